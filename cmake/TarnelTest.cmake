@@ -1,0 +1,15 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# tarnel_add_test(NAME name SOURCES ... LIBS ...): one QtTest executable registered with CTest.
+# Every test runs on the offscreen platform and with its own settings locations, so a test never
+# needs a display and never touches the user's stores.
+function(tarnel_add_test)
+    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+    add_executable(${T_NAME} ${T_SOURCES})
+    target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
+    target_compile_definitions(${T_NAME} PRIVATE
+        TARNEL_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/../shared/fixtures")
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    set_tests_properties(${T_NAME} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}-config"
+        TIMEOUT 300)
+endfunction()

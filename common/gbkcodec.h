@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+/// Text at every byte boundary of the toolkit is GBK (code page 936).
+namespace Gbk {
+
+/// Decodes GBK bytes; a byte or pair that is not GBK becomes U+FFFD, nothing is dropped.
+QString decode(QByteArrayView bytes);
+
+/// Encodes text as GBK, or nothing when some character has no GBK form.
+std::optional<QByteArray> encode(QStringView text);
+
+/// The first character of `text` that has no GBK form, or -1 when all have one.
+qsizetype firstUnencodable(QStringView text);
+
+} // namespace Gbk

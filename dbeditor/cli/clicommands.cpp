@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "clicommands.h"
+
+#include "unitexpcalc.h"
+
+#include <QTextStream>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+/// Runs a command on the arguments after its name; returns the exit code.
+using CommandFunction = int (*)(const QStringList &arguments, QTextStream &out, QTextStream &err);
+
+/// One headless command: its name, the arguments it takes and what it does.
+struct CliCommand
+{
+    QStringView name;
+    QStringView synopsis; // the arguments as shown in the usage text
+    qsizetype argumentCount; // checked before running; -1 when the command checks them itself
+    QStringView summary;
+    CommandFunction run;
+};
+
+// Prints the value in the evaluator's own 15-digit form, so the text equals what the editor shows.
+int runCalc(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    double result = 0;
+    QString message;
+    if (!CalcExpression(arguments.front(), result, message)) {
+        // Run-time faults such as an overflow carry no message of their own.
+        err << (message.isEmpty() ? QStringLiteral("calc: the expression cannot be evaluated")
+                                  : message)
+            << Qt::endl;
+        return CliExit::Failure;
+    }
+    out << formatGeneral15(result) << Qt::endl;
+    return CliExit::Success;
+}
+
+// New commands are added here; the usage text is built from this table.
+constexpr CliCommand Commands[] = {
+    {u"calc", u"EXPRESSION", 1, u"evaluate an arithmetic expression and print the result", runCalc},
+};
+
+QString callOf(const CliCommand &command)
+{
+    return command.name.toString() + u' ' + command.synopsis.toString();
+}
+
+int usageError(QTextStream &err, const QString &problem)
+{
+    err << "dbeditor-cli: " << problem << Qt::endl;
+    err << "Usage: dbeditor-cli COMMAND [ARGUMENTS]" << Qt::endl;
+    err << "Commands:" << Qt::endl;
+    for (const CliCommand &command : Commands)
+        err << "  " << callOf(command) << Qt::endl << "      " << command.summary << Qt::endl;
+    return CliExit::Usage;
+}
+
+int dispatch(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    if (args.isEmpty())
+        return usageError(err, QStringLiteral("no command given"));
+    const QString &name = args.front();
+    const auto command = std::find_if(std::cbegin(Commands), std::cend(Commands),
+        [&name](const CliCommand &c) { return c.name == name; });
+    if (command == std::cend(Commands))
+        return usageError(err, QStringLiteral("unknown command \"%1\"").arg(name));
+    const QStringList arguments = args.mid(1);
+    if (command->argumentCount >= 0 && arguments.size() != command->argumentCount) {
+        return usageError(
+            err, QStringLiteral("wrong arguments; expected: %1").arg(callOf(*command)));
+    }
+    return command->run(arguments, out, err);
+}
+
+} // namespace
+
+int runCli(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    const int exitCode = dispatch(args, out, err);
+    out.flush();
+    err.flush();
+    return exitCode;
+}
