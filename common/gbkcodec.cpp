@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gbkcodec.h"
 
+#include <algorithm>
+
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
 #else
@@ -43,14 +45,17 @@ std::optional<QByteArray> encodeNative(QStringView text)
     return out;
 }
 #else
+// Opening a converter costs far more than decoding one field, so each thread keeps one.
 QString decodeClean(QByteArrayView bytes)
 {
-    QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
+    thread_local QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
+    decoder.resetState();
     return decoder.decode(bytes);
 }
 
 std::optional<QByteArray> encodeNative(QStringView text)
 {
+    // An encoder keeps its error once set, so each text gets a fresh one.
     QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
     QByteArray out = encoder.encode(text);
     if (encoder.hasError())
@@ -65,6 +70,9 @@ namespace Gbk {
 
 QString decode(QByteArrayView bytes)
 {
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; }))
+        return QString::fromLatin1(bytes);
+
     // The converters map a lone 0xFF to a private-use character and drop a lead byte without its
     // trail byte; neither is GBK, so both are split out here and shown as U+FFFD.
     QString out;
@@ -95,6 +103,8 @@ QString decode(QByteArrayView bytes)
 
 std::optional<QByteArray> encode(QStringView text)
 {
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return text.toLatin1();
     return encodeNative(text);
 }
 

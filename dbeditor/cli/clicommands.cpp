@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "clicommands.h"
 
+#include "dumpcommand.h"
 #include "unitexpcalc.h"
 
 #include <QTextStream>
@@ -42,6 +43,7 @@ int runCalc(const QStringList &arguments, QTextStream &out, QTextStream &err)
 // New commands are added here; the usage text is built from this table.
 constexpr CliCommand Commands[] = {
     {u"calc", u"EXPRESSION", 1, u"evaluate an arithmetic expression and print the result", runCalc},
+    {u"dump", DumpCommand::synopsis, -1, u"print a table as CSV (UTF-8)", DumpCommand::run},
 };
 
 QString callOf(const CliCommand &command)

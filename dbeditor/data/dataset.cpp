@@ -1,0 +1,437 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dataset.h"
+
+#include "toolkiterror.h"
+
+#include <algorithm>
+
+Dataset::Dataset(std::unique_ptr<TableStorage> storage, QObject *parent)
+    : QObject(parent)
+    , m_storage(std::move(storage))
+{
+    load();
+    rebuildView();
+    m_current = recordCount() > 0 ? 0 : -1;
+}
+
+Dataset::~Dataset() = default;
+
+QString Dataset::tableName() const
+{
+    return m_storage->tableName();
+}
+
+QStringList Dataset::fieldNames() const
+{
+    QStringList names;
+    names.reserve(m_fields.size());
+    for (const Field &f : m_fields)
+        names << f.name;
+    return names;
+}
+
+int Dataset::fieldIndex(const QString &name) const
+{
+    for (qsizetype i = 0; i < m_fields.size(); ++i) {
+        if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+bool Dataset::isReadOnly() const
+{
+    return m_storage->isReadOnly();
+}
+
+void Dataset::load()
+{
+    m_fields = m_storage->fields();
+    m_rows = m_storage->readAll();
+}
+
+bool Dataset::passes(const QList<QVariant> &values) const
+{
+    if (m_filtered && m_filter && !m_filter(values))
+        return false;
+    return !m_search || m_search(values);
+}
+
+void Dataset::rebuildView()
+{
+    m_viewAll = !(m_filtered && m_filter) && !m_search;
+    m_view.clear();
+    if (m_viewAll)
+        return;
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (passes(m_rows[i].values))
+            m_view.append(i);
+    }
+}
+
+int Dataset::recordCount() const
+{
+    const qsizetype stored = m_viewAll ? m_rows.size() : m_view.size();
+    return int(stored) + (m_state == State::Insert ? 1 : 0);
+}
+
+qsizetype Dataset::fileIndexOf(int row) const
+{
+    if (m_state == State::Insert && row > m_current)
+        --row;
+    return m_viewAll ? row : m_view.value(row, -1);
+}
+
+bool Dataset::isPendingRow(int row) const
+{
+    return m_state == State::Insert && row == m_current;
+}
+
+QVariant Dataset::valueAt(int row, int field) const
+{
+    if (m_state != State::Browse && row == m_current)
+        return m_buffer.values.value(field);
+    const qsizetype index = fileIndexOf(row);
+    if (index < 0 || index >= m_rows.size())
+        return {};
+    return m_rows[index].values.value(field);
+}
+
+QString Dataset::textAt(int row, int field) const
+{
+    if (field < 0 || field >= m_fields.size())
+        return {};
+    return valueText(valueAt(row, field), m_fields[field].type);
+}
+
+QVariant Dataset::value(int field) const
+{
+    return valueAt(m_current, field);
+}
+
+QString Dataset::fieldText(int field) const
+{
+    return textAt(m_current, field);
+}
+
+QString Dataset::fieldText(const QString &name) const
+{
+    const int index = fieldIndex(name);
+    if (index < 0)
+        throw ToolkitError(tr("表 %1 中没有字段 %2").arg(tableName(), name), ToolkitError::Kind::Missing);
+    return fieldText(index);
+}
+
+void Dataset::moveTo(int row)
+{
+    m_current = row;
+    Q_EMIT currentChanged(m_current);
+}
+
+void Dataset::setRecNo(int recNo)
+{
+    checkBrowseMode();
+    const int count = recordCount();
+    if (count == 0)
+        return;
+    m_eof = m_bof = false;
+    moveTo(std::clamp(recNo, 1, count) - 1);
+}
+
+void Dataset::first()
+{
+    checkBrowseMode();
+    m_eof = false;
+    m_bof = true;
+    if (recordCount() > 0)
+        moveTo(0);
+}
+
+void Dataset::last()
+{
+    checkBrowseMode();
+    m_bof = false;
+    m_eof = true;
+    if (recordCount() > 0)
+        moveTo(recordCount() - 1);
+}
+
+void Dataset::next()
+{
+    checkBrowseMode();
+    m_bof = false;
+    if (m_current + 1 < recordCount())
+        moveTo(m_current + 1);
+    else
+        m_eof = true;
+}
+
+void Dataset::prior()
+{
+    checkBrowseMode();
+    m_eof = false;
+    if (m_current > 0)
+        moveTo(m_current - 1);
+    else
+        m_bof = true;
+}
+
+void Dataset::ensureWritable() const
+{
+    if (m_storage->isReadOnly())
+        throw ToolkitError(tr("表 %1 只能读取，不能修改").arg(tableName()),
+                           ToolkitError::Kind::ReadOnly);
+}
+
+void Dataset::edit()
+{
+    if (m_state != State::Browse)
+        return;
+    if (recordCount() == 0) {
+        append();
+        return;
+    }
+    ensureWritable();
+    m_buffer = m_rows[fileIndexOf(m_current)];
+    m_modified = false;
+    m_state = State::Edit;
+}
+
+void Dataset::setFieldText(int field, const QString &text)
+{
+    if (field < 0 || field >= m_fields.size())
+        throw ToolkitError(tr("表 %1 没有第 %2 个字段").arg(tableName()).arg(field + 1),
+                           ToolkitError::Kind::Missing);
+    // Convert before touching the row, so a bad text leaves it as it was.
+    const QVariant converted = valueFromText(m_fields[field], text);
+    edit();
+    m_buffer.values[field] = converted;
+    m_modified = true;
+    notifyRow(m_current);
+}
+
+void Dataset::setFieldText(const QString &name, const QString &text)
+{
+    const int index = fieldIndex(name);
+    if (index < 0)
+        throw ToolkitError(tr("表 %1 中没有字段 %2").arg(tableName(), name), ToolkitError::Kind::Missing);
+    setFieldText(index, text);
+}
+
+void Dataset::setValues(const QList<QVariant> &values)
+{
+    edit();
+    for (qsizetype i = 0; i < m_buffer.values.size(); ++i)
+        m_buffer.values[i] = values.value(i);
+    m_modified = true;
+    notifyRow(m_current);
+}
+
+void Dataset::startInsert(qsizetype filePos)
+{
+    checkBrowseMode();
+    ensureWritable();
+    m_buffer = Row{QList<QVariant>(m_fields.size()), 0};
+    m_insertFilePos = filePos;
+    m_modified = false;
+    m_state = State::Insert;
+    m_eof = m_bof = false;
+    notifyReset();
+}
+
+void Dataset::insert()
+{
+    checkBrowseMode();
+    const int count = recordCount();
+    if (count == 0) {
+        append();
+        return;
+    }
+    startInsert(fileIndexOf(m_current));
+    moveTo(m_current);
+}
+
+void Dataset::append()
+{
+    checkBrowseMode();
+    const int end = recordCount();
+    startInsert(m_rows.size());
+    moveTo(end);
+}
+
+void Dataset::post()
+{
+    if (m_state == State::Edit) {
+        if (!m_modified) {
+            m_state = State::Browse;
+            return;
+        }
+        const qsizetype index = fileIndexOf(m_current);
+        m_storage->updateRow(index, m_rows[index], m_buffer);
+        m_rows[index] = m_buffer;
+        m_state = State::Browse;
+        if (!m_viewAll && !passes(m_buffer.values)) {
+            m_view.removeAt(m_current);
+            m_current = std::min(m_current, recordCount() - 1);
+            notifyReset();
+            return;
+        }
+        notifyRow(m_current);
+    } else if (m_state == State::Insert) {
+        const qsizetype pos = m_insertFilePos;
+        m_storage->insertRow(pos, m_buffer);
+        m_rows.insert(pos, m_buffer);
+        m_state = State::Browse;
+        if (!m_viewAll) {
+            // Rows after the new one moved down by one in file order.
+            auto at = std::lower_bound(m_view.begin(), m_view.end(), pos);
+            for (auto it = at; it != m_view.end(); ++it)
+                ++*it;
+            if (passes(m_buffer.values))
+                m_view.insert(at, pos);
+            else
+                m_current = std::min(m_current, recordCount() - 1);
+        }
+        notifyReset();
+    }
+}
+
+void Dataset::cancel()
+{
+    if (m_state == State::Browse)
+        return;
+    const State was = m_state;
+    m_state = State::Browse;
+    m_modified = false;
+    if (was == State::Insert) {
+        m_current = std::min(m_current, recordCount() - 1);
+        notifyReset();
+    } else {
+        notifyRow(m_current);
+    }
+}
+
+void Dataset::checkBrowseMode()
+{
+    if (m_state == State::Browse)
+        return;
+    if (m_modified)
+        post();
+    else
+        cancel();
+}
+
+void Dataset::remove()
+{
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    cancel();
+    if (recordCount() == 0)
+        return;
+    ensureWritable();
+    const qsizetype index = fileIndexOf(m_current);
+    m_storage->deleteRow(index, m_rows[index]);
+    m_rows.removeAt(index);
+    if (!m_viewAll) {
+        m_view.removeAt(m_current);
+        for (qsizetype i = m_current; i < m_view.size(); ++i)
+            --m_view[i];
+    }
+    m_current = std::min(m_current, recordCount() - 1);
+    notifyReset();
+}
+
+void Dataset::refresh()
+{
+    checkBrowseMode();
+    load();
+    rebuildView();
+    m_current = std::min(std::max(m_current, 0), recordCount() - 1);
+    notifyReset();
+}
+
+void Dataset::beginBulk()
+{
+    m_storage->beginBulk();
+}
+
+void Dataset::endBulk()
+{
+    m_storage->endBulk();
+}
+
+void Dataset::flush()
+{
+    m_storage->flush();
+}
+
+void Dataset::setFilter(const QString &text)
+{
+    RowPredicate parsed = text.trimmed().isEmpty() ? RowPredicate() : RowFilter::parse(text, m_fields);
+    checkBrowseMode();
+    const qsizetype currentFile = fileIndexOf(m_current);
+    m_filterText = text;
+    m_filter = std::move(parsed);
+    rebuildView();
+    // Stay on the same row when it is still visible.
+    if (m_viewAll) {
+        m_current = int(currentFile);
+    } else {
+        const auto at = std::lower_bound(m_view.cbegin(), m_view.cend(), currentFile);
+        m_current = int(at - m_view.cbegin());
+    }
+    m_current = std::min(std::max(m_current, 0), recordCount() - 1);
+    notifyReset();
+}
+
+void Dataset::setFiltered(bool filtered)
+{
+    if (filtered == m_filtered)
+        return;
+    m_filtered = filtered;
+    setFilter(m_filterText);
+}
+
+void Dataset::setSearchText(const QString &text)
+{
+    m_searchText = text;
+    m_search = text.isEmpty() ? RowPredicate() : RowFilter::contains(text, m_fields);
+    setFilter(m_filterText);
+}
+
+void Dataset::disableControls()
+{
+    ++m_disabled;
+}
+
+void Dataset::enableControls()
+{
+    if (m_disabled == 0 || --m_disabled > 0)
+        return;
+    if (m_resetPending) {
+        m_resetPending = false;
+        Q_EMIT rowsReset();
+        Q_EMIT currentChanged(m_current);
+    }
+}
+
+void Dataset::notifyReset()
+{
+    if (m_disabled > 0) {
+        m_resetPending = true;
+        return;
+    }
+    Q_EMIT rowsReset();
+    Q_EMIT currentChanged(m_current);
+}
+
+void Dataset::notifyRow(int row)
+{
+    if (m_disabled > 0) {
+        m_resetPending = true;
+        return;
+    }
+    Q_EMIT rowChanged(row);
+}

@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "field.h"
+#include "rowfilter.h"
+#include "tablestorage.h"
+
+#include <QObject>
+
+#include <memory>
+
+/// An open table: every row in memory, a cursor over the rows the filters let through, an edit
+/// buffer, and every posted change written through its storage before the call returns.
+///
+/// Record numbers are 1-based positions among the visible rows. While a row is being inserted
+/// it is visible at its place, so the grid shows it. GUI thread only.
+class Dataset final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Dataset)
+public:
+    enum class State { Browse, Edit, Insert };
+
+    /// Reads every row of `storage`. Throws ToolkitError when the storage cannot be read.
+    explicit Dataset(std::unique_ptr<TableStorage> storage, QObject *parent = nullptr);
+    ~Dataset() override;
+
+    QString tableName() const;
+    const QList<Field> &fields() const { return m_fields; }
+    int fieldCount() const { return int(m_fields.size()); }
+    QStringList fieldNames() const;
+    /// The index of the field called `name` without regard to case, or -1.
+    int fieldIndex(const QString &name) const;
+    bool isReadOnly() const;
+
+    // Navigation among the visible rows.
+    int recordCount() const;
+    int recNo() const { return m_current + 1; }
+    void setRecNo(int recNo);
+    void first();
+    void last();
+    void next();
+    void prior();
+    /// True after `next` ran past the last row, or when there are no rows.
+    bool eof() const { return m_eof || recordCount() == 0; }
+    bool bof() const { return m_bof || recordCount() == 0; }
+
+    // The current row.
+    QString fieldText(int field) const;
+    QString fieldText(const QString &name) const;
+    QVariant value(int field) const;
+    /// Sets a field of the current row, putting the dataset in edit state first. Throws
+    /// ToolkitError naming the field and the text when the text does not fit; the row keeps
+    /// its earlier value.
+    void setFieldText(int field, const QString &text);
+    void setFieldText(const QString &name, const QString &text);
+    /// Sets a whole row's values at once (for pasted and imported rows); no text conversion.
+    void setValues(const QList<QVariant> &values);
+
+    // Editing.
+    State state() const { return m_state; }
+    void edit();
+    /// Starts a new blank row before the current row in file order.
+    void insert();
+    /// Starts a new blank row at the end.
+    void append();
+    /// Writes the edited or inserted row. On failure the dataset stays in its state.
+    void post();
+    void cancel();
+    /// Deletes the current row; the row after it becomes current.
+    void remove();
+    /// Reads every row again from the storage.
+    void refresh();
+    /// Groups many changes into one transaction or one file rewrite; see TableStorage.
+    void beginBulk();
+    void endBulk();
+    void flush();
+
+    // Filters: the table filter in the filter language, and the grid's search text.
+    QString filter() const { return m_filterText; }
+    /// Parses and sets the filter text; an error leaves the filter in force as it was.
+    void setFilter(const QString &text);
+    bool isFiltered() const { return m_filtered; }
+    void setFiltered(bool filtered);
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString &text);
+
+    /// Suspends change signals to bound views; the last `enableControls` resets them once.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_disabled > 0; }
+
+    // Random access for views: visible row `row`, 0-based.
+    QVariant valueAt(int row, int field) const;
+    QString textAt(int row, int field) const;
+    /// True when `row` is the row being inserted and not yet posted.
+    bool isPendingRow(int row) const;
+
+Q_SIGNALS:
+    /// The visible rows changed as a whole (filter, insert, delete, refresh).
+    void rowsReset();
+    /// The values of visible row `row` changed.
+    void rowChanged(int row);
+    /// The current row moved to `row` (-1 when there is none).
+    void currentChanged(int row);
+
+private:
+    void load();
+    void rebuildView();
+    bool passes(const QList<QVariant> &values) const;
+    qsizetype fileIndexOf(int row) const;
+    /// Posts a modified row or cancels an unmodified one before the cursor moves.
+    void checkBrowseMode();
+    void startInsert(qsizetype filePos);
+    void ensureWritable() const;
+    void moveTo(int row);
+    void notifyReset();
+    void notifyRow(int row);
+
+    std::unique_ptr<TableStorage> m_storage;
+    QList<Field> m_fields;
+    QList<Row> m_rows;
+    /// File indices of the visible rows; empty while no filter is in force (all rows visible).
+    QList<qsizetype> m_view;
+    bool m_viewAll = true;
+
+    int m_current = -1;
+    bool m_eof = false;
+    bool m_bof = false;
+
+    State m_state = State::Browse;
+    Row m_buffer;
+    bool m_modified = false;
+    qsizetype m_insertFilePos = -1;
+
+    QString m_filterText;
+    RowPredicate m_filter;
+    bool m_filtered = false;
+    QString m_searchText;
+    RowPredicate m_search;
+
+    int m_disabled = 0;
+    bool m_resetPending = false;
+};

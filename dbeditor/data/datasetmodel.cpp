@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "datasetmodel.h"
+
+#include "dataset.h"
+#include "toolkiterror.h"
+
+DatasetModel::DatasetModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+void DatasetModel::setDataset(Dataset *dataset)
+{
+    beginResetModel();
+    if (m_dataset)
+        disconnect(m_dataset, nullptr, this, nullptr);
+    m_dataset = dataset;
+    m_columns = dataset ? dataset->fieldCount() : 0;
+    if (dataset) {
+        connect(dataset, &Dataset::rowsReset, this, &DatasetModel::reset);
+        connect(dataset, &Dataset::rowChanged, this, [this](int row) {
+            if (row >= 0 && row < rowCount())
+                Q_EMIT dataChanged(index(row, 0), index(row, m_columns - 1));
+        });
+        connect(dataset, &QObject::destroyed, this, [this] { setDataset(nullptr); });
+    }
+    endResetModel();
+}
+
+void DatasetModel::reset()
+{
+    beginResetModel();
+    m_columns = m_dataset ? m_dataset->fieldCount() : 0;
+    endResetModel();
+}
+
+void DatasetModel::setCaptions(const QStringList &captions)
+{
+    m_captions = captions;
+    if (m_columns > 0)
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, m_columns - 1);
+}
+
+int DatasetModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !m_dataset ? 0 : m_dataset->recordCount();
+}
+
+int DatasetModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_columns;
+}
+
+QVariant DatasetModel::data(const QModelIndex &index, int role) const
+{
+    if (!m_dataset || !checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return m_dataset->textAt(index.row(), index.column());
+    return {};
+}
+
+QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole || !m_dataset)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (orientation == Qt::Vertical)
+        return m_dataset->isPendingRow(section) ? QStringLiteral("*") : QString::number(section + 1);
+    if (section < 0 || section >= m_columns)
+        return {};
+    if (section < m_captions.size() && !m_captions[section].isEmpty())
+        return m_captions[section];
+    return m_dataset->fields().at(section).name;
+}
+
+Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (!m_dataset || !index.isValid() || m_dataset->isReadOnly())
+        return f;
+    const FieldType type = m_dataset->fields().at(index.column()).type;
+    if (type != FieldType::Blob && type != FieldType::AutoInc)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!m_dataset || role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
+        return false;
+    try {
+        if (m_dataset->recNo() != index.row() + 1)
+            m_dataset->setRecNo(index.row() + 1);
+        m_dataset->setFieldText(index.column(), value.toString());
+        return true;
+    } catch (const ToolkitError &error) {
+        Q_EMIT editFailed(error.message());
+        return false;
+    }
+}

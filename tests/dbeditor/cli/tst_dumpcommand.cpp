@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "clicommands.h"
+#include "dumpcommand.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+namespace {
+const QString fixturesDir = QStringLiteral(TARNEL_FIXTURES_DIR);
+
+struct Run
+{
+    int exit = 0;
+    QString out;
+    QString err;
+};
+
+Run dump(const QStringList &options)
+{
+    Run run;
+    QTextStream out(&run.out);
+    QTextStream err(&run.err);
+    run.exit = runCli(QStringList{QStringLiteral("dump")} + options, out, err);
+    return run;
+}
+} // namespace
+
+class TestDumpCommand : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void csvField_data();
+    void csvField();
+    void fixtures_data();
+    void fixtures();
+    void filter();
+    void errors_data();
+    void errors();
+};
+
+void TestDumpCommand::csvField_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("plain") << "屠龙" << "屠龙";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("blank") << "a b" << "\"a b\"";
+    QTest::newRow("comma") << "a,b" << "\"a,b\"";
+    QTest::newRow("quote") << "say \"hi\"" << "\"say \"\"hi\"\"\"";
+    QTest::newRow("line break") << "a\nb" << "\"a\nb\"";
+    QTest::newRow("carriage return") << "a\rb" << "\"a\rb\"";
+}
+
+void TestDumpCommand::csvField()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, field);
+    QCOMPARE(DumpCommand::csvField(text), field);
+}
+
+void TestDumpCommand::fixtures_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("header");
+    const QString gee = fixturesDir + QStringLiteral("/gee-server");
+    const QString gom = fixturesDir + QStringLiteral("/gom-server");
+    QTest::newRow("paradox items") << QStringList{QStringLiteral("--dir"), gee} << 1179 << "Idx,Name,";
+    QTest::newRow("paradox skills, database dir")
+        << QStringList{QStringLiteral("--dir"), gee + QStringLiteral("/Mud2/DB"), QStringLiteral("--table"), QStringLiteral("Magic")}
+        << 266 << "MagID,MagName,";
+    QTest::newRow("sqlite monsters")
+        << QStringList{QStringLiteral("--dir"), gee, QStringLiteral("--form"), QStringLiteral("sqlite"), QStringLiteral("--table"), QStringLiteral("Monster")}
+        << 951 << "Name,";
+    QTest::newRow("access falls back to sqlite")
+        << QStringList{QStringLiteral("--dir"), gee, QStringLiteral("--form"), QStringLiteral("access"), QStringLiteral("--table"), QStringLiteral("Magic")}
+        << 266 << "MagID,MagName,";
+    QTest::newRow("access items")
+        << QStringList{QStringLiteral("--dir"), gom, QStringLiteral("--form"), QStringLiteral("access")}
+        << 735 << "Idx,Name,";
+}
+
+void TestDumpCommand::fixtures()
+{
+    if (!QDir(fixturesDir).exists())
+        QSKIP("the real server files are not beside the project");
+    QFETCH(QStringList, options);
+    QFETCH(int, rows);
+    QFETCH(QString, header);
+    const Run run = dump(options);
+    QCOMPARE(run.exit, 0);
+    QVERIFY(run.err.isEmpty());
+    QVERIFY2(run.out.startsWith(header), qPrintable(run.out.left(80)));
+    // Rows with line breaks inside quotes would break this count; the tables hold none.
+    QCOMPARE(run.out.count(u'\n'), rows + 1);
+}
+
+void TestDumpCommand::filter()
+{
+    if (!QDir(fixturesDir).exists())
+        QSKIP("the real server files are not beside the project");
+    const QString gee = fixturesDir + QStringLiteral("/gee-server");
+    for (const QString &form : {QStringLiteral("paradox"), QStringLiteral("sqlite")}) {
+        const Run weapons = dump({QStringLiteral("--dir"), gee, QStringLiteral("--form"), form,
+                                  QStringLiteral("--filter"), QStringLiteral("stdmode=5 or StdMode=6")});
+        QCOMPARE(weapons.exit, 0);
+        const QStringList lines = weapons.out.split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() > 10, qPrintable(form));
+        const int stdMode = lines[0].split(u',').indexOf(QStringLiteral("StdMode"));
+        QVERIFY(stdMode > 0);
+        for (const QString &line : lines.mid(1)) {
+            const QString value = line.split(u',').value(stdMode);
+            QVERIFY2(value == QLatin1String("5") || value == QLatin1String("6"), qPrintable(line));
+        }
+    }
+}
+
+void TestDumpCommand::errors_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exit");
+    QTemporaryDir empty;
+    QTest::newRow("no dir") << QStringList{QStringLiteral("--table"), QStringLiteral("Magic")} << 2;
+    QTest::newRow("bad form") << QStringList{QStringLiteral("--dir"), QStringLiteral("/x"), QStringLiteral("--form"), QStringLiteral("dbase")} << 2;
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("--dir"), QStringLiteral("/x"), QStringLiteral("--verbose"), QStringLiteral("1")} << 2;
+    QTest::newRow("value missing") << QStringList{QStringLiteral("--dir")} << 2;
+    QTest::newRow("no tables") << QStringList{QStringLiteral("--dir"), QStringLiteral("/nonexistent/server")} << 1;
+    QTest::newRow("bad filter")
+        << QStringList{QStringLiteral("--dir"), fixturesDir + QStringLiteral("/gee-server"), QStringLiteral("--filter"), QStringLiteral("Colour=1")}
+        << 1;
+}
+
+void TestDumpCommand::errors()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, exit);
+    const Run run = dump(options);
+    QCOMPARE(run.exit, exit);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY(!run.err.isEmpty());
+}
+
+QTEST_APPLESS_MAIN(TestDumpCommand)
+#include "tst_dumpcommand.moc"

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "tablestorage.h"
+#include "toolkiterror.h"
+
+/// A table kept in memory that records what was written to it, for dataset tests.
+class MemoryStorage final : public TableStorage
+{
+public:
+    struct Shared
+    {
+        QList<Row> rows;
+        QStringList log;
+        bool failWrites = false;
+        bool readOnly = false;
+        int bulkDepth = 0;
+    };
+
+    MemoryStorage(QList<Field> fields, std::shared_ptr<Shared> shared)
+        : m_fields(std::move(fields))
+        , m_shared(std::move(shared))
+    {
+    }
+
+    QString tableName() const override { return QStringLiteral("Memory"); }
+    QList<Field> fields() const override { return m_fields; }
+    QList<Row> readAll() override { return m_shared->rows; }
+    void updateRow(qsizetype pos, const Row &, const Row &after) override
+    {
+        check();
+        m_shared->rows[pos] = after;
+        m_shared->log << QStringLiteral("update %1").arg(pos);
+    }
+    void insertRow(qsizetype pos, Row &row) override
+    {
+        check();
+        m_shared->rows.insert(pos, row);
+        m_shared->log << QStringLiteral("insert %1").arg(pos);
+    }
+    void deleteRow(qsizetype pos, const Row &) override
+    {
+        check();
+        m_shared->rows.removeAt(pos);
+        m_shared->log << QStringLiteral("delete %1").arg(pos);
+    }
+    void beginBulk() override { ++m_shared->bulkDepth; }
+    void endBulk() override { --m_shared->bulkDepth; }
+    bool isReadOnly() const override { return m_shared->readOnly; }
+
+private:
+    void check()
+    {
+        if (m_shared->readOnly)
+            throw ToolkitError(QStringLiteral("read only"), ToolkitError::Kind::ReadOnly);
+        if (m_shared->failWrites)
+            throw ToolkitError(QStringLiteral("disk full"));
+    }
+
+    QList<Field> m_fields;
+    std::shared_ptr<Shared> m_shared;
+};
