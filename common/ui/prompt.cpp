@@ -4,12 +4,6 @@
 #include <QMessageBox>
 
 namespace {
-std::unique_ptr<Prompt> &installed()
-{
-    static std::unique_ptr<Prompt> prompt = std::make_unique<MessageBoxPrompt>();
-    return prompt;
-}
-
 QMessageBox::Icon boxIcon(Prompt::Icon icon)
 {
     switch (icon) {
@@ -42,16 +36,6 @@ QMessageBox::StandardButton buttonOf(Prompt::Answer answer)
     return QMessageBox::NoButton;
 }
 } // namespace
-
-Prompt &Prompt::instance()
-{
-    return *installed();
-}
-
-void Prompt::install(std::unique_ptr<Prompt> prompt)
-{
-    installed() = prompt ? std::move(prompt) : std::make_unique<MessageBoxPrompt>();
-}
 
 void MessageBoxPrompt::message(QWidget *parent, const QString &title, const QString &text,
                                Icon icon)

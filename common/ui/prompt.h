@@ -26,9 +26,10 @@ public:
     /// A pop-up in the corner of the screen that goes by itself.
     virtual void popup(const QString &title, const QString &text) = 0;
 
-    /// The installed prompt (message boxes unless a program or test installed another).
+    /// The installed prompt. Programs install their boxes at start-up; until then (and in
+    /// widget-free tools) each box is a line on the log and each question takes its default.
     static Prompt &instance();
-    /// Installs `prompt` for the rest of the run; nullptr restores the message boxes.
+    /// Installs `prompt` for the rest of the run; nullptr restores the log.
     static void install(std::unique_ptr<Prompt> prompt);
 };
 

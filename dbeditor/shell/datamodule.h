@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "editorstate.h"
+#include "storageform.h"
+
+#include <QObject>
+
+#include <array>
+#include <memory>
+
+class Dataset;
+class DatabaseFile;
+class SettingsStore;
+
+/// The editor's database objects (`TDataModule1`): the three Paradox tables, the Access or
+/// SQLite file with its three tables, and which of them is current by the connection mode.
+///
+/// Table objects live across loads: a Paradox table whose file is missing at a later load stays
+/// open on its earlier file, and a table's filter survives a reload in the same storage form.
+class DataModule final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DataModule)
+public:
+    DataModule(SettingsStore &store, EditorState &state, QObject *parent = nullptr);
+    ~DataModule() override;
+
+    /// Opens the tables of `databaseDirectory` in the stored storage form, falling back to the
+    /// other forms when its files are missing. False when nothing could be opened (the user has
+    /// been told) or the stored form is unknown. Throws ToolkitError when a file that exists
+    /// cannot be opened.
+    bool OpenDatabase(const QString &databaseDirectory);
+    void OpenParadoxTables(const QString &databaseDirectory);
+    /// Opens one Paradox table; does nothing when no file is at `path`.
+    void OpenParadoxTable(TableId table, const QString &path);
+    void OpenAccessFile(const QString &databaseDirectory);
+    void OpenSqliteFile(const QString &databaseDirectory);
+    void ConnectFileDatabase(StorageForm form, const QString &path);
+    void CloseFileDatabase();
+    void OpenFileTables();
+
+    /// The dataset the pages show for `table`: the Paradox table in mode 1, the file table in
+    /// modes 2 and 3; null when that object is not open.
+    Dataset *currentDataset(TableId table) const;
+    Dataset *paradoxTable(TableId table) const;
+    Dataset *fileTable(TableId table) const;
+    /// Status panel 1: "BDE数据库", "Access数据库", "SQLite数据库" or empty.
+    QString statusText() const { return m_status; }
+
+Q_SIGNALS:
+    /// The current datasets changed: grids and navigators bind again.
+    void bindingsChanged();
+    void statusChanged(const QString &text);
+    /// The storage form of the last successful open (for the menu's radio items).
+    void connectionModeChanged(int mode);
+    /// The file tables opened: the name columns get their width.
+    void fileTablesOpened();
+
+private:
+    void setStatus(const QString &text);
+    void setMode(int mode);
+    bool anyParadoxFile(const QString &databaseDirectory) const;
+    QString existingFile(const QString &databaseDirectory, const QString &name) const;
+    static std::unique_ptr<Dataset> reopened(std::unique_ptr<TableStorage> storage,
+                                             const Dataset *previous);
+
+    SettingsStore &m_store;
+    EditorState &m_state;
+    std::array<std::unique_ptr<Dataset>, 3> m_paradox;
+    std::array<std::unique_ptr<Dataset>, 3> m_file;
+    std::shared_ptr<DatabaseFile> m_database;
+    QString m_status;
+};

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+/// The editor's process-wide configuration, rebuilt from the settings at each database load.
+/// One instance, owned by the main window; GUI thread only.
+struct EditorState
+{
+    /// Storage form of the open tables: 1 Paradox, 2 Access, 3 SQLite; 0 before the first load.
+    int connectionMode = 0;
+    /// -1 no notice, 0 message box, 1 corner pop-up.
+    int promptMode = 0;
+    /// Item information view: 0 text, 1 edit.
+    int itemInfoMode = 0;
+    bool backupBeforeImport = true;
+    QString accessFileName;
+    QString sqliteFileName;
+    /// Set once, just before the first database load; from then on a changed server
+    /// directory loads the database.
+    bool startupComplete = false;
+    bool restartOnClose = false;
+};
+
+/// The three tables, numbered as the main window's pages.
+enum class TableId { Items = 0, Monsters = 1, Skills = 2 };
+
+/// "StdItems", "Monster", "Magic".
+inline QString tableName(TableId table)
+{
+    switch (table) {
+    case TableId::Items:
+        return QStringLiteral("StdItems");
+    case TableId::Monsters:
+        return QStringLiteral("Monster");
+    case TableId::Skills:
+        return QStringLiteral("Magic");
+    }
+    return {};
+}
+
+inline constexpr TableId allTables[] = {TableId::Items, TableId::Monsters, TableId::Skills};

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+/// Small text helpers that many parts of the editor share.
+
+/// Splits `text` at `delimiter`: the part before each delimiter unchanged, the rest trimmed of
+/// blanks and control characters before it is split further; a final delimiter adds no empty
+/// element ("a, b,,c," gives "a", "b", "", "c").
+QStringList SplitList(const QString &text, const QString &delimiter);
+
+/// Compares the program's version `a` with a stored version `b`: 1 when their part counts
+/// differ, 2 when `b` is older, -1 when `b` is newer, 0 when equal.
+int CompareVersions(const QString &a, const QString &b);
+
+/// The colour value of a "RRGGBB" text: red + green * 256 + blue * 65536. Throws ToolkitError
+/// when the text is not hexadecimal.
+quint32 HexToColor(const QString &text);
+
+/// The editor's version, "3.0.0.153" for this build.
+QString ProgramVersion();

@@ -1,0 +1,187 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "databasefile.h"
+#include "datamodule.h"
+#include "dataset.h"
+#include "paradoxtable.h"
+#include "promptrecorder.h"
+#include "settingnames.h"
+#include "settingsstore.h"
+#include "toolkiterror.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QList<Field> nameAndNumber = {{QStringLiteral("Name"), FieldType::Alpha, 30, false},
+                                    {QStringLiteral("Idx"), FieldType::Long, 0, true}};
+
+/// A database directory with the Paradox tables and/or an SQLite file, each table holding one
+/// row whose name tells where it came from.
+void makeDatabase(const QString &dir, bool paradox, bool sqlite, const QString &tag)
+{
+    QDir().mkpath(dir);
+    for (const QString &table : {QStringLiteral("StdItems"), QStringLiteral("Monster"), QStringLiteral("Magic")}) {
+        Row row{{tag + table, qint64(1)}, 0};
+        if (paradox) {
+            const QString path = dir + u'/' + table + QStringLiteral(".DB");
+            Paradox::createTable(path, table, nameAndNumber);
+            Paradox::openTable(path)->insertRow(0, row);
+        }
+        if (sqlite) {
+            auto file = openSqliteFile(dir + QStringLiteral("/GEEM2.DB"), true);
+            file->execute(QStringLiteral("Create table %1(Name string(30),Idx integer)").arg(table));
+            file->openTable(table)->insertRow(0, row);
+        }
+    }
+}
+
+} // namespace
+
+class TestDataModule : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void opens_data();
+    void opens();
+    void nothingToOpen();
+    void missingTableKeepsEarlier();
+    void filterSurvivesReload();
+    void damagedFileStopsTheLoad();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<SettingsStore> m_store;
+    EditorState m_state;
+    PromptRecorder *m_prompt = nullptr;
+};
+
+void TestDataModule::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_store = std::make_unique<SettingsStore>(m_dir->filePath(QStringLiteral("settings.ini")));
+    m_store->writeText(Setting::accessFileName, QStringLiteral("Herodb.MDB"));
+    m_store->writeText(Setting::sqliteFileName, QStringLiteral("GEEM2.DB"));
+    m_state = EditorState{};
+    auto prompt = std::make_unique<PromptRecorder>();
+    m_prompt = prompt.get();
+    Prompt::install(std::move(prompt));
+}
+
+void TestDataModule::cleanup()
+{
+    Prompt::install(nullptr);
+}
+
+void TestDataModule::opens_data()
+{
+    QTest::addColumn<int>("storedMode");
+    QTest::addColumn<bool>("paradox");
+    QTest::addColumn<bool>("sqlite");
+    QTest::addColumn<int>("openedMode");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("paradox stored and present") << 1 << true << true << 1 << "BDE数据库";
+    QTest::newRow("access stored, only sqlite") << 2 << false << true << 3 << "SQLite数据库";
+    QTest::newRow("sqlite stored and present") << 3 << true << true << 3 << "SQLite数据库";
+    QTest::newRow("sqlite stored, neither file") << 3 << true << false << 1 << "BDE数据库";
+    QTest::newRow("paradox stored, none there") << 1 << false << true << 3 << "SQLite数据库";
+}
+
+void TestDataModule::opens()
+{
+    QFETCH(int, storedMode);
+    QFETCH(bool, paradox);
+    QFETCH(bool, sqlite);
+    QFETCH(int, openedMode);
+    QFETCH(QString, status);
+    const QString db = m_dir->filePath(QStringLiteral("Mud2/DB/"));
+    makeDatabase(db, paradox, sqlite, openedMode == 1 ? QStringLiteral("px-") : QStringLiteral("sq-"));
+    m_store->writeInteger(Setting::connectionMode, storedMode);
+
+    DataModule module(*m_store, m_state);
+    QSignalSpy modes(&module, &DataModule::connectionModeChanged);
+    QVERIFY(module.OpenDatabase(db));
+    QCOMPARE(m_state.connectionMode, openedMode);
+    QCOMPARE(m_store->readInteger(Setting::connectionMode), openedMode);
+    QCOMPARE(modes.last().at(0).toInt(), openedMode);
+    QCOMPARE(module.statusText(), status);
+    const QString prefix = openedMode == 1 ? QStringLiteral("px-") : QStringLiteral("sq-");
+    for (TableId table : allTables) {
+        Dataset *dataset = module.currentDataset(table);
+        QVERIFY(dataset);
+        QCOMPARE(dataset->fieldText(0), prefix + tableName(table));
+    }
+    QVERIFY(m_prompt->shown.isEmpty());
+}
+
+void TestDataModule::nothingToOpen()
+{
+    m_store->writeInteger(Setting::connectionMode, 1);
+    DataModule module(*m_store, m_state);
+    QVERIFY(!module.OpenDatabase(m_dir->filePath(QStringLiteral("empty/"))));
+    QCOMPARE(module.statusText(), QString());
+    QCOMPARE(m_prompt->texts(), QStringList{QStringLiteral("读取失败，请检查数据库是否存在！！")});
+
+    m_store->writeInteger(Setting::connectionMode, 9);
+    QVERIFY(!module.OpenDatabase(m_dir->filePath(QStringLiteral("empty/"))));
+    QCOMPARE(m_prompt->shown.size(), 1);
+}
+
+void TestDataModule::missingTableKeepsEarlier()
+{
+    const QString first = m_dir->filePath(QStringLiteral("first/"));
+    const QString second = m_dir->filePath(QStringLiteral("second/"));
+    makeDatabase(first, true, false, QStringLiteral("a-"));
+    makeDatabase(second, true, false, QStringLiteral("b-"));
+    QVERIFY(QFile::remove(second + QStringLiteral("Monster.DB")));
+    m_store->writeInteger(Setting::connectionMode, 1);
+
+    DataModule module(*m_store, m_state);
+    QVERIFY(module.OpenDatabase(first));
+    QVERIFY(module.OpenDatabase(second));
+    QCOMPARE(module.currentDataset(TableId::Monsters)->fieldText(0), QStringLiteral("a-Monster"));
+    QCOMPARE(module.currentDataset(TableId::Items)->fieldText(0), QStringLiteral("b-StdItems"));
+}
+
+void TestDataModule::filterSurvivesReload()
+{
+    const QString db = m_dir->filePath(QStringLiteral("db/"));
+    makeDatabase(db, true, true, QStringLiteral("x-"));
+    for (int mode : {1, 3}) {
+        m_store->writeInteger(Setting::connectionMode, mode);
+        DataModule module(*m_store, m_state);
+        QVERIFY(module.OpenDatabase(db));
+        Dataset *items = module.currentDataset(TableId::Items);
+        items->setFilter(QStringLiteral("Idx=2"));
+        items->setFiltered(true);
+        QCOMPARE(items->recordCount(), 0);
+        QVERIFY(module.OpenDatabase(db));
+        Dataset *reloaded = module.currentDataset(TableId::Items);
+        QCOMPARE(reloaded->filter(), QStringLiteral("Idx=2"));
+        QVERIFY(reloaded->isFiltered());
+        QCOMPARE(reloaded->recordCount(), 0);
+    }
+}
+
+void TestDataModule::damagedFileStopsTheLoad()
+{
+    const QString db = m_dir->filePath(QStringLiteral("bad/"));
+    QDir().mkpath(db);
+    QFile file(db + QStringLiteral("GEEM2.DB"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("this is not a database at all, not even close to one");
+    file.close();
+    m_store->writeInteger(Setting::connectionMode, 3);
+    DataModule module(*m_store, m_state);
+    QVERIFY_THROWS_EXCEPTION(ToolkitError, module.OpenDatabase(db));
+    QCOMPARE(m_store->readInteger(Setting::connectionMode), 3); // the stored form is kept
+    QCOMPARE(module.currentDataset(TableId::Items), nullptr);
+}
+
+QTEST_APPLESS_MAIN(TestDataModule)
+#include "tst_datamodule.moc"

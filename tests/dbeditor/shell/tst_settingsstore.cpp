@@ -1,0 +1,158 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "settingnames.h"
+#include "settingsinitialiser.h"
+#include "settingsstore.h"
+#include "textresources.h"
+#include "toolkiterror.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestSettingsStore : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void missingKeyReadsEmpty();
+    void missingValueInExistingKey();
+    void valuesRoundTrip();
+    void linesAndSubKeys();
+    void deleteKey();
+    void unwritableStoreSkipsWrites();
+    void initialise();
+    void resources_data();
+    void resources();
+
+private:
+    QTemporaryDir m_dir;
+    QString iniPath(const char *name) const { return m_dir.filePath(QLatin1String(name)); }
+};
+
+void TestSettingsStore::missingKeyReadsEmpty()
+{
+    SettingsStore store(iniPath("none.ini"));
+    QVERIFY(!store.exists());
+    QCOMPARE(store.readText(Setting::version), QString());
+    QCOMPARE(store.readInteger(Setting::connectionMode), 0);
+    QCOMPARE(store.readFlag(Setting::autoBackup), false);
+    QVERIFY(!QFile::exists(iniPath("none.ini"))); // a read never creates the key
+}
+
+void TestSettingsStore::missingValueInExistingKey()
+{
+    SettingsStore store(iniPath("partial.ini"));
+    store.writeText(Setting::version, QStringLiteral("3.0.0.153"));
+    QCOMPARE(store.readText(Setting::serverDirectory), QString());
+    try {
+        store.readInteger(Setting::connectionMode);
+        QFAIL("a missing integer was read");
+    } catch (const ToolkitError &error) {
+        QCOMPARE(error.message(), QStringLiteral("Failed to get data for '数据库连接模式'"));
+    }
+    QVERIFY_THROWS_EXCEPTION(ToolkitError, store.readFlag(Setting::autoBackup));
+}
+
+void TestSettingsStore::valuesRoundTrip()
+{
+    SettingsStore store(iniPath("values.ini"));
+    store.writeText(Setting::serverDirectory, QStringLiteral("D:\\MirServer"));
+    store.writeInteger(Setting::backupPeriod, -600);
+    store.writeFlag(Setting::downKeyAppends, true);
+    store.writeInteger(Setting::promptMode, 7);
+    SettingsStore again(iniPath("values.ini"));
+    QCOMPARE(again.readText(Setting::serverDirectory), QStringLiteral("D:\\MirServer"));
+    QCOMPARE(again.readInteger(Setting::backupPeriod), -600);
+    QCOMPARE(again.readFlag(Setting::downKeyAppends), true);
+    QCOMPARE(again.readFlag(Setting::promptMode), true); // any non-zero number is true
+}
+
+void TestSettingsStore::linesAndSubKeys()
+{
+    SettingsStore store(iniPath("lines.ini"));
+    store.writeLines(QStringLiteral("方案"), QStringLiteral("物品"), QStringLiteral("a,b,\r\n"), false);
+    store.writeLines(QStringLiteral("方案"), QString(), QStringLiteral("x\r\ny\r\nz"), true);
+    QCOMPARE(store.readText(QStringLiteral("物品"), QStringLiteral("方案")), QStringLiteral("a,b,\r\n"));
+    QCOMPARE(store.readText(QStringLiteral("1"), QStringLiteral("\\方案")), QStringLiteral("y"));
+    QStringList names = store.valueNames(QStringLiteral("方案"));
+    names.sort();
+    QCOMPARE(names, (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
+                                 QStringLiteral("物品")}));
+}
+
+void TestSettingsStore::deleteKey()
+{
+    SettingsStore store(iniPath("delete.ini"));
+    store.writeText(Setting::version, QStringLiteral("1"));
+    store.writeText(QStringLiteral("0"), QStringLiteral("row"), QStringLiteral("方案"));
+    store.deleteKey(QStringLiteral("方案"));
+    QVERIFY(store.valueNames(QStringLiteral("方案")).isEmpty());
+    QCOMPARE(store.readText(Setting::version), QStringLiteral("1"));
+    store.deleteKey();
+    QVERIFY(!store.exists());
+}
+
+void TestSettingsStore::unwritableStoreSkipsWrites()
+{
+    // A folder where the file should be: nothing can be written, and nothing throws.
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("blocked.ini")));
+    SettingsStore store(iniPath("blocked.ini"));
+    store.writeText(Setting::version, QStringLiteral("3.0.0.153"));
+    store.writeInteger(Setting::connectionMode, 2);
+    QVERIFY(!store.exists());
+    QCOMPARE(store.readText(Setting::version), QString());
+}
+
+void TestSettingsStore::initialise()
+{
+    SettingsStore store(iniPath("init.ini"));
+    InitialiseSettings(store, QStringLiteral("3.0.0.153"), false);
+    QCOMPARE(store.readText(Setting::version), QStringLiteral("3.0.0.153"));
+    QCOMPARE(store.readText(Setting::serverDirectory), QStringLiteral("D:\\MirServer"));
+    QCOMPARE(store.readInteger(Setting::connectionMode), 1);
+    QCOMPARE(store.readInteger(Setting::backupPeriod), 600);
+    QCOMPARE(store.readInteger(Setting::categoryCount), 75);
+    QCOMPARE(store.readFlag(Setting::backupBeforeImport), false);
+    QCOMPARE(store.readFlag(Setting::downKeyAppends), true);
+    QCOMPARE(store.readFlag(Setting::colourDropDown), true);
+    QCOMPARE(store.readInteger(QStringLiteral("技能表右侧锁定数")), 0);
+    QCOMPARE(store.readFlag(QStringLiteral("物品表左侧是否锁定")), false);
+    QCOMPARE(store.readText(Setting::exportSuffix), QStringLiteral("\\"));
+    QCOMPARE(store.readText(Setting::captionSchemePath), QStringLiteral("\\内置中文"));
+    // Values the initialisation does not write stay missing.
+    QVERIFY_THROWS_EXCEPTION(ToolkitError, store.readInteger(Setting::versionListPaths));
+
+    QCOMPARE(store.readText(QStringLiteral("物品"), Setting::builtInScheme),
+             LoadTextResource(QStringLiteral("STDITEMS")));
+    QCOMPARE(store.readText(QStringLiteral("89"), Setting::builtInScheme).section(u',', 3, 3),
+             QStringLiteral("隐藏属性"));
+    QCOMPARE(store.valueNames(Setting::builtInScheme).size(), 90 + 3);
+}
+
+void TestSettingsStore::resources_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::newRow("MAGIC") << "magic" << 1 << "技能序号,技能名称," << "是否可升级,升级上限,";
+    QTest::newRow("MONSTER") << "Monster" << 1 << "怪物名称,攻击类型," << "行走等待,攻击速度,";
+    QTest::newRow("STDITEMS") << "STDITEMS" << 2 << "序号,名称,分类,无," << "出售价格,库存量,\r\n";
+    QTest::newRow("STDITEMSI") << "STDITEMSI" << 90 << "序号,名称,分类,药物类型," << "出售价格,库存量";
+    QTest::newRow("STDMODE") << "StdMode" << 91 << "0,药品,药品,\u3000\r\n" << "90,杂物,灵玉,\u3000";
+}
+
+void TestSettingsStore::resources()
+{
+    QFETCH(QString, name);
+    QFETCH(int, lines);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    const QString text = LoadTextResource(name);
+    QVERIFY(text.startsWith(start));
+    QVERIFY(text.endsWith(end));
+    QCOMPARE(text.split(QStringLiteral("\r\n")).size(), lines);
+    QVERIFY_THROWS_EXCEPTION(ToolkitError, LoadTextResource(QStringLiteral("NOSUCH")));
+}
+
+QTEST_APPLESS_MAIN(TestSettingsStore)
+#include "tst_settingsstore.moc"
