@@ -159,6 +159,7 @@ void DataModule::OpenAccessFile(const QString &databaseDirectory)
     setMode(2);
     setStatus(tr("Access数据库"));
     Q_EMIT bindingsChanged();
+    Q_EMIT fileTablesOpened();
 }
 
 void DataModule::OpenSqliteFile(const QString &databaseDirectory)
@@ -167,6 +168,7 @@ void DataModule::OpenSqliteFile(const QString &databaseDirectory)
     setMode(3);
     setStatus(tr("SQLite数据库"));
     Q_EMIT bindingsChanged();
+    Q_EMIT fileTablesOpened();
 }
 
 void DataModule::ConnectFileDatabase(StorageForm form, const QString &path)
@@ -198,7 +200,6 @@ void DataModule::OpenFileTables()
         const int i = indexOf(table);
         opened[i] = reopened(m_database->openTable(tableName(table)), m_file[i].get());
     }
+    // The callers bind the grids once the connection mode names the file form.
     std::swap(opened, m_file);
-    Q_EMIT bindingsChanged();
-    Q_EMIT fileTablesOpened();
 }

@@ -54,7 +54,7 @@ Q_SIGNALS:
     void statusChanged(const QString &text);
     /// The storage form of the last successful open (for the menu's radio items).
     void connectionModeChanged(int mode);
-    /// The file tables opened: the name columns get their width.
+    /// The file tables opened and are bound: the name columns get their width.
     void fileTablesOpened();
 
 private:

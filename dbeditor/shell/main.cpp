@@ -1,12 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow.h"
+#include "popupprompt.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    MainWindow window;
+    QApplication::setApplicationName(QStringLiteral("dbeditor"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Tarnel database editor"));
+    parser.addHelpOption();
+    const QCommandLineOption server(QStringLiteral("server"),
+                                    QStringLiteral("Start with DIR as the server directory."),
+                                    QStringLiteral("DIR"));
+    parser.addOption(server);
+    parser.process(app);
+
+    Prompt::install(std::make_unique<PopupPrompt>());
+    MainWindow window(parser.value(server));
     window.show();
     return app.exec();
 }

@@ -1,0 +1,617 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "datagrid.h"
+
+#include "dataset.h"
+#include "datasetmodel.h"
+#include "frozencolumnview.h"
+#include "rowhighlight.h"
+#include "runguarded.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace {
+
+QFont cellFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral(u"宋体"),
+        QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
+    font.setPixelSize(13);
+    return font;
+}
+
+QFont titleFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}
+
+constexpr int titleHeight = 30;
+constexpr int scrollBarHeight = 25;
+constexpr int widestFittedColumn = 240;
+
+} // namespace
+
+DataGrid::DataGrid(QWidget *parent)
+    : QTableView(parent)
+    , m_model(new DatasetModel(this))
+{
+    setModel(m_model);
+    setFont(cellFont());
+    setSelectionBehavior(SelectItems);
+    setSelectionMode(ExtendedSelection);
+    setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed);
+    // Frozen columns line up with the columns under them only when scrolling by pixels.
+    setHorizontalScrollMode(ScrollPerPixel);
+    setMouseTracking(true);
+    setWordWrap(false);
+
+    QHeaderView *header = horizontalHeader();
+    header->setFont(titleFont());
+    header->setFixedHeight(titleHeight);
+    header->setSectionsMovable(true);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setHighlightSections(false);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 8);
+
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    horizontalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:horizontal { height: %1px; }").arg(scrollBarHeight));
+    m_positionPanel = new QLabel(this);
+    m_positionPanel->setObjectName(QStringLiteral("positionPanel"));
+    m_positionPanel->setAlignment(Qt::AlignCenter);
+    m_positionPanel->setFixedWidth(90);
+    m_positionPanel->setFrameShape(QFrame::StyledPanel);
+    addScrollBarWidget(m_positionPanel, Qt::AlignLeft);
+
+    m_leftView = new FrozenColumnView(this);
+    m_leftView->setObjectName(QStringLiteral("frozenLeft"));
+    m_rightView = new FrozenColumnView(this);
+    m_rightView->setObjectName(QStringLiteral("frozenRight"));
+    // Above the viewport, so they cover the cells they freeze.
+    m_leftView->raise();
+    m_rightView->raise();
+
+    // A title click picks the search field; selecting the column would move the cursor too.
+    disconnect(header, &QHeaderView::sectionPressed, this, nullptr);
+    disconnect(header, &QHeaderView::sectionEntered, this, nullptr);
+    connectHeader(header);
+    for (FrozenColumnView *view : {m_leftView, m_rightView}) {
+        connectHeader(view->horizontalHeader());
+        connect(view, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex &index) { Q_EMIT cellClicked(index.row(), index.column()); });
+        connect(view, &FrozenColumnView::editorClosed, this, &DataGrid::afterEditorClosed);
+    }
+    connect(this, &QAbstractItemView::clicked, this,
+        [this](const QModelIndex &index) { Q_EMIT cellClicked(index.row(), index.column()); });
+    connect(header, &QHeaderView::sectionResized, this, &DataGrid::refreshFrozenColumns);
+    connect(header, &QHeaderView::sectionMoved, this, &DataGrid::refreshFrozenColumns);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        refreshFrozenColumns();
+        updatePositionPanel();
+    });
+    connect(m_model, &DatasetModel::editFailed, this,
+        [this](const QString &message) { report(message, int(ToolkitError::Kind::General)); });
+
+    createActions();
+    updatePositionPanel();
+}
+
+DataGrid::~DataGrid() = default;
+
+void DataGrid::connectHeader(QHeaderView *header)
+{
+    connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
+        const QString name = m_dataset && column >= 0 && column < m_dataset->fieldCount()
+            ? m_dataset->fields().at(column).name
+            : QString();
+        Q_EMIT titleClicked(column, name);
+    });
+}
+
+void DataGrid::createActions()
+{
+    struct Entry
+    {
+        QString text;
+        QKeySequence::StandardKey key;
+        void (DataGrid::*run)();
+    };
+    const Entry entries[] = {
+        {tr("剪切"), QKeySequence::Cut, nullptr},
+        {tr("复制"), QKeySequence::Copy, &DataGrid::copyCells},
+        {tr("粘贴"), QKeySequence::Paste, nullptr},
+        {tr("删除"), QKeySequence::Delete, nullptr},
+        {tr("全选"), QKeySequence::SelectAll, &DataGrid::selectAllCells},
+    };
+    for (const Entry &entry : entries) {
+        auto *action = new QAction(entry.text, this);
+        action->setShortcut(entry.key);
+        // Only while the grid has the focus; an open cell editor keeps its own shortcuts.
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+        m_actions << action;
+        if (entry.run)
+            connect(action, &QAction::triggered, this, entry.run);
+    }
+    connect(m_actions[int(EditAction::Cut)], &QAction::triggered, this, &DataGrid::cutCells);
+    connect(m_actions[int(EditAction::Paste)], &QAction::triggered, this, &DataGrid::pasteCells);
+    connect(m_actions[int(EditAction::Delete)], &QAction::triggered, this, &DataGrid::deleteCells);
+}
+
+QAction *DataGrid::editAction(EditAction action) const
+{
+    return m_actions.value(int(action));
+}
+
+void DataGrid::report(const QString &message, int kind)
+{
+    Q_EMIT failed(message, kind);
+}
+
+Dataset *DataGrid::dataset() const
+{
+    return m_dataset;
+}
+
+void DataGrid::setDataset(Dataset *dataset)
+{
+    if (m_dataset)
+        disconnect(m_dataset, nullptr, this, nullptr);
+    m_dataset = dataset;
+    m_model->setDataset(dataset);
+    if (dataset) {
+        connect(dataset, &Dataset::currentChanged, this, &DataGrid::onDatasetCurrentChanged);
+        connect(dataset, &Dataset::rowsReset, this, &DataGrid::updatePositionPanel);
+        resizeColumnsToContents();
+        for (int column = 0; column < m_model->columnCount(); ++column) {
+            if (columnWidth(column) > widestFittedColumn)
+                setColumnWidth(column, widestFittedColumn);
+        }
+    }
+    m_lastColumn = 0;
+    refreshFrozenColumns();
+    syncViewToDataset();
+    updatePositionPanel();
+}
+
+// Cursor and view in step.
+
+void DataGrid::onDatasetCurrentChanged()
+{
+    updatePositionPanel();
+    if (m_syncing == 0)
+        syncViewToDataset();
+}
+
+void DataGrid::syncViewToDataset(bool keepSelection)
+{
+    if (!m_dataset)
+        return;
+    const int row = m_dataset->recNo() - 1;
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && current.row() == row)
+        return;
+    int column = current.isValid() ? current.column() : m_lastColumn;
+    if (column >= m_model->columnCount() || isColumnHidden(column)) {
+        const QList<int> columns = visibleColumns();
+        column = columns.isEmpty() ? 0 : columns.first();
+    }
+    const QModelIndex target = m_model->index(row, column);
+    ++m_syncing;
+    if (keepSelection)
+        selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+    else
+        setCurrentIndex(target);
+    --m_syncing;
+}
+
+void DataGrid::moveDatasetTo(int row)
+{
+    // Leaving an untouched new row drops it, and the rows after it move up by one.
+    const int pending = m_dataset->state() == Dataset::State::Insert ? m_dataset->recNo() - 1 : -1;
+    const int count = m_dataset->recordCount();
+    m_dataset->setRecNo(row + 1);
+    if (pending >= 0 && row > pending && m_dataset->recordCount() == count - 1)
+        m_dataset->setRecNo(row);
+}
+
+void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (current.isValid())
+        m_lastColumn = current.column();
+    if (current.row() != previous.row()) {
+        viewport()->update();
+        m_leftView->viewport()->update();
+        m_rightView->viewport()->update();
+    }
+    if (m_syncing > 0 || !m_dataset || !current.isValid()
+        || current.row() == m_dataset->recNo() - 1)
+        return;
+    ++m_syncing;
+    runGuarded([&] { moveDatasetTo(current.row()); },
+        [this](const QString &message, int kind) { report(message, kind); });
+    --m_syncing;
+    // The move may have been refused, or it may have dropped a new row: show where it is.
+    syncViewToDataset();
+}
+
+void DataGrid::updatePositionPanel()
+{
+    const int count = m_dataset ? m_dataset->recordCount() : 0;
+    m_positionPanel->setText(
+        count > 0 ? QStringLiteral("%1/%2").arg(m_dataset->recNo()).arg(count) : QString());
+}
+
+// Keys.
+
+void DataGrid::keyPressEvent(QKeyEvent *event)
+{
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const int key = event->key();
+    if (plain && m_enterMovesNext && (key == Qt::Key_Return || key == Qt::Key_Enter)
+        && state() != EditingState) {
+        moveToNextCell();
+        event->accept();
+        return;
+    }
+    const QModelIndex current = currentIndex();
+    if (plain && key == Qt::Key_Down && m_appendAllowed && m_dataset && current.isValid()
+        && current.row() == m_model->rowCount() - 1) {
+        commitOpenEditor();
+        runGuarded([this] { m_dataset->append(); },
+            [this](const QString &message, int kind) { report(message, kind); });
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void DataGrid::keyReleaseEvent(QKeyEvent *event)
+{
+    QTableView::keyReleaseEvent(event);
+    if (!event->isAutoRepeat())
+        Q_EMIT keyReleased(event->key());
+}
+
+void DataGrid::moveToNextCell()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return;
+    const QList<int> columns = visibleColumns();
+    const qsizetype at = columns.indexOf(current.column());
+    if (at >= 0 && at + 1 < columns.size())
+        setCurrentIndex(m_model->index(current.row(), columns[at + 1]));
+    else if (current.row() + 1 < m_model->rowCount() && !columns.isEmpty())
+        setCurrentIndex(m_model->index(current.row() + 1, columns.first()));
+}
+
+void DataGrid::commitOpenEditor()
+{
+    // Only cell editors take the focus inside a viewport.
+    QWidget *editor = QApplication::focusWidget();
+    for (QAbstractItemView *view :
+        {static_cast<QAbstractItemView *>(this), static_cast<QAbstractItemView *>(m_leftView),
+            static_cast<QAbstractItemView *>(m_rightView)}) {
+        if (editor && view->viewport()->isAncestorOf(editor)) {
+            QAbstractItemDelegate *delegate = view->itemDelegateForIndex(view->currentIndex());
+            Q_EMIT delegate->commitData(editor);
+            Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+            return;
+        }
+    }
+}
+
+// Editing.
+
+bool DataGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (FrozenColumnView *view = frozenViewFor(index.column()))
+        return view->editCell(index, trigger, event);
+    return QTableView::edit(index, trigger, event);
+}
+
+void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTableView::closeEditor(editor, hint);
+    if (hint == QAbstractItemDelegate::SubmitModelCache && m_enterMovesNext)
+        moveToNextCell();
+}
+
+void DataGrid::afterEditorClosed(QAbstractItemDelegate::EndEditHint hint)
+{
+    setFocus();
+    switch (hint) {
+    case QAbstractItemDelegate::EditNextItem:
+    case QAbstractItemDelegate::EditPreviousItem: {
+        const QModelIndex next = moveCursor(
+            hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier);
+        if (next.isValid()) {
+            setCurrentIndex(next);
+            edit(next);
+        }
+        break;
+    }
+    case QAbstractItemDelegate::SubmitModelCache:
+        if (m_enterMovesNext)
+            moveToNextCell();
+        break;
+    default:
+        break;
+    }
+}
+
+// Cell edit commands.
+
+QList<int> DataGrid::visibleColumns() const
+{
+    QList<int> columns;
+    const QHeaderView *header = horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical))
+            columns << logical;
+    }
+    return columns;
+}
+
+QList<DataGrid::CellText> DataGrid::selectedCells() const
+{
+    QModelIndexList indexes = selectionModel()->selectedIndexes();
+    if (indexes.isEmpty() && currentIndex().isValid())
+        indexes << currentIndex();
+    const QHeaderView *header = horizontalHeader();
+    std::sort(indexes.begin(), indexes.end(), [header](const QModelIndex &a, const QModelIndex &b) {
+        if (a.row() != b.row())
+            return a.row() < b.row();
+        return header->visualIndex(a.column()) < header->visualIndex(b.column());
+    });
+    QList<CellText> cells;
+    for (const QModelIndex &index : std::as_const(indexes)) {
+        if (!isColumnHidden(index.column()))
+            cells.append({index.row(), index.column(), index.data().toString()});
+    }
+    return cells;
+}
+
+void DataGrid::copyCells()
+{
+    const QList<CellText> cells = selectedCells();
+    if (cells.isEmpty())
+        return;
+    // The bounding block in display order; unselected cells inside it stay empty.
+    const QList<int> columns = visibleColumns();
+    qsizetype firstColumn = columns.size();
+    qsizetype lastColumn = -1;
+    for (const CellText &cell : cells) {
+        const qsizetype at = columns.indexOf(cell.column);
+        firstColumn = std::min(firstColumn, at);
+        lastColumn = std::max(lastColumn, at);
+    }
+    QStringList lines;
+    QStringList line(lastColumn - firstColumn + 1);
+    int row = cells.first().row;
+    for (const CellText &cell : cells) {
+        if (cell.row != row) {
+            lines << line.join(QLatin1Char('\t'));
+            line = QStringList(lastColumn - firstColumn + 1);
+            row = cell.row;
+        }
+        line[columns.indexOf(cell.column) - firstColumn] = cell.text;
+    }
+    lines << line.join(QLatin1Char('\t'));
+    QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
+}
+
+bool DataGrid::cutCells()
+{
+    copyCells();
+    return deleteCells();
+}
+
+bool DataGrid::deleteCells()
+{
+    QList<CellText> cells = selectedCells();
+    for (CellText &cell : cells)
+        cell.text.clear();
+    return writeCells(cells);
+}
+
+bool DataGrid::pasteCells()
+{
+    const QModelIndex current = currentIndex();
+    QString text = QApplication::clipboard()->text();
+    if (!current.isValid() || text.isEmpty())
+        return false;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
+    const QList<int> columns = visibleColumns();
+    const qsizetype start = columns.indexOf(current.column());
+    QList<CellText> cells;
+    for (qsizetype i = 0; i < lines.size() && current.row() + i < m_model->rowCount(); ++i) {
+        const QStringList texts = lines[i].split(QLatin1Char('\t'));
+        for (qsizetype j = 0; j < texts.size() && start + j < columns.size(); ++j)
+            cells.append({int(current.row() + i), columns[start + j], texts[j]});
+    }
+    return writeCells(cells);
+}
+
+void DataGrid::selectAllCells()
+{
+    selectAll();
+}
+
+bool DataGrid::isWritable(int column) const
+{
+    // On a read-only table the write is tried anyway, so the refusal is reported.
+    return m_dataset->isReadOnly()
+        || (m_model->flags(m_model->index(0, column)) & Qt::ItemIsEditable);
+}
+
+bool DataGrid::writeCells(QList<CellText> cells)
+{
+    if (!m_dataset || cells.isEmpty())
+        return false;
+    cells.removeIf([this](const CellText &cell) { return !isWritable(cell.column); });
+    const auto reportError = [this](const QString &message, int kind) { report(message, kind); };
+    const int pending = m_dataset->state() == Dataset::State::Insert ? m_dataset->recNo() - 1 : -1;
+    const int count = m_dataset->recordCount();
+    // Where a row of the grid is now, or -1 when rows moved in a way the cells cannot follow.
+    const auto rowNow = [&](int row) {
+        if (m_dataset->recordCount() == count)
+            return row;
+        if (pending >= 0 && m_dataset->recordCount() == count - 1)
+            return row > pending ? row - 1 : (row == pending ? -1 : row);
+        return -1;
+    };
+
+    bool ok = true;
+    ++m_syncing;
+    for (qsizetype first = 0; ok && first < cells.size();) {
+        qsizetype end = first;
+        while (end < cells.size() && cells[end].row == cells[first].row)
+            ++end;
+        int row = rowNow(cells[first].row);
+        if (row >= 0 && row != m_dataset->recNo() - 1) {
+            ok = runGuarded([&] { moveDatasetTo(row); }, reportError);
+            row = rowNow(cells[first].row);
+        }
+        if (!ok || row < 0 || row != m_dataset->recNo() - 1) {
+            ok = false;
+            break;
+        }
+        const Dataset::State before = m_dataset->state();
+        QList<QVariant> saved;
+        for (int field = 0; field < m_dataset->fieldCount(); ++field)
+            saved << m_dataset->value(field);
+        ok = runGuarded(
+            [&] {
+                for (qsizetype i = first; i < end; ++i)
+                    m_dataset->setFieldText(cells[i].column, cells[i].text);
+            },
+            reportError);
+        if (!ok) {
+            // Give the row back as it was before this command touched it.
+            runGuarded(
+                [&] {
+                    if (before == Dataset::State::Browse)
+                        m_dataset->cancel();
+                    else
+                        m_dataset->setValues(saved);
+                },
+                reportError);
+        }
+        first = end;
+    }
+    --m_syncing;
+    syncViewToDataset(true);
+    return ok;
+}
+
+// Frozen columns.
+
+void DataGrid::setFrozenColumns(int left, int right)
+{
+    m_frozenLeft = std::max(left, 0);
+    m_frozenRight = std::max(right, 0);
+    refreshFrozenColumns();
+}
+
+FrozenColumnView *DataGrid::frozenViewFor(int column) const
+{
+    if (m_leftView->isVisible() && m_leftView->showsColumn(column))
+        return m_leftView;
+    if (m_rightView->isVisible() && m_rightView->showsColumn(column))
+        return m_rightView;
+    return nullptr;
+}
+
+void DataGrid::refreshFrozenColumns()
+{
+    const QList<int> columns = visibleColumns();
+    const int left = std::min(m_frozenLeft, int(columns.size()));
+    const int right = std::min(m_frozenRight, int(columns.size()) - left);
+    m_leftView->showColumns(columns.mid(0, left));
+    m_rightView->showColumns(columns.mid(columns.size() - right, right));
+    placeFrozenViews();
+}
+
+void DataGrid::placeFrozenViews()
+{
+    if (!m_leftView || !m_rightView)
+        return;
+    const int x = frameWidth() + (verticalHeader()->isHidden() ? 0 : verticalHeader()->width());
+    const int y = frameWidth();
+    const int height = (horizontalHeader()->isHidden() ? 0 : horizontalHeader()->height())
+        + viewport()->height();
+    const int leftWidth = m_leftView->columnsWidth();
+    m_leftView->setGeometry(x, y, leftWidth, height);
+    m_leftView->setVisible(!m_leftView->shownColumns().isEmpty());
+    // The right columns end where the content ends when it is narrower than the viewport.
+    const int rightWidth = m_rightView->columnsWidth();
+    const QHeaderView *header = horizontalHeader();
+    const int right = std::min(viewport()->width(), header->length() - header->offset());
+    m_rightView->setGeometry(x + right - rightWidth, y, rightWidth, height);
+    m_rightView->setVisible(!m_rightView->shownColumns().isEmpty());
+}
+
+void DataGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (!index.isValid())
+        return;
+    QScrollBar *bar = horizontalScrollBar();
+    const int before = bar->value();
+    QTableView::scrollTo(index, hint);
+    if (!m_leftView || (m_leftView->isHidden() && m_rightView->isHidden()))
+        return;
+    if (frozenViewFor(index.column())) {
+        // A frozen cell is always in view; only the rows scroll.
+        bar->setValue(before);
+        return;
+    }
+    // Keep the cell out from under the frozen columns.
+    const QRect cell = visualRect(index);
+    const int leftEdge = m_leftView->isVisible() ? m_leftView->columnsWidth() : 0;
+    const int rightEdge
+        = viewport()->width() - (m_rightView->isVisible() ? m_rightView->columnsWidth() : 0);
+    if (cell.left() < leftEdge)
+        bar->setValue(bar->value() - (leftEdge - cell.left()));
+    else if (cell.right() + 1 > rightEdge && cell.width() <= rightEdge - leftEdge)
+        bar->setValue(bar->value() + (cell.right() + 1 - rightEdge));
+}
+
+void DataGrid::paintEvent(QPaintEvent *event)
+{
+    paintCurrentRowHighlight(*this);
+    QTableView::paintEvent(event);
+}
+
+void DataGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    placeFrozenViews();
+}
+
+void DataGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    placeFrozenViews();
+}

@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ui/prompt.h"
+
+/// The editor's prompt: message boxes as usual, and `popup` as a CornerPopup.
+class PopupPrompt final : public MessageBoxPrompt
+{
+public:
+    void popup(const QString &title, const QString &text) override;
+};

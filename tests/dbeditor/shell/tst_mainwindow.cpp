@@ -1,0 +1,268 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "databasefile.h"
+#include "datagrid.h"
+#include "dataset.h"
+#include "folderedit.h"
+#include "mainwindow.h"
+#include "paradoxtable.h"
+#include "promptrecorder.h"
+#include "settingnames.h"
+#include "settingsinitialiser.h"
+#include "datasetmodel.h"
+#include "tablepage.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QList<Field> fields = {{QStringLiteral("Idx"), FieldType::Long, 0, true},
+                             {QStringLiteral("Name"), FieldType::Alpha, 30, false},
+                             {QStringLiteral("StdMode"), FieldType::Short, 0, true}};
+
+/// A server directory with Paradox tables and, when asked, an SQLite file; names carry `tag`.
+void makeServer(const QString &server, const QString &tag, bool sqlite)
+{
+    const QString db = server + QStringLiteral("/Mud2/DB/");
+    QDir().mkpath(db);
+    for (const QString &table : {QStringLiteral("StdItems"), QStringLiteral("Monster"), QStringLiteral("Magic")}) {
+        const QList<Row> rows = {Row{{qint64(1), tag + QStringLiteral("木剑"), qint64(5)}, 0},
+                                 Row{{qint64(2), tag + QStringLiteral("O'Neil"), qint64(5)}, 0},
+                                 Row{{qint64(3), tag + QStringLiteral("屠龙"), qint64(6)}, 0}};
+        const QString path = db + table + QStringLiteral(".DB");
+        Paradox::createTable(path, table, fields);
+        auto storage = Paradox::openTable(path);
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            Row row = rows[i];
+            storage->insertRow(i, row);
+        }
+        if (sqlite) {
+            auto file = openSqliteFile(db + QStringLiteral("GEEM2.DB"), true);
+            file->execute(QStringLiteral("Create table %1(Idx integer,Name string(30),StdMode integer)").arg(table));
+            Row row{{qint64(9), QStringLiteral("sq-") + table, qint64(1)}, 0};
+            file->openTable(table)->insertRow(0, row);
+        }
+    }
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void firstStartInitialises();
+    void versionMessages_data();
+    void versionMessages();
+    void loadsAndFollowsTheFolderBox();
+    void storageFormSwitch();
+    void fuzzyAndFieldSearch();
+    void searchStateSurvivesModeSwitches();
+    void errorHandler();
+    void reinitialiseCancelled();
+
+private:
+    std::unique_ptr<MainWindow> makeWindow(const QString &server = {});
+    QString serverPath(const char *name) const { return m_dir->filePath(QLatin1String(name)); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    PromptRecorder *m_prompt = nullptr;
+};
+
+void TestMainWindow::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    qputenv("TARNEL_DBEDITOR_SETTINGS", m_dir->filePath(QStringLiteral("settings.ini")).toUtf8());
+    auto prompt = std::make_unique<PromptRecorder>();
+    m_prompt = prompt.get();
+    Prompt::install(std::move(prompt));
+}
+
+void TestMainWindow::cleanup()
+{
+    Prompt::install(nullptr);
+    qunsetenv("TARNEL_DBEDITOR_SETTINGS");
+}
+
+std::unique_ptr<MainWindow> TestMainWindow::makeWindow(const QString &server)
+{
+    auto window = std::make_unique<MainWindow>(server);
+    window->show();
+    return window;
+}
+
+void TestMainWindow::firstStartInitialises()
+{
+    auto window = makeWindow();
+    QCOMPARE(window->windowTitle(), QStringLiteral("Tarnel数据库编辑器 V3.0.0.153 内部版"));
+    QCOMPARE(window->settings().readText(Setting::version), QStringLiteral("3.0.0.153"));
+    QCOMPARE(window->folderBox()->text(), QStringLiteral("D:\\MirServer"));
+    // Nothing at D:\MirServer here: the load says so in a message box (mode 0).
+    QCOMPARE(m_prompt->texts(), QStringList{QStringLiteral("读取失败，请检查数据库是否存在！！")});
+    QCOMPARE(window->statusPanel(0)->text(), QStringLiteral("数据库连接方式："));
+}
+
+void TestMainWindow::versionMessages_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("serverAfter");
+    QTest::newRow("older settings") << "3.0.0.99" << "当前配置文件版本号较低，建议初始化以获得更多功能！" << "E:\\Kept";
+    QTest::newRow("newer settings") << "3.0.0.200" << "当前版本较低，某些功能可能无法使用！" << "E:\\Kept";
+    QTest::newRow("other shape initialises") << "3.1" << "" << "D:\\MirServer";
+}
+
+void TestMainWindow::versionMessages()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, message);
+    QFETCH(QString, serverAfter);
+    {
+        SettingsStore store;
+        InitialiseSettings(store, stored, true);
+        store.writeText(Setting::serverDirectory, QStringLiteral("E:\\Kept"));
+    }
+    auto window = makeWindow();
+    const QStringList texts = m_prompt->texts();
+    if (message.isEmpty())
+        QVERIFY(!texts.contains(QStringLiteral("当前版本较低，某些功能可能无法使用！")));
+    else
+        QCOMPARE(texts.value(0), message);
+    QCOMPARE(window->folderBox()->text(), serverAfter);
+}
+
+void TestMainWindow::loadsAndFollowsTheFolderBox()
+{
+    makeServer(serverPath("one"), QStringLiteral("a-"), false);
+    makeServer(serverPath("two"), QStringLiteral("b-"), false);
+    auto window = makeWindow(serverPath("one"));
+    Dataset *items = window->page(TableId::Items)->dataset();
+    QVERIFY(items);
+    QCOMPARE(items->fieldText(1), QStringLiteral("a-木剑"));
+    QCOMPARE(window->statusPanel(1)->text(), QStringLiteral("BDE数据库"));
+    QVERIFY(window->findChild<QAction *>(QStringLiteral("B1"))->isChecked());
+    QCOMPARE(window->statusPanel(3)->text(), QStringLiteral("手动备份"));
+
+    window->folderBox()->setText(serverPath("two") + QStringLiteral("/Mud2"));
+    QCOMPARE(window->page(TableId::Monsters)->dataset()->fieldText(1), QStringLiteral("b-木剑"));
+    QCOMPARE(window->settings().readText(Setting::serverDirectory), serverPath("two") + QStringLiteral("/Mud2"));
+    QCOMPARE(window->page(TableId::Skills)->grid()->model()->rowCount(), 3);
+}
+
+void TestMainWindow::storageFormSwitch()
+{
+    makeServer(serverPath("gee"), QStringLiteral("p-"), true);
+    auto window = makeWindow(serverPath("gee"));
+    m_prompt->shown.clear();
+    window->findChild<QAction *>(QStringLiteral("S3"))->trigger();
+    QCOMPARE(window->state().connectionMode, 3);
+    QCOMPARE(window->page(TableId::Items)->dataset()->fieldText(1), QStringLiteral("sq-StdItems"));
+    QCOMPARE(window->statusPanel(1)->text(), QStringLiteral("SQLite数据库"));
+    QCOMPARE(m_prompt->texts(), QStringList{QStringLiteral(
+        "程序已切换至SQLite连接\r\n如需修改，请手动选择模式！\r\n如数据库文件不存在，将自定切换至Paradox数据库读取")});
+    QCOMPARE(window->page(TableId::Items)->grid()->columnWidth(1), 200);
+
+    // Access is stored, but there is no Access file: SQLite stays, the notice still comes.
+    window->findChild<QAction *>(QStringLiteral("A1"))->trigger();
+    QCOMPARE(window->state().connectionMode, 3);
+    QVERIFY(window->findChild<QAction *>(QStringLiteral("S3"))->isChecked());
+    QCOMPARE(m_prompt->shown.size(), 2);
+    QVERIFY(m_prompt->texts().last().startsWith(QStringLiteral("程序已切换至Access连接")));
+
+    // The form already stored: nothing is loaded, no notice.
+    window->findChild<QAction *>(QStringLiteral("S3"))->trigger();
+    QCOMPARE(m_prompt->shown.size(), 2);
+}
+
+void TestMainWindow::fuzzyAndFieldSearch()
+{
+    makeServer(serverPath("s"), QString(), false);
+    auto window = makeWindow(serverPath("s"));
+    TablePage *items = window->page(TableId::Items);
+    auto *box = window->findChild<QLineEdit *>(QStringLiteral("SearchEdit1"));
+    box->insert(QStringLiteral("龙"));
+    QCOMPARE(items->dataset()->recordCount(), 1);
+    box->clear();
+    QCOMPARE(items->dataset()->recordCount(), 3);
+
+    // Field search before a title was chosen: only the message.
+    window->findChild<QRadioButton *>(QStringLiteral("RadioButton2"))->click();
+    QVERIFY(window->findChild<QPushButton *>(QStringLiteral("Button2"))->isEnabled());
+    box->setText(QStringLiteral("x"));
+    m_prompt->shown.clear();
+    window->findChild<QPushButton *>(QStringLiteral("Button2"))->click();
+    QCOMPARE(m_prompt->texts(), QStringList{QStringLiteral("请单击要搜索字段标题名称！")});
+    QCOMPARE(items->dataset()->recordCount(), 3);
+
+    items->chooseSearchField(QStringLiteral("Name"));
+    box->setText(QStringLiteral("O'Neil"));
+    window->findChild<QPushButton *>(QStringLiteral("Button2"))->click();
+    QCOMPARE(items->dataset()->filter(), QStringLiteral("Name='O''Neil'"));
+    QCOMPARE(items->dataset()->recordCount(), 1);
+    window->findChild<QPushButton *>(QStringLiteral("Button3"))->click();
+    QCOMPARE(box->text(), QString());
+    QCOMPARE(items->dataset()->recordCount(), 3);
+}
+
+void TestMainWindow::searchStateSurvivesModeSwitches()
+{
+    makeServer(serverPath("s"), QString(), false);
+    auto window = makeWindow(serverPath("s"));
+    auto *skillsBox = window->findChild<QLineEdit *>(QStringLiteral("SearchEdit3"));
+    auto *itemsBox = window->findChild<QLineEdit *>(QStringLiteral("SearchEdit1"));
+    TablePage *skills = window->page(TableId::Skills);
+    skillsBox->setText(QStringLiteral("木"));
+    QCOMPARE(skills->dataset()->recordCount(), 1);
+
+    window->findChild<QRadioButton *>(QStringLiteral("RadioButton6"))->click();
+    QCOMPARE(skillsBox->text(), QString());
+    QCOMPARE(skills->dataset()->recordCount(), 3); // the grid's search is cancelled
+    skills->chooseSearchField(QStringLiteral("StdMode"));
+    skillsBox->setText(QStringLiteral("6"));
+    skills->fieldSearch();
+    QCOMPARE(skills->dataset()->recordCount(), 1);
+
+    window->findChild<QRadioButton *>(QStringLiteral("RadioButton5"))->click();
+    QCOMPARE(skillsBox->text(), QStringLiteral("木"));
+    QCOMPARE(itemsBox->text(), QString());
+    // Back in field search the remembered filter goes on the shown table, quoted.
+    window->findChild<QRadioButton *>(QStringLiteral("RadioButton6"))->click();
+    QCOMPARE(skillsBox->text(), QStringLiteral("6"));
+    QCOMPARE(skills->dataset()->filter(), QStringLiteral("StdMode='6'"));
+}
+
+void TestMainWindow::errorHandler()
+{
+    auto window = makeWindow();
+    m_prompt->shown.clear();
+    window->handleError(QStringLiteral("'abc' is not a valid integer"), ToolkitError::Kind::InvalidValue);
+    QVERIFY(m_prompt->shown.isEmpty());
+    window->handleError(QStringLiteral("table held"), ToolkitError::Kind::Locked);
+    QVERIFY(m_prompt->texts().value(0).startsWith(QStringLiteral("共享冲突")));
+    window->handleError(QStringLiteral("BDE error $2108"), ToolkitError::Kind::General);
+    QCOMPARE(window->settings().readInteger(Setting::connectionMode), 2);
+    QCOMPARE(m_prompt->shown.size(), 2);
+}
+
+void TestMainWindow::reinitialiseCancelled()
+{
+    auto window = makeWindow();
+    window->settings().writeText(Setting::serverDirectory, QStringLiteral("E:\\Mine"));
+    m_prompt->answers.enqueue(Prompt::Answer::Cancel);
+    window->reinitialise();
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->settings().readText(Setting::serverDirectory), QStringLiteral("E:\\Mine"));
+    QVERIFY(!window->state().restartOnClose);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
