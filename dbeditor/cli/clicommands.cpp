@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "clicommands.h"
 
+#include "describecommand.h"
 #include "dumpcommand.h"
 #include "unitexpcalc.h"
 
@@ -44,6 +45,8 @@ int runCalc(const QStringList &arguments, QTextStream &out, QTextStream &err)
 constexpr CliCommand Commands[] = {
     {u"calc", u"EXPRESSION", 1, u"evaluate an arithmetic expression and print the result", runCalc},
     {u"dump", DumpCommand::synopsis, -1, u"print a table as CSV (UTF-8)", DumpCommand::run},
+    {u"describe", DescribeCommand::synopsis, -1,
+     u"print the description lines of the item whose Idx is N (UTF-8)", DescribeCommand::run},
 };
 
 QString callOf(const CliCommand &command)

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow.h"
 
+#include "categorynotebook.h"
 #include "datagrid.h"
 #include "dataset.h"
 #include "engineerrors.h"
 #include "errorguard.h"
 #include "faqwindow.h"
 #include "folderedit.h"
+#include "itemcategories.h"
 #include "notify.h"
 #include "serverpaths.h"
 #include "settingnames.h"
@@ -22,6 +24,7 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
@@ -75,6 +78,7 @@ MainWindow::MainWindow(const QString &serverOverride, QWidget *parent)
     buildMenu();
     buildStatusBar();
     m_faq = new FaqWindow(this);
+    buildCategories();
 
     // The skills page's side panel is empty; its box only shows it and remembers.
     connect(page(TableId::Skills), &TablePage::sidePanelToggled, this, [this](bool shown) {
@@ -126,6 +130,51 @@ void MainWindow::buildTopPanel(QWidget *top)
     hidden->setObjectName(QStringLiteral("Button18"));
     hidden->hide();
     connect(m_folder, &FolderEdit::textChanged, this, &MainWindow::serverDirectoryChanged);
+}
+
+void MainWindow::buildCategories()
+{
+    TablePage *items = page(TableId::Items);
+    m_categories = new CategoryNotebook(items->sidePanel());
+    items->sidePanel()->layout()->addWidget(m_categories);
+    m_showAll = items->findChild<QPushButton *>(QStringLiteral("ShowAllCategories"));
+    connect(m_categories, &CategoryNotebook::categoryClicked, this,
+            [this] { ErrorGuard::run([this] { FieldSeach(); }); });
+    connect(m_showAll, &QPushButton::clicked, this, &MainWindow::showAllCategories);
+    // Field search parks the ticked categories in the search state; fuzzy search gives them back.
+    items->saveAndClearCategories = [this] {
+        m_categories->setEnabled(false);
+        m_showAll->setEnabled(false);
+        m_search.savedCategories = m_categories->checkedStates();
+        m_categories->setCheckedStates({});
+        ErrorGuard::run([this] { FieldSeach(); });
+    };
+    items->restoreCategories = [this] {
+        m_categories->setEnabled(true);
+        m_showAll->setEnabled(true);
+        m_categories->setCheckedStates(m_search.savedCategories);
+        ErrorGuard::run([this] { FieldSeach(); });
+    };
+}
+
+void MainWindow::FieldSeach()
+{
+    const QString text = ItemCategories::filterText(m_categories->checkedStates());
+    Dataset *items = m_data.currentDataset(TableId::Items);
+    if (!items)
+        return;
+    items->setFilter(text);
+    items->setFiltered(!text.isEmpty());
+}
+
+void MainWindow::showAllCategories()
+{
+    auto *box = page(TableId::Items)->findChild<QLineEdit *>(QStringLiteral("SearchEdit1"));
+    const QString remembered = box->text();
+    box->clear();
+    m_categories->setCheckedStates({});
+    ErrorGuard::run([this] { FieldSeach(); });
+    box->setText(remembered);
 }
 
 void MainWindow::buildMenu()
@@ -243,6 +292,9 @@ void MainWindow::LinK_DB()
     m_store.writeText(Setting::serverDirectory, serverDir);
     if (opened)
         ApplyStoredViewSettings();
+    // The ticked categories hold for the item table now shown, whichever form it came from.
+    if (opened && !page(TableId::Items)->fieldSearchMode())
+        FieldSeach();
 }
 
 void MainWindow::bindPages()

@@ -11,10 +11,12 @@
 
 #include <array>
 
+class CategoryNotebook;
 class FaqWindow;
 class FolderEdit;
 class QAction;
 class QLabel;
+class QPushButton;
 class QTabWidget;
 class TablePage;
 
@@ -38,6 +40,11 @@ public:
     void switchStorageForm(int form);
     /// "初始化软件配置": asks, wipes the store and restarts.
     void reinitialise();
+    /// Puts the category filter of the ticked categories on the current item table.
+    void FieldSeach();
+    /// "分类全显": unticks every category, keeping the grid's search.
+    void showAllCategories();
+    CategoryNotebook *categories() const { return m_categories; }
     /// The application-wide error handler: explains the three engine conditions, drops the rest.
     void handleError(const QString &message, ToolkitError::Kind kind);
 
@@ -63,6 +70,7 @@ private:
     void widenNameColumns();
     void setConnectionChecked(int mode);
     void serverDirectoryChanged();
+    void buildCategories();
 
     SettingsStore m_store;
     EditorState m_state;
@@ -77,4 +85,6 @@ private:
     std::array<QLabel *, 7> m_status{};
     std::array<QAction *, 3> m_formActions{};
     FaqWindow *m_faq = nullptr;
+    CategoryNotebook *m_categories = nullptr;
+    QPushButton *m_showAll = nullptr;
 };

@@ -10,6 +10,10 @@
 #include "settingsinitialiser.h"
 #include "datasetmodel.h"
 #include "tablepage.h"
+#include "categorynotebook.h"
+#include "itemcategories.h"
+
+#include <QCheckBox>
 
 #include <QAction>
 #include <QDir>
@@ -68,6 +72,9 @@ private Q_SLOTS:
     void fuzzyAndFieldSearch();
     void searchStateSurvivesModeSwitches();
     void errorHandler();
+    void categoryFilterText_data();
+    void categoryFilterText();
+    void categoryFilters();
     void reinitialiseCancelled();
 
 private:
@@ -262,6 +269,83 @@ void TestMainWindow::reinitialiseCancelled()
     QVERIFY(window->isVisible());
     QCOMPARE(window->settings().readText(Setting::serverDirectory), QStringLiteral("E:\\Mine"));
     QVERIFY(!window->state().restartOnClose);
+}
+
+void TestMainWindow::categoryFilterText_data()
+{
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("none") << QStringList{} << "";
+    QTest::newRow("necklaces") << QStringList{"ZB7"} << "Stdmode=19 or Stdmode=20 or Stdmode=21";
+    QTest::newRow("list order, not click order") << QStringList{"ZB9", "ZB1"}
+        << "Stdmode=5 or Stdmode=6 or Stdmode=22 or Stdmode=23";
+    QTest::newRow("weapons and blood stones") << QStringList{"ZB17", "ZB1"}
+        << "Stdmode=5 or Stdmode=6 or Stdmode=7 and Shape>=1 and Shape<=3";
+    QTest::newRow("gee jewel box") << QStringList{"Geezy4"}
+        << "Overlap=2 or Overlap=3 or Overlap=5 or Overlap=6 or Overlap=7";
+}
+
+void TestMainWindow::categoryFilterText()
+{
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, filter);
+    QList<bool> checked(ItemCategories::all().size(), false);
+    for (const QString &box : boxes) {
+        for (qsizetype i = 0; i < checked.size(); ++i) {
+            if (QLatin1String(ItemCategories::all()[i].checkBox) == box)
+                checked[i] = true;
+        }
+    }
+    QCOMPARE(ItemCategories::filterText(checked), filter);
+    QCOMPARE(ItemCategories::all().size(), 46);
+}
+
+void TestMainWindow::categoryFilters()
+{
+    makeServer(serverPath("c"), QString(), false);
+    auto window = makeWindow(serverPath("c"));
+    Dataset *items = window->page(TableId::Items)->dataset();
+    auto *weapons = window->findChild<QCheckBox *>(QStringLiteral("ZB1"));
+    auto *box = window->findChild<QLineEdit *>(QStringLiteral("SearchEdit1"));
+    weapons->click();
+    QCOMPARE(items->filter(), QStringLiteral("Stdmode=5 or Stdmode=6"));
+    QCOMPARE(items->recordCount(), 3);
+    window->findChild<QCheckBox *>(QStringLiteral("ZB1"))->click();
+    window->findChild<QCheckBox *>(QStringLiteral("ZB2"))->click(); // helmets: none here
+    QCOMPARE(items->recordCount(), 0);
+    window->findChild<QCheckBox *>(QStringLiteral("ZB1"))->click();
+    box->insert(QStringLiteral("龙")); // the grid's search on top of the categories
+    QCOMPARE(items->recordCount(), 1);
+
+    // A category on a field the table lacks: no message, the box stays ticked, nothing changes.
+    m_prompt->shown.clear();
+    const QString before = items->filter();
+    QCOMPARE(before, QStringLiteral("Stdmode=5 or Stdmode=6 or Stdmode=15"));
+    auto *shenyou = window->findChild<QCheckBox *>(QStringLiteral("Geezy1"));
+    shenyou->click();
+    QVERIFY(shenyou->isChecked());
+    QVERIFY(m_prompt->shown.isEmpty());
+    QCOMPARE(items->filter(), before);
+    shenyou->click();
+
+    // Field search parks the categories; fuzzy search brings them back.
+    window->findChild<QRadioButton *>(QStringLiteral("RadioButton2"))->click();
+    QVERIFY(!window->categories()->isEnabled());
+    QVERIFY(!weapons->isChecked());
+    QVERIFY(!items->isFiltered());
+    window->findChild<QRadioButton *>(QStringLiteral("RadioButton1"))->click();
+    QVERIFY(weapons->isChecked());
+    QCOMPARE(items->filter(), before);
+    QCOMPARE(box->text(), QStringLiteral("龙"));
+    QCOMPARE(items->recordCount(), 1);
+
+    // Show all: categories off, the search text stays.
+    window->findChild<QPushButton *>(QStringLiteral("ShowAllCategories"))->click();
+    QVERIFY(!weapons->isChecked());
+    QCOMPARE(box->text(), QStringLiteral("龙"));
+    QCOMPARE(items->recordCount(), 1);
+    box->clear();
+    QCOMPARE(items->recordCount(), 3);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "describecommand.h"
+
+#include "clicommands.h"
+#include "dataset.h"
+#include "datasetitemrow.h"
+#include "dumpcommand.h"
+#include "integertext.h"
+#include "itemdescription.h"
+#include "toolkiterror.h"
+
+#include <QTextStream>
+
+namespace DescribeCommand {
+
+namespace {
+
+const QString Prefix = QStringLiteral("dbeditor-cli describe: ");
+
+/// The visible row whose Idx is `idx`, or -1. Throws ToolkitError when the table has no Idx.
+int rowOfIdx(const Dataset &dataset, int idx)
+{
+    const int field = dataset.fieldIndex(QStringLiteral("Idx"));
+    if (field < 0) {
+        throw ToolkitError(QStringLiteral("table %1 has no field Idx").arg(dataset.tableName()),
+            ToolkitError::Kind::Missing);
+    }
+    const QString wanted = QString::number(idx);
+    for (int row = 0; row < dataset.recordCount(); ++row) {
+        if (dataset.textAt(row, field) == wanted)
+            return row;
+    }
+    return -1;
+}
+
+} // namespace
+
+int run(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    QString error;
+    QStringList extraValues;
+    const auto options
+        = DumpCommand::parseOptions(args, {QStringLiteral("--idx")}, extraValues, error);
+    if (!options || extraValues.front().isEmpty()) {
+        err << Prefix << (options ? QStringLiteral("--idx is required") : error) << '\n'
+            << "Usage: dbeditor-cli describe " << QString::fromUtf16(synopsis) << '\n';
+        return CliExit::Usage;
+    }
+
+    const QString idxText = extraValues.front();
+    int idx = 0;
+    try {
+        idx = integerFromText(idxText);
+    } catch (const ToolkitError &) {
+        err << Prefix << QStringLiteral("--idx must be a whole number, not \"%1\"").arg(idxText)
+            << '\n';
+        return CliExit::Failure;
+    }
+
+    std::unique_ptr<Dataset> dataset;
+    try {
+        dataset = DumpCommand::openTable(*options);
+    } catch (const ToolkitError &e) {
+        err << Prefix << e.message() << '\n';
+        return CliExit::Failure;
+    }
+
+    try {
+        const int row = rowOfIdx(*dataset, idx);
+        if (row < 0) {
+            err << Prefix
+                << QStringLiteral("no item with Idx %1 in table %2")
+                       .arg(QString::number(idx), dataset->tableName())
+                << '\n';
+            return CliExit::Failure;
+        }
+        dataset->setRecNo(row + 1);
+    } catch (const ToolkitError &e) {
+        err << Prefix << e.message() << '\n';
+        return CliExit::Failure;
+    }
+
+    const DatasetItemRow itemRow(*dataset);
+    ItemDescription description(itemRow);
+    int exitCode = CliExit::Success;
+    try {
+        description.RenderItemDescription(ItemDescription::stdModeOf(itemRow));
+    } catch (const ToolkitError &e) {
+        // As in the editor, the lines built before the error stay and are printed.
+        err << Prefix << e.message() << '\n';
+        exitCode = CliExit::Failure;
+    }
+    for (const QString &line : description.lines())
+        out << line << '\n';
+    return exitCode;
+}
+
+} // namespace DescribeCommand
