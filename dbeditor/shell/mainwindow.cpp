@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow.h"
 
+#include "captions.h"
 #include "categorynotebook.h"
+#include "datasetmodel.h"
 #include "datagrid.h"
 #include "dataset.h"
 #include "engineerrors.h"
@@ -90,6 +92,19 @@ MainWindow::MainWindow(const QString &serverOverride, QWidget *parent)
                 [this, table](bool shown) { page(table)->showSidePanel(shown); });
     }
 
+    for (TableId table : allTables) {
+        connect(page(table)->chineseBox(), &QCheckBox::clicked, this, [this, table](bool on) {
+            ErrorGuard::run([this, table, on] { switchChinese(table, on); });
+        });
+    }
+    DataGrid *itemsGrid = page(TableId::Items)->grid();
+    connect(itemsGrid, &DataGrid::cellClicked, this,
+            [this] { ErrorGuard::run([this] { DBGridEhShowCN(); }); });
+    connect(itemsGrid, &DataGrid::keyReleased, this, [this](int key) {
+        if (key == Qt::Key_Up || key == Qt::Key_Down)
+            ErrorGuard::run([this] { DBGridEhShowCN(); });
+    });
+
     connect(&m_data, &DataModule::bindingsChanged, this, &MainWindow::bindPages);
     connect(&m_data, &DataModule::statusChanged, m_status[1], &QLabel::setText);
     connect(&m_data, &DataModule::connectionModeChanged, this, &MainWindow::setConnectionChecked);
@@ -155,6 +170,69 @@ void MainWindow::buildCategories()
         m_categories->setCheckedStates(m_search.savedCategories);
         ErrorGuard::run([this] { FieldSeach(); });
     };
+}
+
+namespace {
+QString schemeValueName(TableId table)
+{
+    switch (table) {
+    case TableId::Items:
+        return QStringLiteral("物品");
+    case TableId::Monsters:
+        return QStringLiteral("怪物");
+    case TableId::Skills:
+        break;
+    }
+    return QStringLiteral("技能");
+}
+
+QString chineseSetting(TableId table)
+{
+    switch (table) {
+    case TableId::Items:
+        return Setting::itemsChinese;
+    case TableId::Monsters:
+        return Setting::monstersChinese;
+    case TableId::Skills:
+        break;
+    }
+    return Setting::skillsChinese;
+}
+} // namespace
+
+void MainWindow::ApplyCaptions(TableId table, const QString &valueName)
+{
+    DatasetModel *model = page(table)->grid()->model();
+    Dataset *dataset = page(table)->dataset();
+    if (!dataset)
+        return;
+    model->setCaptions(Captions::applied(model->captions(),
+                                         Captions::captionRow(m_store, valueName),
+                                         dataset->fieldCount()));
+}
+
+void MainWindow::switchChinese(TableId table, bool on)
+{
+    page(table)->chineseBox()->setChecked(on);
+    if (on) {
+        ApplyCaptions(table, schemeValueName(table));
+    } else {
+        page(table)->grid()->model()->setCaptions({});
+    }
+    m_store.writeFlag(chineseSetting(table), on);
+}
+
+void MainWindow::DBGridEhShowCN()
+{
+    Dataset *items = page(TableId::Items)->dataset();
+    if (!page(TableId::Items)->chineseBox()->isChecked() || !items || items->recordCount() == 0)
+        return;
+    const int stdMode = items->fieldIndex(QStringLiteral("StdMode"));
+    if (stdMode < 0)
+        throw ToolkitError(tr("表 %1 中没有字段 StdMode").arg(items->tableName()),
+                           ToolkitError::Kind::Missing);
+    if (const auto valueName = Captions::itemRowValueName(items->fieldText(stdMode)))
+        ApplyCaptions(TableId::Items, *valueName);
 }
 
 void MainWindow::FieldSeach()
@@ -325,8 +403,10 @@ void MainWindow::ApplyStoredViewSettings()
     const std::array<QString, 3> rightPanels = {
         Setting::itemsRightPanel, Setting::monstersRightPanel, Setting::skillsRightPanel};
     for (TableId table : allTables) {
-        const int i = int(table);
-        page(table)->chineseBox()->setChecked(m_store.readFlag(chinese[i]));
+        // Only a box whose state changes runs its switch.
+        const bool stored = m_store.readFlag(chinese[int(table)]);
+        if (page(table)->chineseBox()->isChecked() != stored)
+            switchChinese(table, stored);
     }
     for (TableId table : allTables) {
         DataGrid *grid = page(table)->grid();
@@ -365,6 +445,7 @@ void MainWindow::switchStorageForm(int form)
     // A failed load still ends with the notice, so the user learns which form was chosen.
     ErrorGuard::run([this] { LinK_DB(); });
     setConnectionChecked(m_state.connectionMode);
+    ErrorGuard::run([this] { DBGridEhShowCN(); });
     static const char *const names[] = {"BDE", "Access", "SQLite"};
     Notify(tr("程序已切换至%1连接\r\n如需修改，请手动选择模式！\r\n如数据库文件不存在，将自定切换至Paradox数据库读取")
                .arg(QLatin1String(names[form - 1])),

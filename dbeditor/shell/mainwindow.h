@@ -40,6 +40,12 @@ public:
     void switchStorageForm(int form);
     /// "初始化软件配置": asks, wipes the store and restarts.
     void reinitialise();
+    /// A "切换至中文" box of `table` clicked: captions from the applied scheme, or field names.
+    void switchChinese(TableId table, bool on);
+    /// Re-titles the item columns for the StdMode of the current item row.
+    void DBGridEhShowCN();
+    /// `ApplyCaptions`: the scheme's row `valueName` on the grid of `table`.
+    void ApplyCaptions(TableId table, const QString &valueName);
     /// Puts the category filter of the ticked categories on the current item table.
     void FieldSeach();
     /// "分类全显": unticks every category, keeping the grid's search.

@@ -12,6 +12,8 @@
 #include "tablepage.h"
 #include "categorynotebook.h"
 #include "itemcategories.h"
+#include "captions.h"
+#include "tablelayouts.h"
 
 #include <QCheckBox>
 
@@ -75,6 +77,8 @@ private Q_SLOTS:
     void categoryFilterText_data();
     void categoryFilterText();
     void categoryFilters();
+    void captionsFollowTheItemRow();
+    void captionRules();
     void reinitialiseCancelled();
 
 private:
@@ -346,6 +350,72 @@ void TestMainWindow::categoryFilters()
     QCOMPARE(items->recordCount(), 1);
     box->clear();
     QCOMPARE(items->recordCount(), 3);
+}
+
+void TestMainWindow::captionsFollowTheItemRow()
+{
+    const QString db = serverPath("cap") + QStringLiteral("/Mud2/DB/");
+    QDir().mkpath(db);
+    for (const QString &table : TableLayouts::tableNames())
+        TableLayouts::createParadoxTable(Engine::Gee, table, db + table + QStringLiteral(".DB"));
+    {
+        auto items = Paradox::openTable(db + QStringLiteral("StdItems.DB"));
+        const int fieldCount = int(items->fields().size());
+        int pos = 0;
+        for (qint64 stdMode : {5, 15, 95, 100}) {
+            Row row{QList<QVariant>(fieldCount), 0};
+            row.values[0] = qint64(pos);
+            row.values[2] = stdMode;
+            items->insertRow(pos++, row);
+        }
+    }
+    auto window = makeWindow(serverPath("cap"));
+    DataGrid *grid = window->page(TableId::Items)->grid();
+    auto title = [grid](int column) { return grid->model()->headerData(column, Qt::Horizontal).toString(); };
+    QCOMPARE(title(3), QStringLiteral("Shape"));
+
+    window->findChild<QCheckBox *>(QStringLiteral("ZW1"))->click();
+    QCOMPARE(title(3), QStringLiteral("无"));
+    QCOMPARE(title(24), QStringLiteral("Color")); // beyond the 24 captions
+    QVERIFY(window->settings().readFlag(Setting::itemsChinese));
+
+    Dataset *items = window->page(TableId::Items)->dataset();
+    const QList<std::pair<int, QStringList>> rows = {
+        {1, {"装配外观", "幸运"}}, {2, {"隐藏属性", "防御下限"}}, {3, {"隐藏属性", "防御下限"}},
+        {4, {"无", "防御下限"}}};
+    for (const auto &[recNo, expected] : rows) {
+        items->setRecNo(recNo);
+        window->DBGridEhShowCN();
+        QCOMPARE(title(3), expected[0]);
+        QCOMPARE(title(10), expected[1]);
+    }
+
+    window->findChild<QCheckBox *>(QStringLiteral("ZW1"))->click();
+    QCOMPARE(title(3), QStringLiteral("Shape"));
+    QVERIFY(!window->settings().readFlag(Setting::itemsChinese));
+
+    // A load brings the stored state back: the monsters box on shows its captions.
+    window->settings().writeFlag(Setting::monstersChinese, true);
+    window->LinK_DB();
+    QVERIFY(window->findChild<QCheckBox *>(QStringLiteral("ZW2"))->isChecked());
+    QCOMPARE(window->page(TableId::Monsters)->grid()->model()->headerData(0, Qt::Horizontal).toString(),
+             QStringLiteral("怪物名称"));
+}
+
+void TestMainWindow::captionRules()
+{
+    const QStringList current = {"a", "b", "c", "d"};
+    QCOMPARE(Captions::applied(current, {"x", "", "z"}, 4), (QStringList{"x", "", "z", "d"}));
+    QCOMPARE(Captions::applied(current, {"x", "y", "z", "w", "v"}, 2), (QStringList{"x", "y", "c", "d"}));
+    QCOMPARE(Captions::applied({}, {"x"}, 3), QStringList{"x"});
+    QCOMPARE(Captions::itemRowValueName(QStringLiteral("0")), std::optional<QString>(QStringLiteral("0")));
+    QCOMPARE(Captions::itemRowValueName(QStringLiteral("89")), std::optional<QString>(QStringLiteral("89")));
+    QCOMPARE(Captions::itemRowValueName(QStringLiteral("95")), std::nullopt);
+    QCOMPARE(Captions::itemRowValueName(QStringLiteral("-1")), std::nullopt);
+    QCOMPARE(Captions::itemRowValueName(QStringLiteral("500000")), std::optional<QString>(QStringLiteral("物品")));
+    QCOMPARE(Captions::itemRowValueName(QStringLiteral("500001")), std::nullopt);
+    QVERIFY_THROWS_EXCEPTION(ToolkitError, Captions::itemRowValueName(QStringLiteral("abc")));
+    QVERIFY_THROWS_EXCEPTION(ToolkitError, Captions::itemRowValueName(QString()));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "captions.h"
+
+#include "settingnames.h"
+#include "settingsstore.h"
+#include "texthelpers.h"
+#include "toolkiterror.h"
+
+namespace Captions {
+
+QStringList captionRow(const SettingsStore &store, const QString &valueName)
+{
+    const QString scheme = store.readText(Setting::captionSchemePath);
+    return SplitList(store.readText(valueName, scheme), QStringLiteral(","));
+}
+
+QStringList applied(QStringList current, const QStringList &row, int fieldCount)
+{
+    const qsizetype count = std::min<qsizetype>(fieldCount, row.size());
+    if (current.size() < count)
+        current.resize(count);
+    for (qsizetype i = 0; i < count; ++i)
+        current[i] = row[i];
+    return current;
+}
+
+std::optional<QString> itemRowValueName(const QString &stdModeText)
+{
+    bool ok = false;
+    const qint64 number = stdModeText.trimmed().toLongLong(&ok);
+    if (!ok || stdModeText != stdModeText.trimmed())
+        throw ToolkitError(QStringLiteral("'%1' is not a valid integer value").arg(stdModeText),
+                           ToolkitError::Kind::InvalidValue);
+    if (number >= 0 && number <= 89)
+        return QString::number(number);
+    if (number >= 99 && number <= 500000)
+        return QStringLiteral("物品");
+    return std::nullopt;
+}
+
+} // namespace Captions
