@@ -15,6 +15,7 @@
 #include "serverpaths.h"
 #include "settingnames.h"
 #include "settingsinitialiser.h"
+#include "schemeeditor.h"
 #include "tablepage.h"
 #include "texthelpers.h"
 #include "ui/prompt.h"
@@ -52,6 +53,34 @@ QString gridPrefix(TableId table)
 }
 } // namespace
 
+namespace {
+QString schemeValueName(TableId table)
+{
+    switch (table) {
+    case TableId::Items:
+        return QStringLiteral("物品");
+    case TableId::Monsters:
+        return QStringLiteral("怪物");
+    case TableId::Skills:
+        break;
+    }
+    return QStringLiteral("技能");
+}
+
+QString chineseSetting(TableId table)
+{
+    switch (table) {
+    case TableId::Items:
+        return Setting::itemsChinese;
+    case TableId::Monsters:
+        return Setting::monstersChinese;
+    case TableId::Skills:
+        break;
+    }
+    return Setting::skillsChinese;
+}
+} // namespace
+
 MainWindow::MainWindow(const QString &serverOverride, QWidget *parent)
     : QMainWindow(parent)
     , m_data(m_store, m_state)
@@ -80,6 +109,19 @@ MainWindow::MainWindow(const QString &serverOverride, QWidget *parent)
     buildMenu();
     buildStatusBar();
     m_faq = new FaqWindow(this);
+    m_schemeEditor = new SchemeEditor(
+        m_store,
+        [this](TableId table) {
+            const Dataset *dataset = page(table)->dataset();
+            return dataset ? dataset->fieldNames() : QStringList();
+        },
+        this);
+    connect(m_schemeEditor, &SchemeEditor::builtInCopied, this, [this] {
+        for (TableId table : allTables) {
+            if (page(table)->chineseBox()->isChecked())
+                ErrorGuard::run([this, table] { ApplyCaptions(table, schemeValueName(table)); });
+        }
+    });
     buildCategories();
 
     // The skills page's side panel is empty; its box only shows it and remembers.
@@ -172,34 +214,6 @@ void MainWindow::buildCategories()
     };
 }
 
-namespace {
-QString schemeValueName(TableId table)
-{
-    switch (table) {
-    case TableId::Items:
-        return QStringLiteral("物品");
-    case TableId::Monsters:
-        return QStringLiteral("怪物");
-    case TableId::Skills:
-        break;
-    }
-    return QStringLiteral("技能");
-}
-
-QString chineseSetting(TableId table)
-{
-    switch (table) {
-    case TableId::Items:
-        return Setting::itemsChinese;
-    case TableId::Monsters:
-        return Setting::monstersChinese;
-    case TableId::Skills:
-        break;
-    }
-    return Setting::skillsChinese;
-}
-} // namespace
-
 void MainWindow::ApplyCaptions(TableId table, const QString &valueName)
 {
     DatasetModel *model = page(table)->grid()->model();
@@ -275,7 +289,8 @@ void MainWindow::buildMenu()
     convert->addAction(tr("数据库结构"));
     QMenu *settings = bar->addMenu(tr("设 置"));
     settings->addAction(tr("软 件 设 置"));
-    settings->addAction(tr("自定义中文"));
+    connect(settings->addAction(tr("自定义中文")), &QAction::triggered, this,
+            [this] { m_schemeEditor->exec(); });
     connect(settings->addAction(tr("初始化软件配置")), &QAction::triggered, this,
             &MainWindow::reinitialise);
     bar->addAction(tr("锁定数据"));

@@ -13,6 +13,7 @@
 
 class CategoryNotebook;
 class FaqWindow;
+class SchemeEditor;
 class FolderEdit;
 class QAction;
 class QLabel;
@@ -51,6 +52,7 @@ public:
     /// "分类全显": unticks every category, keeping the grid's search.
     void showAllCategories();
     CategoryNotebook *categories() const { return m_categories; }
+    SchemeEditor *schemeEditor() const { return m_schemeEditor; }
     /// The application-wide error handler: explains the three engine conditions, drops the rest.
     void handleError(const QString &message, ToolkitError::Kind kind);
 
@@ -92,5 +94,6 @@ private:
     std::array<QAction *, 3> m_formActions{};
     FaqWindow *m_faq = nullptr;
     CategoryNotebook *m_categories = nullptr;
+    SchemeEditor *m_schemeEditor = nullptr;
     QPushButton *m_showAll = nullptr;
 };

@@ -14,6 +14,9 @@
 #include "itemcategories.h"
 #include "captions.h"
 #include "tablelayouts.h"
+#include "schemeeditor.h"
+
+#include <QTableWidget>
 
 #include <QCheckBox>
 
@@ -79,6 +82,7 @@ private Q_SLOTS:
     void categoryFilters();
     void captionsFollowTheItemRow();
     void captionRules();
+    void schemeEditorRoundTrip();
     void reinitialiseCancelled();
 
 private:
@@ -416,6 +420,59 @@ void TestMainWindow::captionRules()
     QCOMPARE(Captions::itemRowValueName(QStringLiteral("500001")), std::nullopt);
     QVERIFY_THROWS_EXCEPTION(ToolkitError, Captions::itemRowValueName(QStringLiteral("abc")));
     QVERIFY_THROWS_EXCEPTION(ToolkitError, Captions::itemRowValueName(QString()));
+}
+
+void TestMainWindow::schemeEditorRoundTrip()
+{
+    makeServer(serverPath("sch"), QString(), false);
+    auto window = makeWindow(serverPath("sch"));
+    SchemeEditor *editor = window->schemeEditor();
+    editor->reload();
+    QTableWidget *list = editor->schemeList();
+    QCOMPARE(list->rowCount(), 1);
+    QCOMPARE(list->item(0, 1)->text(), QStringLiteral("内置中文"));
+    QCOMPARE(editor->checkedName(), QStringLiteral("内置中文"));
+    QTableWidget *items = editor->sheet(TableId::Items);
+    QCOMPARE(items->rowCount(), 75 + 3);
+    QCOMPARE(items->item(0, 2)->text(), QStringLiteral("Name"));
+    QCOMPARE(items->item(1, 2)->text(), QStringLiteral("名称"));
+
+    // Names: empty, taken (case of Latin letters ignored), then a new one.
+    m_prompt->shown.clear();
+    editor->addScheme();
+    editor->nameEdit()->setText(QStringLiteral("  "));
+    editor->addScheme();
+    editor->nameEdit()->setText(QStringLiteral("My"));
+    editor->addScheme();
+    editor->nameEdit()->setText(QStringLiteral("my"));
+    editor->addScheme();
+    QCOMPARE(m_prompt->texts(), (QStringList{QStringLiteral("对不起！请填写一个新名称"),
+                                             QStringLiteral("对不起！请填写一个新名称"),
+                                             QStringLiteral("对不起，该名称已存在！")}));
+    QTest::keyClicks(editor->nameEdit(), QStringLiteral("a/b*c"));
+    QCOMPARE(editor->nameEdit()->text(), QStringLiteral("myabc"));
+    QCOMPARE(list->rowCount(), 2);
+
+    // Select it, change a caption, save and apply: the main grid shows it.
+    editor->selectRow(1);
+    QCOMPARE(editor->checkedName(), QStringLiteral("My"));
+    QCOMPARE(items->item(1, 2)->text(), QStringLiteral("名称")); // filled from the built-in
+    items->item(1, 2)->setText(QStringLiteral("物品名"));
+    editor->saveAndApply();
+    window->findChild<QCheckBox *>(QStringLiteral("ZW1"))->click();
+    QCOMPARE(window->page(TableId::Items)->grid()->model()->headerData(1, Qt::Horizontal).toString(),
+             QStringLiteral("物品名"));
+    QCOMPARE(window->settings().readText(Setting::captionSchemePath), QStringLiteral("\\My"));
+
+    // The built-in row cannot go; the custom one leaves the list.
+    editor->selectRow(0);
+    m_prompt->shown.clear();
+    editor->deleteChecked();
+    QCOMPARE(m_prompt->texts(), QStringList{QStringLiteral("对不起，无法删除默认内置方案")});
+    editor->selectRow(1);
+    editor->deleteChecked();
+    QCOMPARE(list->rowCount(), 1);
+    QCOMPARE(window->settings().readText(Setting::customSchemeNames), QString());
 }
 
 QTEST_MAIN(TestMainWindow)
