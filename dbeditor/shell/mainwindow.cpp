@@ -11,6 +11,9 @@
 #include "faqwindow.h"
 #include "folderedit.h"
 #include "itemcategories.h"
+#include "itemdescription.h"
+#include "datasetitemrow.h"
+#include "iteminfopanel.h"
 #include "notify.h"
 #include "serverpaths.h"
 #include "settingnames.h"
@@ -129,10 +132,10 @@ MainWindow::MainWindow(const QString &serverOverride, QWidget *parent)
         page(TableId::Skills)->showSidePanel(shown);
         m_store.writeFlag(Setting::skillsLeftPanel, shown);
     });
-    for (TableId table : {TableId::Items, TableId::Monsters}) {
-        connect(page(table), &TablePage::sidePanelToggled, this,
-                [this, table](bool shown) { page(table)->showSidePanel(shown); });
-    }
+    connect(page(TableId::Items), &TablePage::sidePanelToggled, this,
+            [this](bool shown) { ErrorGuard::run([this, shown] { showItemPanel(shown); }); });
+    connect(page(TableId::Monsters), &TablePage::sidePanelToggled, this,
+            [this](bool shown) { page(TableId::Monsters)->showSidePanel(shown); });
 
     for (TableId table : allTables) {
         connect(page(table)->chineseBox(), &QCheckBox::clicked, this, [this, table](bool on) {
@@ -140,11 +143,16 @@ MainWindow::MainWindow(const QString &serverOverride, QWidget *parent)
         });
     }
     DataGrid *itemsGrid = page(TableId::Items)->grid();
-    connect(itemsGrid, &DataGrid::cellClicked, this,
-            [this] { ErrorGuard::run([this] { DBGridEhShowCN(); }); });
-    connect(itemsGrid, &DataGrid::keyReleased, this, [this](int key) {
+    auto itemRowChosen = [this] {
+        ErrorGuard::run([this] {
+            DBGridEhShowCN();
+            rebuildItemInfo();
+        });
+    };
+    connect(itemsGrid, &DataGrid::cellClicked, this, itemRowChosen);
+    connect(itemsGrid, &DataGrid::keyReleased, this, [itemRowChosen](int key) {
         if (key == Qt::Key_Up || key == Qt::Key_Down)
-            ErrorGuard::run([this] { DBGridEhShowCN(); });
+            itemRowChosen();
     });
 
     connect(&m_data, &DataModule::bindingsChanged, this, &MainWindow::bindPages);
@@ -192,6 +200,8 @@ void MainWindow::buildTopPanel(QWidget *top)
 void MainWindow::buildCategories()
 {
     TablePage *items = page(TableId::Items);
+    m_itemInfo = new ItemInfoPanel(items->sidePanel());
+    items->sidePanel()->layout()->addWidget(m_itemInfo);
     m_categories = new CategoryNotebook(items->sidePanel());
     items->sidePanel()->layout()->addWidget(m_categories);
     m_showAll = items->findChild<QPushButton *>(QStringLiteral("ShowAllCategories"));
@@ -247,6 +257,34 @@ void MainWindow::DBGridEhShowCN()
                            ToolkitError::Kind::Missing);
     if (const auto valueName = Captions::itemRowValueName(items->fieldText(stdMode)))
         ApplyCaptions(TableId::Items, *valueName);
+}
+
+void MainWindow::rebuildItemInfo()
+{
+    m_itemInfo->setLines({});
+    Dataset *items = page(TableId::Items)->dataset();
+    if (m_state.itemInfoMode != 0 || !items || items->recordCount() == 0)
+        return;
+    const DatasetItemRow row(*items, {m_data.paradoxTable(TableId::Items),
+                                      m_data.fileTable(TableId::Items)});
+    ItemDescription description(row);
+    try {
+        description.RenderItemDescription(ItemDescription::stdModeOf(row));
+    } catch (...) {
+        // The lines before the failing field stay, as the rebuild stops there.
+        m_itemInfo->setLines(description.lines());
+        throw;
+    }
+    m_itemInfo->setLines(description.lines());
+}
+
+void MainWindow::showItemPanel(bool shown)
+{
+    page(TableId::Items)->showSidePanel(shown);
+    m_store.writeFlag(Setting::itemsLeftPanel, shown);
+    if (shown)
+        m_itemInfo->setMode(m_store.readInteger(Setting::itemInfoMode),
+                            m_data.currentDataset(TableId::Items));
 }
 
 void MainWindow::FieldSeach()
@@ -433,7 +471,13 @@ void MainWindow::ApplyStoredViewSettings()
     }
     for (TableId table : allTables) {
         const int i = int(table);
-        page(table)->showSidePanel(m_store.readFlag(leftPanels[i]));
+        const bool shown = m_store.readFlag(leftPanels[i]);
+        if (page(table)->sidePanelBox()->isChecked() != shown) {
+            if (table == TableId::Items)
+                showItemPanel(shown);
+            else
+                page(table)->showSidePanel(shown);
+        }
         page(table)->rightBarBox()->setChecked(m_store.readFlag(rightPanels[i]));
     }
     m_state.promptMode = m_store.readInteger(Setting::promptMode);

@@ -13,6 +13,7 @@
 
 class CategoryNotebook;
 class FaqWindow;
+class ItemInfoPanel;
 class SchemeEditor;
 class FolderEdit;
 class QAction;
@@ -53,6 +54,11 @@ public:
     void showAllCategories();
     CategoryNotebook *categories() const { return m_categories; }
     SchemeEditor *schemeEditor() const { return m_schemeEditor; }
+    ItemInfoPanel *itemInfo() const { return m_itemInfo; }
+    /// Rebuilds the item information for the current item row (text mode only).
+    void rebuildItemInfo();
+    /// `KZL1`: shows or hides the item side panel, in the stored information mode.
+    void showItemPanel(bool shown);
     /// The application-wide error handler: explains the three engine conditions, drops the rest.
     void handleError(const QString &message, ToolkitError::Kind kind);
 
@@ -95,5 +101,6 @@ private:
     FaqWindow *m_faq = nullptr;
     CategoryNotebook *m_categories = nullptr;
     SchemeEditor *m_schemeEditor = nullptr;
+    ItemInfoPanel *m_itemInfo = nullptr;
     QPushButton *m_showAll = nullptr;
 };

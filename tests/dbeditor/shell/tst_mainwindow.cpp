@@ -15,6 +15,10 @@
 #include "captions.h"
 #include "tablelayouts.h"
 #include "schemeeditor.h"
+#include "iteminfopanel.h"
+
+#include <QListWidget>
+#include <QTableView>
 
 #include <QTableWidget>
 
@@ -83,6 +87,7 @@ private Q_SLOTS:
     void captionsFollowTheItemRow();
     void captionRules();
     void schemeEditorRoundTrip();
+    void itemPanel();
     void reinitialiseCancelled();
 
 private:
@@ -473,6 +478,42 @@ void TestMainWindow::schemeEditorRoundTrip()
     editor->deleteChecked();
     QCOMPARE(list->rowCount(), 1);
     QCOMPARE(window->settings().readText(Setting::customSchemeNames), QString());
+}
+
+void TestMainWindow::itemPanel()
+{
+    makeServer(serverPath("panel"), QString(), false);
+    auto window = makeWindow(serverPath("panel"));
+    auto *box = window->findChild<QCheckBox *>(QStringLiteral("KZL1"));
+    ItemInfoPanel *info = window->itemInfo();
+    box->click();
+    QVERIFY(window->page(TableId::Items)->sidePanel()->isVisibleTo(window.get()));
+    QVERIFY(window->settings().readFlag(Setting::itemsLeftPanel));
+
+    Dataset *items = window->page(TableId::Items)->dataset();
+    items->setRecNo(3);
+    // This table has no Shape field: the rebuild stops there, the lines before it stay.
+    QVERIFY_THROWS_EXCEPTION(ToolkitError, window->rebuildItemInfo());
+    QCOMPARE(info->lines().value(0), QStringLiteral("编    号：3"));
+    QCOMPARE(info->lines().value(1), QStringLiteral("物品名称：屠龙"));
+
+    // Edit mode: the record view shows the current row and edits it.
+    window->settings().writeInteger(Setting::itemInfoMode, 1);
+    box->click();
+    box->click();
+    QVERIFY(info->recordView()->isVisibleTo(window.get()));
+    QVERIFY(!info->textView()->isVisibleTo(window.get()));
+    QAbstractItemModel *record = info->recordView()->model();
+    QCOMPARE(record->rowCount(), 3);
+    QCOMPARE(record->headerData(1, Qt::Vertical).toString(), QStringLiteral("Name"));
+    QCOMPARE(record->data(record->index(1, 0)).toString(), QStringLiteral("屠龙"));
+    QVERIFY(record->setData(record->index(2, 0), QStringLiteral("7")));
+    items->post();
+    QCOMPARE(items->fieldText(2), QStringLiteral("7"));
+
+    box->click();
+    QVERIFY(!window->settings().readFlag(Setting::itemsLeftPanel));
+    QVERIFY(!window->page(TableId::Items)->sidePanel()->isVisibleTo(window.get()));
 }
 
 QTEST_MAIN(TestMainWindow)
