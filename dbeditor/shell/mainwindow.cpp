@@ -4,6 +4,7 @@
 #include "captions.h"
 #include "categorynotebook.h"
 #include "datasetmodel.h"
+#include "dropdowneditors.h"
 #include "datagrid.h"
 #include "dataset.h"
 #include "engineerrors.h"
@@ -126,6 +127,7 @@ MainWindow::MainWindow(const QString &serverOverride, QWidget *parent)
         }
     });
     buildCategories();
+    m_dropDowns = new DropDownEditors(page(TableId::Items)->grid(), m_store, this);
 
     // The skills page's side panel is empty; its box only shows it and remembers.
     connect(page(TableId::Skills), &TablePage::sidePanelToggled, this, [this](bool shown) {
@@ -421,8 +423,10 @@ void MainWindow::LinK_DB()
     const QString serverDir = m_folder->text();
     const bool opened = m_data.OpenDatabase(ServerPaths::databaseDirectory(serverDir));
     m_store.writeText(Setting::serverDirectory, serverDir);
-    if (opened)
+    if (opened) {
         ApplyStoredViewSettings();
+        m_dropDowns->attachAll();
+    }
     // The ticked categories hold for the item table now shown, whichever form it came from.
     if (opened && !page(TableId::Items)->fieldSearchMode())
         FieldSeach();

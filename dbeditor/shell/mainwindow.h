@@ -12,6 +12,7 @@
 #include <array>
 
 class CategoryNotebook;
+class DropDownEditors;
 class FaqWindow;
 class ItemInfoPanel;
 class SchemeEditor;
@@ -102,5 +103,6 @@ private:
     CategoryNotebook *m_categories = nullptr;
     SchemeEditor *m_schemeEditor = nullptr;
     ItemInfoPanel *m_itemInfo = nullptr;
+    DropDownEditors *m_dropDowns = nullptr;
     QPushButton *m_showAll = nullptr;
 };
