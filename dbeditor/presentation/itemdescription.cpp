@@ -243,6 +243,18 @@ void ItemDescription::addWeightByCount()
     AddDescriptionLine(tr("重    量：") + registerText());
 }
 
+void ItemDescription::addBloodStone(const QString &typeLabel, int kind)
+{
+    static const char *const names[] = {QT_TR_NOOP("气血石"), QT_TR_NOOP("幻魔石"), QT_TR_NOOP("魔血石")};
+    static const char *const gains[] = {QT_TR_NOOP("增加 HP："), QT_TR_NOOP("增加 mp："),
+                                         QT_TR_NOOP("增加魔血：")};
+    static const char *const units[] = {QT_TR_NOOP(" HP"), QT_TR_NOOP(" MP"), QT_TR_NOOP(" HP/MP")};
+    const int i = kind - 1;
+    AddDescriptionLine(typeLabel + tr(names[i]));
+    AddDescriptionLine(tr(gains[i]) + QString::number(integerField(field(u"DuraMax")) / 10)
+                       + tr(units[i]));
+}
+
 void ItemDescription::addLooks()
 {
     addField(tr("内观编号："), field(u"Looks"));
@@ -519,26 +531,16 @@ void ItemDescription::describeConsumable(int stdMode)
     case 7:
         AddDescriptionLine(tr("分    类：气血石/千里传音"));
         addWeight();
-        switch (integerField(field(u"Anicount"))) {
+        switch (const int kind = integerField(field(u"Anicount")); kind) {
         case 0:
             AddDescriptionLine(tr("物品类型：千里传音"));
             AddDescriptionLine(tr("使用次数：")
                 + QString::number(integerField(field(u"DuraMax")) / 1000) + tr(" 次"));
             break;
         case 1:
-            AddDescriptionLine(tr("物品类型：气血石"));
-            AddDescriptionLine(tr("增加 HP：")
-                + QString::number(integerField(field(u"DuraMax")) / 10) + tr(" HP"));
-            break;
         case 2:
-            AddDescriptionLine(tr("物品类型：幻魔石"));
-            AddDescriptionLine(tr("增加 mp：")
-                + QString::number(integerField(field(u"DuraMax")) / 10) + tr(" MP"));
-            break;
         case 3:
-            AddDescriptionLine(tr("物品类型：魔血石"));
-            AddDescriptionLine(tr("增加魔血：")
-                + QString::number(integerField(field(u"DuraMax")) / 10) + tr(" HP/MP"));
+            addBloodStone(tr("物品类型："), kind);
             break;
         default:
             break;
@@ -778,21 +780,11 @@ void ItemDescription::describeEquipment(int stdMode)
         AddDescriptionLine(tr("分    类：宝石"));
         addAttribute(field(u"Shape"));
         addWeight();
-        switch (integerField(field(u"Anicount"))) {
+        switch (const int kind = integerField(field(u"Anicount")); kind) {
         case 1:
-            AddDescriptionLine(tr("血石类型：气血石"));
-            AddDescriptionLine(tr("增加 HP：")
-                + QString::number(integerField(field(u"DuraMax")) / 10) + tr(" HP"));
-            break;
         case 2:
-            AddDescriptionLine(tr("血石类型：幻魔石"));
-            AddDescriptionLine(tr("增加 mp：")
-                + QString::number(integerField(field(u"DuraMax")) / 10) + tr(" MP"));
-            break;
         case 3:
-            AddDescriptionLine(tr("血石类型：魔血石"));
-            AddDescriptionLine(tr("增加魔血：")
-                + QString::number(integerField(field(u"DuraMax")) / 10) + tr(" HP/MP"));
+            addBloodStone(tr("血石类型："), kind);
             break;
         default:
             break;

@@ -57,6 +57,8 @@ private:
 
     void addWeight();
     void addWeightByCount();
+    /// The lines of blood-stone kind 1 to 3, the kind's name after `typeLabel`.
+    void addBloodStone(const QString &typeLabel, int kind);
     void addLooks();
     void addDurability();
     void addLevel();
