@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Times the dataset operations on big item tables in the Paradox and SQLite forms:
 //   storagebench [ROWS]   (default 100000)
-#include "databasefile.h"
-#include "dataset.h"
-#include "paradoxtable.h"
-#include "tablelayouts.h"
-#include "toolkiterror.h"
+#include "data/databasefile.h"
+#include "data/dataset.h"
+#include "data/paradox/paradoxtable.h"
+#include "exchange/tablelayouts.h"
+#include "common/toolkiterror.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gbkcodec.h"
+#include "common/gbkcodec.h"
 
 #include <algorithm>
 
@@ -119,6 +119,20 @@ qsizetype firstUnencodable(QStringView text)
         i += len - 1;
     }
     return -1;
+}
+
+QByteArray encodeLossy(const QString &text)
+{
+    if (const auto bytes = encode(text))
+        return *bytes;
+    QByteArray out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        const auto piece = encode(QStringView(text).sliced(i, length));
+        out += piece ? *piece : QByteArray("?");
+        i += length - 1;
+    }
+    return out;
 }
 
 } // namespace Gbk

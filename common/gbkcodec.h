@@ -20,4 +20,8 @@ std::optional<QByteArray> encode(QStringView text);
 /// The first character of `text` that has no GBK form, or -1 when all have one.
 qsizetype firstUnencodable(QStringView text);
 
+/// GBK bytes of `text`; a character without a GBK form becomes "?", as the system's conversion
+/// for 8-bit programs does.
+QByteArray encodeLossy(const QString &text);
+
 } // namespace Gbk

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/prompt.h"
+#include "common/prompt.h"
 
 #include <QtDebug>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "pickers.h"
+#include "common/ui/pickers.h"
 
 #include <QColorDialog>
 #include <QFileDialog>

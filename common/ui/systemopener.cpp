@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "systemopener.h"
+#include "common/ui/systemopener.h"
 
 #include <QDesktopServices>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "clicommands.h"
+#include "cli/clicommands.h"
 
-#include "describecommand.h"
-#include "dumpcommand.h"
-#include "unitexpcalc.h"
+#include "cli/describecommand.h"
+#include "cli/dumpcommand.h"
+#include "presentation/unitexpcalc.h"
 
 #include <QTextStream>
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "describecommand.h"
+#include "cli/describecommand.h"
 
-#include "clicommands.h"
-#include "dataset.h"
-#include "datasetitemrow.h"
-#include "dumpcommand.h"
-#include "integertext.h"
-#include "itemdescription.h"
-#include "toolkiterror.h"
+#include "cli/clicommands.h"
+#include "data/dataset.h"
+#include "presentation/datasetitemrow.h"
+#include "cli/dumpcommand.h"
+#include "presentation/integertext.h"
+#include "presentation/itemdescription.h"
+#include "common/toolkiterror.h"
 
 #include <QTextStream>
 

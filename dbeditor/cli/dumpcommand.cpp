@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dumpcommand.h"
+#include "cli/dumpcommand.h"
 
-#include "dataset.h"
-#include "serverpaths.h"
-#include "storageform.h"
-#include "toolkiterror.h"
+#include "data/dataset.h"
+#include "data/serverpaths.h"
+#include "data/storage/storageform.h"
+#include "common/csvfield.h"
+#include "common/toolkiterror.h"
 
 #include <QFileInfo>
 #include <QTextStream>
@@ -81,18 +82,6 @@ std::unique_ptr<Dataset> openTable(const TableOptions &options)
         dataset->setFiltered(true);
     }
     return dataset;
-}
-
-QString csvField(const QString &text)
-{
-    static const QString special = QStringLiteral(" \",\r\n");
-    const bool quote = std::any_of(text.cbegin(), text.cend(),
-                                   [](QChar c) { return special.contains(c); });
-    if (!quote)
-        return text;
-    QString out = text;
-    out.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + out + u'"';
 }
 
 void writeCsv(const Dataset &dataset, QTextStream &out)

@@ -33,9 +33,6 @@ std::optional<TableOptions> parseOptions(const QStringList &args, const QStringL
 /// applies the filter. Throws ToolkitError.
 std::unique_ptr<Dataset> openTable(const TableOptions &options);
 
-/// A CSV field: quoted when it holds a blank, a quote, a comma or a line break.
-QString csvField(const QString &text);
-
 /// Writes the dataset's visible rows as CSV with a header of field names.
 void writeCsv(const Dataset &dataset, QTextStream &out);
 

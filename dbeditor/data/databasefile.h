@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "tablestorage.h"
+#include "data/tablestorage.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dataset.h"
+#include "data/dataset.h"
 
-#include "toolkiterror.h"
+#include "common/toolkiterror.h"
 
 #include <algorithm>
 

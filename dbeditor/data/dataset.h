@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "field.h"
-#include "rowfilter.h"
-#include "tablestorage.h"
+#include "data/field.h"
+#include "data/rowfilter.h"
+#include "data/tablestorage.h"
 
 #include <QObject>
 

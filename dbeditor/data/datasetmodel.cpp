@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "datasetmodel.h"
+#include "data/datasetmodel.h"
 
-#include "dataset.h"
-#include "toolkiterror.h"
+#include "data/dataset.h"
+#include "common/toolkiterror.h"
 
 DatasetModel::DatasetModel(QObject *parent)
     : QAbstractTableModel(parent)

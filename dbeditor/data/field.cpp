@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "field.h"
+#include "data/field.h"
 
-#include "gbkcodec.h"
-#include "toolkiterror.h"
+#include "common/gbkcodec.h"
+#include "common/toolkiterror.h"
 
 #include <QCoreApplication>
 #include <QDate>

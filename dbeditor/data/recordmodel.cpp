@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "recordmodel.h"
+#include "data/recordmodel.h"
 
-#include "dataset.h"
-#include "toolkiterror.h"
+#include "data/dataset.h"
+#include "common/toolkiterror.h"
 
 
 RecordModel::RecordModel(QObject *parent)

@@ -4,7 +4,7 @@
 #include <QAbstractTableModel>
 #include <QPointer>
 
-#include "dataset.h"
+#include "data/dataset.h"
 
 /// The current row of a dataset turned on its side: one row per field, the field names as row
 /// titles and the values in one editable column, for the vertical record view.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "rowfilter.h"
+#include "data/rowfilter.h"
 
-#include "toolkiterror.h"
+#include "common/toolkiterror.h"
 
 #include <QCoreApplication>
 

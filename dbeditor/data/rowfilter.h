@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "field.h"
+#include "data/field.h"
 
 #include <QList>
 #include <QString>

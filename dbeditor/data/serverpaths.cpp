@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "serverpaths.h"
+#include "data/serverpaths.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tablelayouts.h"
+#include "exchange/tablelayouts.h"
 
-#include "databasefile.h"
-#include "paradoxtable.h"
+#include "data/databasefile.h"
+#include "data/paradox/paradoxtable.h"
 
 namespace TableLayouts {
 

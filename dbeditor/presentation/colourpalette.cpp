@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "colourpalette.h"
+#include "presentation/colourpalette.h"
 
-#include "integertext.h"
+#include "presentation/integertext.h"
 
 namespace ColourPalette {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "datasetitemrow.h"
+#include "presentation/datasetitemrow.h"
 
-#include "dataset.h"
+#include "data/dataset.h"
 
 DatasetItemRow::DatasetItemRow(const Dataset &active, QList<const Dataset *> others)
     : m_active(active)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "expfunctions.h"
+#include "presentation/expfunctions.h"
 
 #include <QtGlobal>
 

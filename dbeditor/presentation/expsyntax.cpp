@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "expsyntax.h"
+#include "presentation/expsyntax.h"
 
-#include "expfunctions.h"
-#include "unitexpcalc.h"
+#include "presentation/expfunctions.h"
+#include "presentation/unitexpcalc.h"
 
 #include <QCoreApplication>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "itemdescription.h"
+#include "presentation/itemdescription.h"
 
-#include "integertext.h"
-#include "itemrow.h"
-#include "unitexpcalc.h"
+#include "presentation/integertext.h"
+#include "presentation/itemrow.h"
+#include "presentation/unitexpcalc.h"
 
 #include <cmath>
 #include <iterator>

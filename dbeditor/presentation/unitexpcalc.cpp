@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "unitexpcalc.h"
+#include "presentation/unitexpcalc.h"
 
-#include "expfunctions.h"
-#include "expsyntax.h"
+#include "presentation/expfunctions.h"
+#include "presentation/expsyntax.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "captions.h"
+#include "shell/captions.h"
 
-#include "settingnames.h"
-#include "settingsstore.h"
-#include "texthelpers.h"
-#include "toolkiterror.h"
+#include "shell/settingnames.h"
+#include "shell/settingsstore.h"
+#include "shell/texthelpers.h"
+#include "common/toolkiterror.h"
 
 namespace Captions {
 

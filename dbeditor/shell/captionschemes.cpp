@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "captionschemes.h"
+#include "shell/captionschemes.h"
 
-#include "settingnames.h"
-#include "settingsstore.h"
-#include "textresources.h"
-#include "texthelpers.h"
+#include "shell/settingnames.h"
+#include "shell/settingsstore.h"
+#include "shell/textresources.h"
+#include "shell/texthelpers.h"
 
 namespace CaptionSchemes {
 

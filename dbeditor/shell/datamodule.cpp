@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "datamodule.h"
+#include "shell/datamodule.h"
 
-#include "dataset.h"
-#include "notify.h"
-#include "paradoxtable.h"
-#include "serverpaths.h"
-#include "settingnames.h"
-#include "settingsstore.h"
-#include "toolkiterror.h"
+#include "data/dataset.h"
+#include "shell/notify.h"
+#include "data/paradox/paradoxtable.h"
+#include "data/serverpaths.h"
+#include "shell/settingnames.h"
+#include "shell/settingsstore.h"
+#include "common/toolkiterror.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "editorstate.h"
-#include "storageform.h"
+#include "shell/editorstate.h"
+#include "data/storage/storageform.h"
 
 #include <QObject>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engineerrors.h"
+#include "shell/engineerrors.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "toolkiterror.h"
+#include "common/toolkiterror.h"
 
 #include <QString>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "itemcategories.h"
+#include "shell/itemcategories.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "notify.h"
+#include "shell/notify.h"
 
-#include "ui/prompt.h"
+#include "common/prompt.h"
 
 #include <QCoreApplication>
 

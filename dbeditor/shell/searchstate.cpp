@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "searchstate.h"
+#include "shell/searchstate.h"
 
 #include <QCoreApplication>
 

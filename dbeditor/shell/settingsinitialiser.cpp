@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "settingsinitialiser.h"
+#include "shell/settingsinitialiser.h"
 
-#include "settingnames.h"
-#include "settingsstore.h"
-#include "textresources.h"
+#include "shell/settingnames.h"
+#include "shell/settingsstore.h"
+#include "shell/textresources.h"
 
 void InitialiseSettings(SettingsStore &store, const QString &version, bool backupBeforeImport)
 {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "settingsstore.h"
+#include "shell/settingsstore.h"
 
-#include "toolkiterror.h"
+#include "common/toolkiterror.h"
 
 #include <QDir>
 #include <QFileInfo>

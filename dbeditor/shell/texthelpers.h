@@ -4,12 +4,9 @@
 #include <QString>
 #include <QStringList>
 
-/// Small text helpers that many parts of the editor share.
+#include "common/splitlist.h"
 
-/// Splits `text` at `delimiter`: the part before each delimiter unchanged, the rest trimmed of
-/// blanks and control characters before it is split further; a final delimiter adds no empty
-/// element ("a, b,,c," gives "a", "b", "", "c").
-QStringList SplitList(const QString &text, const QString &delimiter);
+/// Small text helpers that many parts of the editor share.
 
 /// Compares the program's version `a` with a stored version `b`: 1 when their part counts
 /// differ, 2 when `b` is older, -1 when `b` is newer, 0 when equal.

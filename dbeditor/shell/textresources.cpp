@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "textresources.h"
+#include "shell/textresources.h"
 
-#include "gbkcodec.h"
-#include "toolkiterror.h"
+#include "common/gbkcodec.h"
+#include "common/toolkiterror.h"
 
 #include <QFile>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cornerpopup.h"
+#include "widgets/cornerpopup.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

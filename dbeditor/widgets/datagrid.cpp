@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "datagrid.h"
+#include "widgets/datagrid.h"
 
-#include "dataset.h"
-#include "datasetmodel.h"
-#include "frozencolumnview.h"
-#include "rowhighlight.h"
-#include "runguarded.h"
+#include "data/dataset.h"
+#include "data/datasetmodel.h"
+#include "widgets/frozencolumnview.h"
+#include "widgets/rowhighlight.h"
+#include "common/errorguard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -244,8 +244,8 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
         || current.row() == m_dataset->recNo() - 1)
         return;
     ++m_syncing;
-    runGuarded([&] { moveDatasetTo(current.row()); },
-        [this](const QString &message, int kind) { report(message, kind); });
+    ErrorGuard::run([&] { moveDatasetTo(current.row()); },
+        [this](const QString &message, ToolkitError::Kind kind) { report(message, int(kind)); });
     --m_syncing;
     // The move may have been refused, or it may have dropped a new row: show where it is.
     syncViewToDataset();
@@ -274,8 +274,8 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
     if (plain && key == Qt::Key_Down && m_appendAllowed && m_dataset && current.isValid()
         && current.row() == m_model->rowCount() - 1) {
         commitOpenEditor();
-        runGuarded([this] { m_dataset->append(); },
-            [this](const QString &message, int kind) { report(message, kind); });
+        ErrorGuard::run([this] { m_dataset->append(); },
+            [this](const QString &message, ToolkitError::Kind kind) { report(message, int(kind)); });
         event->accept();
         return;
     }
@@ -471,7 +471,7 @@ bool DataGrid::writeCells(QList<CellText> cells)
     if (!m_dataset || cells.isEmpty())
         return false;
     cells.removeIf([this](const CellText &cell) { return !isWritable(cell.column); });
-    const auto reportError = [this](const QString &message, int kind) { report(message, kind); };
+    const auto reportError = [this](const QString &message, ToolkitError::Kind kind) { report(message, int(kind)); };
     const int pending = m_dataset->state() == Dataset::State::Insert ? m_dataset->recNo() - 1 : -1;
     const int count = m_dataset->recordCount();
     // Where a row of the grid is now, or -1 when rows moved in a way the cells cannot follow.
@@ -491,7 +491,7 @@ bool DataGrid::writeCells(QList<CellText> cells)
             ++end;
         int row = rowNow(cells[first].row);
         if (row >= 0 && row != m_dataset->recNo() - 1) {
-            ok = runGuarded([&] { moveDatasetTo(row); }, reportError);
+            ok = ErrorGuard::run([&] { moveDatasetTo(row); }, reportError);
             row = rowNow(cells[first].row);
         }
         if (!ok || row < 0 || row != m_dataset->recNo() - 1) {
@@ -502,7 +502,7 @@ bool DataGrid::writeCells(QList<CellText> cells)
         QList<QVariant> saved;
         for (int field = 0; field < m_dataset->fieldCount(); ++field)
             saved << m_dataset->value(field);
-        ok = runGuarded(
+        ok = ErrorGuard::run(
             [&] {
                 for (qsizetype i = first; i < end; ++i)
                     m_dataset->setFieldText(cells[i].column, cells[i].text);
@@ -510,7 +510,7 @@ bool DataGrid::writeCells(QList<CellText> cells)
             reportError);
         if (!ok) {
             // Give the row back as it was before this command touched it.
-            runGuarded(
+            ErrorGuard::run(
                 [&] {
                     if (before == Dataset::State::Browse)
                         m_dataset->cancel();

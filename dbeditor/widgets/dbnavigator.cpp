@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dbnavigator.h"
+#include "widgets/dbnavigator.h"
 
-#include "dataset.h"
-#include "runguarded.h"
+#include "data/dataset.h"
+#include "common/errorguard.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -172,7 +172,7 @@ bool DbNavigator::click(Button button)
     if (!m_dataset || !isButtonEnabled(button))
         return false;
     Dataset *ds = m_dataset;
-    const bool done = runGuarded(
+    const bool done = ErrorGuard::run(
         [ds, button] {
             switch (button) {
             case Button::First:
@@ -207,7 +207,7 @@ bool DbNavigator::click(Button button)
                 break;
             }
         },
-        [this](const QString &message, int kind) { Q_EMIT failed(message, kind); });
+        [this](const QString &message, ToolkitError::Kind kind) { Q_EMIT failed(message, int(kind)); });
     // Edit and an unchanged post switch state without a signal from the dataset.
     updateButtons();
     if (done)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "folderedit.h"
+#include "widgets/folderedit.h"
 
-#include "ui/pickers.h"
+#include "common/ui/pickers.h"
 
 #include <QDir>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "frozencolumnview.h"
+#include "widgets/frozencolumnview.h"
 
-#include "rowhighlight.h"
+#include "widgets/rowhighlight.h"
 
 #include <QHeaderView>
 #include <QScrollBar>

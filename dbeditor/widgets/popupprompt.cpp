@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "popupprompt.h"
+#include "widgets/popupprompt.h"
 
-#include "cornerpopup.h"
+#include "widgets/cornerpopup.h"
 
 void PopupPrompt::popup(const QString &title, const QString &text)
 {

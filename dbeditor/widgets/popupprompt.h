@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ui/prompt.h"
+#include "common/ui/messageboxprompt.h"
 
 /// The editor's prompt: message boxes as usual, and `popup` as a CornerPopup.
 class PopupPrompt final : public MessageBoxPrompt

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "rowhighlight.h"
+#include "widgets/rowhighlight.h"
 
 #include <QHeaderView>
 #include <QPainter>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gbkcodec.h"
+#include "common/gbkcodec.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ui/prompt.h"
+#include "common/prompt.h"
 
 #include <QList>
 #include <QQueue>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "clicommands.h"
+#include "cli/clicommands.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "clicommands.h"
-#include "dumpcommand.h"
+#include "cli/clicommands.h"
+#include "cli/dumpcommand.h"
+#include "common/csvfield.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -57,7 +58,7 @@ void TestDumpCommand::csvField()
 {
     QFETCH(QString, text);
     QFETCH(QString, field);
-    QCOMPARE(DumpCommand::csvField(text), field);
+    QCOMPARE(::csvField(text), field);
 }
 
 void TestDumpCommand::fixtures_data()

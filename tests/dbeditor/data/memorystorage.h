@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "tablestorage.h"
-#include "toolkiterror.h"
+#include "data/tablestorage.h"
+#include "common/toolkiterror.h"
 
 /// A table kept in memory that records what was written to it, for dataset tests.
 class MemoryStorage final : public TableStorage

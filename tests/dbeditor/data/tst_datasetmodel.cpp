@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dataset.h"
-#include "datasetmodel.h"
+#include "data/dataset.h"
+#include "data/datasetmodel.h"
 #include "memorystorage.h"
 
 #include <QAbstractItemModelTester>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "field.h"
-#include "gbkcodec.h"
-#include "toolkiterror.h"
+#include "data/field.h"
+#include "common/gbkcodec.h"
+#include "common/toolkiterror.h"
 
 #include <QDate>
 #include <QTest>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "rowfilter.h"
-#include "toolkiterror.h"
+#include "data/rowfilter.h"
+#include "common/toolkiterror.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "colourpalette.h"
-#include "toolkiterror.h"
+#include "presentation/colourpalette.h"
+#include "common/toolkiterror.h"
 
 #include <QRegularExpression>
 #include <QTest>

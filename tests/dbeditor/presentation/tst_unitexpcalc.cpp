@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "unitexpcalc.h"
+#include "presentation/unitexpcalc.h"
 
 #include <QTest>
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "databasefile.h"
-#include "datamodule.h"
-#include "dataset.h"
-#include "paradoxtable.h"
+#include "data/databasefile.h"
+#include "shell/datamodule.h"
+#include "data/dataset.h"
+#include "data/paradox/paradoxtable.h"
 #include "promptrecorder.h"
-#include "settingnames.h"
-#include "settingsstore.h"
-#include "toolkiterror.h"
+#include "shell/settingnames.h"
+#include "shell/settingsstore.h"
+#include "common/toolkiterror.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "settingnames.h"
-#include "settingsinitialiser.h"
-#include "settingsstore.h"
-#include "textresources.h"
-#include "toolkiterror.h"
+#include "shell/settingnames.h"
+#include "shell/settingsinitialiser.h"
+#include "shell/settingsstore.h"
+#include "shell/textresources.h"
+#include "common/toolkiterror.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engineerrors.h"
-#include "searchstate.h"
-#include "texthelpers.h"
-#include "toolkiterror.h"
+#include "shell/engineerrors.h"
+#include "shell/searchstate.h"
+#include "shell/texthelpers.h"
+#include "common/toolkiterror.h"
 
 #include <QTest>
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "../data/memorystorage.h"
-#include "dataset.h"
+#include "data/dataset.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cornerpopup.h"
-#include "popupprompt.h"
+#include "widgets/cornerpopup.h"
+#include "widgets/popupprompt.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "datagrid.h"
-#include "datasetmodel.h"
+#include "widgets/datagrid.h"
+#include "data/datasetmodel.h"
 #include "testtable.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dbnavigator.h"
+#include "widgets/dbnavigator.h"
 #include "testtable.h"
 
 #include <QSignalSpy>

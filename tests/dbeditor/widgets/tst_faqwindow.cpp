@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "faqwindow.h"
+#include "widgets/faqwindow.h"
 
 #include <QLabel>
 #include <QTabWidget>

@@ -1,0 +1,344 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "data/paradox/paradoxstorage.h"
+
+#include "data/paradox/paradoxencoder.h"
+#include "data/paradox/paradoximage.h"
+#include "common/toolkiterror.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <limits>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("ParadoxStorage", text);
+}
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+ToolkitError lockedError(const QString &path, const QString &detail)
+{
+    return ToolkitError(
+        tr("不能写入文件 %1：它是只读的或正被其他程序使用（%2）").arg(native(path), detail),
+        ToolkitError::Kind::Locked);
+}
+
+bool syncToDisk(QFile &file)
+{
+#ifdef Q_OS_WIN
+    return _commit(file.handle()) == 0;
+#else
+    return ::fsync(file.handle()) == 0;
+#endif
+}
+
+} // namespace
+
+ParadoxStorage::ParadoxStorage(const QString &path)
+    : m_path(path)
+{
+    load();
+    m_fresh = true;
+}
+
+ParadoxStorage::~ParadoxStorage() = default;
+
+void ParadoxStorage::load()
+{
+    QFile file(m_path);
+    if (!file.exists())
+        throw ToolkitError(tr("文件 %1 不存在").arg(native(m_path)), ToolkitError::Kind::Missing);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ToolkitError(tr("不能打开文件 %1（%2）").arg(native(m_path), file.errorString()),
+            ToolkitError::Kind::Locked);
+    const QByteArray image = file.readAll();
+    file.close();
+
+    ParadoxStructure structure = ParadoxStructure::check(image, m_path);
+    ParadoxDocument document;
+    document.open(m_path, structure, image);
+    const QList<QByteArray> raw = document.readRecords(structure);
+
+    ParadoxRecordList records;
+    records.reserve(raw.size());
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const qint64 offset = structure.recordOffsets.at(i);
+        // pxlib and the structure check must agree on every record (on Windows pxlib reads the
+        // file again, so a difference also means someone wrote it meanwhile).
+        if (QByteArrayView(raw.at(i)) != QByteArrayView(image).sliced(offset, structure.recordSize))
+            throw ToolkitError(
+                tr("读取文件 %1 时它被其他程序修改了，请重新打开").arg(native(m_path)));
+        records.append({raw.at(i), offset});
+    }
+
+    m_structure = std::move(structure);
+    m_records = std::move(records);
+    m_autoIncrement = m_structure.autoIncrement;
+    m_fileSize = image.size();
+    if (m_snapshot)
+        m_snapshot = Snapshot {m_records, m_autoIncrement};
+}
+
+QString ParadoxStorage::tableName() const
+{
+    return QFileInfo(m_path).completeBaseName();
+}
+
+QList<Field> ParadoxStorage::fields() const
+{
+    QList<Field> result;
+    result.reserve(m_structure.columns.size());
+    for (const auto &column : m_structure.columns)
+        result.append(column.field);
+    return result;
+}
+
+QList<Row> ParadoxStorage::readAll()
+{
+    if (!m_fresh) {
+        flush();
+        load();
+    }
+    m_fresh = false;
+
+    QList<Row> rows;
+    rows.reserve(m_records.size());
+    for (qsizetype i = 0; i < m_records.size(); ++i) {
+        const char *bytes = m_records.at(i).bytes.constData();
+        Row row;
+        row.values.reserve(m_structure.columns.size());
+        for (const auto &column : m_structure.columns)
+            row.values.append(m_codec.value(column, bytes));
+        rows.append(std::move(row));
+    }
+    return rows;
+}
+
+bool ParadoxStorage::isReadOnly() const
+{
+    return m_structure.isReadOnly();
+}
+
+void ParadoxStorage::checkWritable() const
+{
+    if (isReadOnly())
+        throw ToolkitError(tr("表 %1 带有主键或写保护，只能读取").arg(native(m_path)),
+            ToolkitError::Kind::ReadOnly);
+}
+
+void ParadoxStorage::checkPosition(qsizetype pos, qsizetype end) const
+{
+    if (pos < 0 || pos > end)
+        throw ToolkitError(tr("行号 %1 超出表 %2 的范围").arg(pos + 1).arg(tableName()));
+}
+
+void ParadoxStorage::checkWidth(const Row &row) const
+{
+    if (row.values.size() != m_structure.columns.size())
+        throw ToolkitError(tr("行有 %1 个值，表 %2 有 %3 个字段")
+                               .arg(row.values.size())
+                               .arg(tableName())
+                               .arg(m_structure.columns.size()),
+            ToolkitError::Kind::InvalidValue);
+}
+
+QByteArray ParadoxStorage::merged(const QByteArray &stored, const QList<QVariant> &values) const
+{
+    // Only fields whose value changed are encoded again: the others keep their bytes, even
+    // where decoding and encoding would not give them back (bytes that are not GBK, say).
+    QByteArray bytes = stored;
+    for (qsizetype i = 0; i < m_structure.columns.size(); ++i) {
+        const auto &column = m_structure.columns.at(i);
+        if (column.field.type == FieldType::Blob)
+            continue;
+        const QVariant current = m_codec.value(column, stored.constData());
+        if (ParadoxEncoder::sameValue(column, current, values.at(i)))
+            continue;
+        if (column.field.type == FieldType::AutoInc)
+            throw ToolkitError(tr("字段 %1 是自动编号，不能修改").arg(column.field.name),
+                ToolkitError::Kind::ReadOnly);
+        ParadoxEncoder::encode(column, values.at(i), bytes.data() + column.offset);
+    }
+    return bytes;
+}
+
+void ParadoxStorage::openForWriting(QFile &file) const
+{
+    if (!file.exists())
+        throw ToolkitError(tr("文件 %1 不存在").arg(native(m_path)), ToolkitError::Kind::Missing);
+    if (!file.open(QIODevice::ReadWrite))
+        throw lockedError(m_path, file.errorString());
+}
+
+void ParadoxStorage::checkUnchanged(QFile &file, const ParadoxRecordList *onDisk) const
+{
+    const auto changed = [this] {
+        return ToolkitError(tr("文件 %1 已被其他程序修改，请重新打开").arg(native(m_path)));
+    };
+    if (file.size() != m_fileSize || file.read(m_structure.headerSize) != m_structure.header)
+        throw changed();
+    if (!onDisk)
+        return;
+    const QByteArray image = file.readAll();
+    const qint64 base = m_structure.headerSize;
+    for (qsizetype i = 0; i < onDisk->size(); ++i) {
+        const auto &record = onDisk->at(i);
+        if (record.offset < 0)
+            continue;
+        if (record.offset - base + record.bytes.size() > image.size()
+            || QByteArrayView(image).sliced(record.offset - base, record.bytes.size())
+                != QByteArrayView(record.bytes))
+            throw changed();
+    }
+}
+
+void ParadoxStorage::writeInPlace(qsizetype pos, const QByteArray &bytes)
+{
+    const auto &record = m_records.at(pos);
+    QFile file(m_path);
+    openForWriting(file);
+    checkUnchanged(file, nullptr);
+    if (!file.seek(record.offset) || file.read(record.bytes.size()) != record.bytes)
+        throw ToolkitError(tr("文件 %1 已被其他程序修改，请重新打开").arg(native(m_path)));
+    if (!file.seek(record.offset) || file.write(bytes) != bytes.size() || !file.flush()
+        || !syncToDisk(file))
+        throw ToolkitError(tr("写入文件 %1 失败：%2").arg(native(m_path), file.errorString()));
+}
+
+void ParadoxStorage::rewrite()
+{
+    {
+        // Whoever holds the file or forbids writing it must stop the rewrite, not just the
+        // permissions of its folder. The snapshot holds what the file held before the group.
+        QFile probe(m_path);
+        openForWriting(probe);
+        checkUnchanged(probe, m_snapshot ? &m_snapshot->records : nullptr);
+    }
+    QSaveFile out(m_path);
+    if (!out.open(QIODevice::WriteOnly))
+        throw lockedError(m_path, out.errorString());
+    const QByteArray header
+        = ParadoxImage::writePacked(out, m_structure, m_autoIncrement, m_records);
+    const qint64 size = out.size();
+    if (!out.commit())
+        throw lockedError(m_path, out.errorString());
+
+    m_structure.header = header;
+    m_fileSize = size;
+    for (qsizetype i = 0; i < m_records.size(); ++i)
+        m_records[i].offset = ParadoxImage::packedOffset(m_structure, i);
+}
+
+void ParadoxStorage::updateRow(qsizetype pos, const Row &before, const Row &after)
+{
+    // The stored bytes, not `before`, tell what changed: they are what is on disk.
+    Q_UNUSED(before);
+    checkWritable();
+    checkPosition(pos, m_records.size() - 1);
+    checkWidth(after);
+    const QByteArray stored = m_records.at(pos).bytes;
+    const QByteArray bytes = merged(stored, after.values);
+    if (bytes == stored)
+        return;
+    if (m_bulkDepth == 0)
+        writeInPlace(pos, bytes);
+    else
+        m_pending = true;
+    m_records[pos].bytes = bytes;
+}
+
+void ParadoxStorage::insertRow(qsizetype pos, Row &row)
+{
+    checkWritable();
+    checkPosition(pos, m_records.size());
+    checkWidth(row);
+    QByteArray bytes(m_structure.recordSize, '\0');
+    bool counts = false;
+    for (qsizetype i = 0; i < m_structure.columns.size(); ++i) {
+        const auto &column = m_structure.columns.at(i);
+        if (column.field.type == FieldType::AutoInc)
+            counts = true;
+        else if (column.field.type != FieldType::Blob)
+            ParadoxEncoder::encode(column, row.values.at(i), bytes.data() + column.offset);
+    }
+    const qint64 next = counts ? m_autoIncrement + 1 : m_autoIncrement;
+    if (next > std::numeric_limits<qint32>::max())
+        throw ToolkitError(
+            tr("表 %1 的自动编号已用完").arg(tableName()), ToolkitError::Kind::InvalidValue);
+    for (const auto &column : std::as_const(m_structure.columns)) {
+        if (column.field.type == FieldType::AutoInc)
+            ParadoxEncoder::encode(column, next, bytes.data() + column.offset);
+    }
+
+    beginBulk();
+    m_records.insert(pos, {bytes, -1});
+    m_autoIncrement = next;
+    m_pending = true;
+    endBulk();
+
+    for (qsizetype i = 0; i < m_structure.columns.size(); ++i) {
+        if (m_structure.columns.at(i).field.type == FieldType::AutoInc)
+            row.values[i] = next;
+    }
+}
+
+void ParadoxStorage::deleteRow(qsizetype pos, const Row &row)
+{
+    Q_UNUSED(row);
+    checkWritable();
+    checkPosition(pos, m_records.size() - 1);
+    beginBulk();
+    m_records.remove(pos);
+    m_pending = true;
+    endBulk();
+}
+
+void ParadoxStorage::beginBulk()
+{
+    if (m_bulkDepth++ == 0)
+        m_snapshot = Snapshot {m_records, m_autoIncrement};
+}
+
+void ParadoxStorage::endBulk()
+{
+    if (m_bulkDepth == 0 || --m_bulkDepth > 0)
+        return;
+    if (m_pending) {
+        try {
+            rewrite();
+        } catch (...) {
+            // The file is as it was before the group; so is the memory from now on.
+            m_records = std::move(m_snapshot->records);
+            m_autoIncrement = m_snapshot->autoIncrement;
+            m_snapshot.reset();
+            m_pending = false;
+            throw;
+        }
+    }
+    m_pending = false;
+    m_snapshot.reset();
+}
+
+void ParadoxStorage::flush()
+{
+    if (m_bulkDepth == 0 || !m_pending)
+        return;
+    rewrite();
+    m_pending = false;
+    m_snapshot = Snapshot {m_records, m_autoIncrement};
+}

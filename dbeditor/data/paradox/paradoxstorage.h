@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "data/paradox/paradoxdocument.h"
+#include "data/paradox/paradoxrecordlist.h"
+#include "data/paradox/paradoxstructure.h"
+#include "data/tablestorage.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class QFile;
+
+/// A Paradox table file as TableStorage: rows read through pxlib after a structure check,
+/// updates written in place, inserts and deletes by rewriting the whole file.
+///
+/// The raw bytes of every record stay in memory, so a rewrite keeps every byte of an untouched
+/// record (and of untouched fields of an edited one). A rewrite goes to a new file in the same
+/// folder that then replaces the table, so the table is never half written; it keeps the header
+/// as it was (code page, sort order, table name, fields) but for counts and block links.
+///
+/// Before writing, the file's size, header and (in place) record are compared with what was
+/// read, so a change made by another program is refused instead of overwritten.
+///
+/// Fields kept as Blob (memo, BCD, time, bytes, ...) read as null and keep their bytes on every
+/// write; a new row has them blank. Autoincrement fields are never written from a value: an
+/// insert takes the header's last value plus one (as the BDE does) and puts it in the row; an
+/// update that changes one is refused.
+/// Keyed and write-protected tables are read only, since their .PX index is not maintained.
+class ParadoxStorage final : public TableStorage
+{
+public:
+    /// Checks and reads the table at `path`; throws ToolkitError (Missing, Locked, Damaged,
+    /// Unsupported).
+    explicit ParadoxStorage(const QString &path);
+    ~ParadoxStorage() override;
+    Q_DISABLE_COPY_MOVE(ParadoxStorage)
+
+    QString tableName() const override;
+    QList<Field> fields() const override;
+    /// Reads the file again (after writing buffered changes) and returns its rows.
+    QList<Row> readAll() override;
+
+    void updateRow(qsizetype pos, const Row &before, const Row &after) override;
+    void insertRow(qsizetype pos, Row &row) override;
+    void deleteRow(qsizetype pos, const Row &row) override;
+
+    /// Inside a group, inserts, deletes and updates change memory only; the outermost endBulk
+    /// rewrites the file once. When that rewrite fails, the group's changes are dropped.
+    void beginBulk() override;
+    void endBulk() override;
+    void flush() override;
+    bool isReadOnly() const override;
+
+private:
+    struct Snapshot
+    {
+        ParadoxRecordList records;
+        qint64 autoIncrement = 0;
+    };
+
+    void load();
+    void checkWritable() const;
+    void checkPosition(qsizetype pos, qsizetype end) const;
+    void checkWidth(const Row &row) const;
+    QByteArray merged(const QByteArray &stored, const QList<QVariant> &values) const;
+    void openForWriting(QFile &file) const;
+    void checkUnchanged(QFile &file, const ParadoxRecordList *onDisk) const;
+    void writeInPlace(qsizetype pos, const QByteArray &bytes);
+    void rewrite();
+
+    QString m_path;
+    ParadoxStructure m_structure;
+    ParadoxDocument m_codec;
+    ParadoxRecordList m_records;
+    qint64 m_autoIncrement = 0;
+    qint64 m_fileSize = 0;
+    bool m_fresh = false;
+    int m_bulkDepth = 0;
+    bool m_pending = false;
+    std::optional<Snapshot> m_snapshot;
+};

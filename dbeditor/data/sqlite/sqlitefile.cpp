@@ -1,0 +1,252 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "data/sqlite/sqlitefile.h"
+
+#include "data/sqlite/sqlitetable.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace {
+
+// Long enough to ride out a server's short write, short enough that a held lock is reported
+// while the user still waits for the click to answer.
+constexpr int busyTimeoutMs = 1000;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("SqliteFile", text);
+}
+
+QByteArray nativeName(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return path.toUtf8(); // SQLite's Windows layer takes UTF-8 names
+#else
+    return QFile::encodeName(path);
+#endif
+}
+
+ToolkitError::Kind kindOf(int rc)
+{
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return ToolkitError::Kind::Locked;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return ToolkitError::Kind::Damaged;
+    case SQLITE_READONLY:
+        return ToolkitError::Kind::ReadOnly;
+    case SQLITE_CANTOPEN:
+        return ToolkitError::Kind::Missing;
+    case SQLITE_CONSTRAINT:
+    case SQLITE_MISMATCH:
+    case SQLITE_TOOBIG:
+    case SQLITE_RANGE:
+        return ToolkitError::Kind::InvalidValue;
+    default:
+        return ToolkitError::Kind::General;
+    }
+}
+
+ToolkitError makeError(int rc, const QString &path, const QString &context, const QString &detail)
+{
+    const ToolkitError::Kind kind = kindOf(rc);
+    QString headline;
+    switch (kind) {
+    case ToolkitError::Kind::Locked:
+        headline = tr("数据库文件正被其他程序使用（已锁定）：%1").arg(path);
+        break;
+    case ToolkitError::Kind::Damaged:
+        headline = tr("不是SQLite数据库文件，或文件已损坏：%1").arg(path);
+        break;
+    case ToolkitError::Kind::ReadOnly:
+        headline = tr("数据库文件只能读取，不能修改：%1").arg(path);
+        break;
+    case ToolkitError::Kind::Missing:
+        headline = tr("无法打开数据库文件：%1").arg(path);
+        break;
+    case ToolkitError::Kind::InvalidValue:
+        headline = tr("值不符合数据表的要求");
+        break;
+    default:
+        headline = tr("SQLite数据库操作失败：%1").arg(path);
+        break;
+    }
+    return ToolkitError(
+        headline + QLatin1Char('\n') + context + QStringLiteral("：") + detail, kind);
+}
+
+} // namespace
+
+void SqliteFile::StatementDeleter::operator()(sqlite3_stmt *statement) const
+{
+    sqlite3_finalize(statement);
+}
+
+std::shared_ptr<SqliteFile> SqliteFile::open(const QString &path, bool create)
+{
+    const QFileInfo info(path);
+    if (!create && !info.exists())
+        throw ToolkitError(tr("找不到数据库文件：%1").arg(path), ToolkitError::Kind::Missing);
+    if (info.isDir())
+        throw ToolkitError(
+            tr("不是SQLite数据库文件，或文件已损坏：%1").arg(path), ToolkitError::Kind::Damaged);
+
+    sqlite3 *db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    const int rc = sqlite3_open_v2(nativeName(path).constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString detail = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        sqlite3_close(db);
+        throw makeError(rc, path, tr("打开数据库"), detail);
+    }
+    std::shared_ptr<SqliteFile> file(new SqliteFile(db, path));
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    // Normal locking releases the file between statements, so the game server can use it too.
+    // Reading the schema is the first touch of the file: it tells a foreign or locked file.
+    for (const char *sql : {"PRAGMA locking_mode=NORMAL", "SELECT count(*) FROM sqlite_master"}) {
+        const int code = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        if (code != SQLITE_OK)
+            throw file->error(code, tr("打开数据库"));
+    }
+    return file;
+}
+
+SqliteFile::SqliteFile(sqlite3 *db, QString path)
+    : m_path(std::move(path))
+    , m_db(db)
+{
+}
+
+SqliteFile::~SqliteFile()
+{
+    // close_v2 rolls back an unfinished group and waits for stray statements instead of failing.
+    sqlite3_close_v2(m_db);
+}
+
+QStringList SqliteFile::tableNames() const
+{
+    const Statement statement = prepare(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' "
+        "ESCAPE '\\' ORDER BY rowid"));
+    QStringList names;
+    int rc;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW)
+        names.append(QString::fromUtf8(
+            reinterpret_cast<const char *>(sqlite3_column_text(statement.get(), 0))));
+    if (rc != SQLITE_DONE)
+        throw error(rc, tr("读取数据表列表"));
+    return names;
+}
+
+std::unique_ptr<TableStorage> SqliteFile::openTable(const QString &name)
+{
+    const Statement statement = prepare(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE"));
+    const QByteArray utf8 = name.toUtf8();
+    sqlite3_bind_text(statement.get(), 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(statement.get());
+    if (rc == SQLITE_DONE)
+        throw ToolkitError(
+            tr("数据库 %1 中没有数据表 %2").arg(m_path, name), ToolkitError::Kind::Missing);
+    if (rc != SQLITE_ROW)
+        throw error(rc, tr("打开数据表 %1").arg(name));
+    const QString stored = QString::fromUtf8(
+        reinterpret_cast<const char *>(sqlite3_column_text(statement.get(), 0)));
+    return std::make_unique<SqliteTable>(shared_from_this(), stored);
+}
+
+void SqliteFile::execute(const QString &statement)
+{
+    checkWritable();
+    const int rc = sqlite3_exec(m_db, statement.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        fail(error(rc, tr("执行SQL语句")));
+}
+
+bool SqliteFile::isReadOnly() const
+{
+    return sqlite3_db_readonly(m_db, "main") == 1;
+}
+
+void SqliteFile::beginBulk()
+{
+    if (m_bulkDepth == 0) {
+        // IMMEDIATE takes the write lock now, so a held lock is reported before any change.
+        const int rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            throw error(rc, tr("开始事务"));
+        m_bulkFailed = false;
+    }
+    ++m_bulkDepth;
+}
+
+void SqliteFile::endBulk()
+{
+    if (m_bulkDepth == 0 || --m_bulkDepth > 0)
+        return;
+    if (m_bulkFailed) {
+        // Already rolled back and reported by the write that failed.
+        m_bulkFailed = false;
+        return;
+    }
+    if (sqlite3_get_autocommit(m_db))
+        return;
+    const int rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const ToolkitError failure = error(rc, tr("提交事务"));
+        if (!sqlite3_get_autocommit(m_db))
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw failure;
+    }
+}
+
+void SqliteFile::checkWritable() const
+{
+    if (m_bulkFailed)
+        throw ToolkitError(tr("本组修改因前面的错误已全部撤销，其余修改不再写入：%1").arg(m_path));
+}
+
+ToolkitError SqliteFile::error(int rc, const QString &context) const
+{
+    return makeError(rc, m_path, context, QString::fromUtf8(sqlite3_errmsg(m_db)));
+}
+
+void SqliteFile::fail(const ToolkitError &failure)
+{
+    if (m_bulkDepth > 0) {
+        if (!sqlite3_get_autocommit(m_db))
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_bulkFailed = true;
+    }
+    throw failure;
+}
+
+SqliteFile::Statement SqliteFile::prepare(const QString &sql, bool persistent) const
+{
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()),
+        persistent ? SQLITE_PREPARE_PERSISTENT : 0, &statement, nullptr);
+    Statement owned(statement);
+    if (rc != SQLITE_OK)
+        throw error(rc, tr("准备SQL语句"));
+    return owned;
+}
+
+QString SqliteFile::quoted(const QString &name)
+{
+    QString text = name;
+    text.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+std::shared_ptr<DatabaseFile> openSqliteFile(const QString &path, bool create)
+{
+    return SqliteFile::open(path, create);
+}

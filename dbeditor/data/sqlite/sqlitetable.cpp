@@ -1,0 +1,468 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "data/sqlite/sqlitetable.h"
+
+#include "common/gbkcodec.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+
+#include <sqlite3.h>
+
+#include <optional>
+
+namespace {
+
+// Statements differ by the set of columns an update changes; a few dozen cover any editing
+// session, and the bound keeps a pathological one from hoarding them.
+constexpr std::size_t maxCachedStatements = 64;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("SqliteTable", text);
+}
+
+/// The field type a declared column type gives, after SQLite's own affinity rules; none for
+/// no type, BLOB or a name SQLite gives no affinity by, which the stored values then decide.
+std::optional<FieldType> declaredType(const QString &declared)
+{
+    const QString upper = declared.toUpper();
+    if (upper.contains(QLatin1String("INT")))
+        return FieldType::Integer;
+    for (const char *text : {"CHAR", "CLOB", "TEXT", "STRING"}) {
+        if (upper.contains(QLatin1String(text)))
+            return FieldType::Text;
+    }
+    for (const char *real : {"REAL", "FLOA", "DOUB", "NUM", "DEC"}) {
+        if (upper.contains(QLatin1String(real)))
+            return FieldType::Real;
+    }
+    return std::nullopt;
+}
+
+bool isUtf8(const unsigned char *p, qsizetype n)
+{
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char lead = p[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        int extra;
+        char32_t code;
+        char32_t least;
+        if ((lead & 0xE0) == 0xC0) {
+            extra = 1, code = lead & 0x1F, least = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            extra = 2, code = lead & 0x0F, least = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            extra = 3, code = lead & 0x07, least = 0x10000;
+        } else {
+            return false;
+        }
+        if (n - i <= extra)
+            return false;
+        for (int k = 1; k <= extra; ++k) {
+            const unsigned char trail = p[i + k];
+            if ((trail & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (trail & 0x3F);
+        }
+        // Overlong forms and surrogates are not UTF-8 either.
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+QVariant readValue(sqlite3_stmt *statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(statement, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(statement, column));
+    case SQLITE_TEXT: {
+        const unsigned char *text = sqlite3_column_text(statement, column);
+        const int size = sqlite3_column_bytes(statement, column);
+        const auto *chars = reinterpret_cast<const char *>(text);
+        // Older tools wrote GBK into files that are meant to hold UTF-8.
+        if (isUtf8(text, size))
+            return QVariant(size == 0 ? QStringLiteral("") : QString::fromUtf8(chars, size));
+        return QVariant(Gbk::decode(QByteArrayView(chars, size)));
+    }
+    case SQLITE_BLOB: {
+        const void *data = sqlite3_column_blob(statement, column);
+        const int size = sqlite3_column_bytes(statement, column);
+        return QVariant(QByteArray(static_cast<const char *>(data), size));
+    }
+    default:
+        return {};
+    }
+}
+
+/// True when `a` and `b` are the same stored value, type included, so that an unchanged cell is
+/// never rewritten (rewriting could change its storage class through the column's affinity).
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    if (!a.isValid() || !b.isValid())
+        return a.isValid() == b.isValid();
+    if (a.typeId() != b.typeId())
+        return false;
+    switch (a.typeId()) {
+    case QMetaType::LongLong:
+        return a.toLongLong() == b.toLongLong();
+    case QMetaType::Double:
+        return a.toDouble() == b.toDouble();
+    case QMetaType::QString:
+        return a.toString() == b.toString();
+    case QMetaType::QByteArray:
+        return a.toByteArray() == b.toByteArray();
+    default:
+        return a == b;
+    }
+}
+
+} // namespace
+
+SqliteTable::SqliteTable(std::shared_ptr<SqliteFile> file, QString name)
+    : m_file(std::move(file))
+    , m_name(std::move(name))
+    , m_quotedName(SqliteFile::quoted(m_name))
+{
+    readFields();
+}
+
+SqliteTable::~SqliteTable() = default;
+
+QString SqliteTable::tableName() const
+{
+    return m_name;
+}
+
+QList<Field> SqliteTable::fields() const
+{
+    return m_fields;
+}
+
+QString SqliteTable::selectAll() const
+{
+    if (m_rowid.isEmpty())
+        return QStringLiteral("SELECT * FROM %1").arg(m_quotedName);
+    return QStringLiteral("SELECT %1, * FROM %2 ORDER BY %1").arg(m_rowid, m_quotedName);
+}
+
+void SqliteTable::readFields()
+{
+    struct ColumnInfo
+    {
+        QString type;
+        bool notNull = false;
+        int primaryKey = 0;
+    };
+    QHash<QString, ColumnInfo> info;
+    int primaryKeys = 0;
+    {
+        const auto statement = m_file->prepare(
+            QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1)"));
+        const QByteArray utf8 = m_name.toUtf8();
+        sqlite3_bind_text(statement.get(), 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        int rc;
+        while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+            const auto text = [&](int column) {
+                return QString::fromUtf8(
+                    reinterpret_cast<const char *>(sqlite3_column_text(statement.get(), column)));
+            };
+            ColumnInfo column {text(1), sqlite3_column_int(statement.get(), 2) != 0,
+                sqlite3_column_int(statement.get(), 3)};
+            primaryKeys += column.primaryKey > 0 ? 1 : 0;
+            info.insert(text(0).toLower(), column);
+        }
+        if (rc != SQLITE_DONE)
+            throw m_file->error(rc, tr("读取数据表 %1 的字段").arg(m_name));
+    }
+
+    // A column may itself be named rowid; SQLite offers two other names for the same key.
+    for (const char *candidate : {"rowid", "_rowid_", "oid"}) {
+        if (!info.contains(QLatin1String(candidate))) {
+            m_rowid = QLatin1String(candidate);
+            break;
+        }
+    }
+    SqliteFile::Statement statement;
+    if (!m_rowid.isEmpty()) {
+        try {
+            statement = m_file->prepare(selectAll());
+        } catch (const ToolkitError &failure) {
+            if (failure.kind() == ToolkitError::Kind::Locked)
+                throw;
+            m_rowid.clear(); // WITHOUT ROWID: the rowid names do not resolve
+        }
+    }
+    if (!statement)
+        statement = m_file->prepare(selectAll());
+
+    const int offset = m_rowid.isEmpty() ? 0 : 1;
+    const int count = sqlite3_column_count(statement.get());
+    QList<int> undecided;
+    for (int column = offset; column < count; ++column) {
+        Field field;
+        field.name = QString::fromUtf8(sqlite3_column_name(statement.get(), column));
+        const char *declared = sqlite3_column_decltype(statement.get(), column);
+        const ColumnInfo columnInfo = info.value(field.name.toLower());
+        field.required = columnInfo.notNull;
+        if (const auto type = declaredType(QString::fromUtf8(declared)))
+            field.type = *type;
+        else
+            undecided.append(int(m_fields.size()));
+        if (primaryKeys == 1 && columnInfo.primaryKey == 1 && offset == 1
+            && columnInfo.type.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive)
+                == 0)
+            m_rowidAlias = int(m_fields.size());
+        m_fields.append(field);
+        m_quotedFields.append(SqliteFile::quoted(field.name));
+    }
+
+    if (undecided.isEmpty())
+        return;
+    // One pass over the table tells what the untyped columns hold.
+    QStringList probes;
+    for (int index : undecided) {
+        for (const char *storage : {"blob", "text", "real", "integer"})
+            probes.append(QStringLiteral("max(typeof(%1)='%2')")
+                              .arg(m_quotedFields[index], QLatin1String(storage)));
+    }
+    const auto probe = m_file->prepare(
+        QStringLiteral("SELECT %1 FROM %2").arg(probes.join(QLatin1Char(',')), m_quotedName));
+    const int rc = sqlite3_step(probe.get());
+    if (rc != SQLITE_ROW)
+        throw m_file->error(rc, tr("读取数据表 %1 的字段").arg(m_name));
+    for (int i = 0; i < undecided.size(); ++i) {
+        const auto holds
+            = [&](int storage) { return sqlite3_column_int(probe.get(), i * 4 + storage) != 0; };
+        FieldType &type = m_fields[undecided[i]].type;
+        if (holds(0))
+            type = FieldType::Blob;
+        else if (holds(1))
+            type = FieldType::Text;
+        else if (holds(2))
+            type = FieldType::Real;
+        else if (holds(3))
+            type = FieldType::Integer;
+        else
+            type = FieldType::Text;
+    }
+}
+
+QList<Row> SqliteTable::readAll()
+{
+    const auto statement = m_file->prepare(selectAll());
+    const int offset = m_rowid.isEmpty() ? 0 : 1;
+    const int count = int(m_fields.size());
+    if (sqlite3_column_count(statement.get()) != count + offset)
+        throw ToolkitError(tr("数据表 %1 的字段已被其他程序改变，请重新打开").arg(m_name),
+            ToolkitError::Kind::Damaged);
+    QList<Row> rows;
+    int rc;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        Row row;
+        if (offset)
+            row.key = sqlite3_column_int64(statement.get(), 0);
+        row.values.reserve(count);
+        for (int column = 0; column < count; ++column)
+            row.values.append(readValue(statement.get(), column + offset));
+        rows.append(std::move(row));
+    }
+    if (rc != SQLITE_DONE)
+        throw m_file->error(rc, tr("读取数据表 %1").arg(m_name));
+    return rows;
+}
+
+void SqliteTable::updateRow(qsizetype, const Row &before, const Row &after)
+{
+    checkWritable(before);
+    checkWritable(after);
+    QList<int> changed;
+    for (int column = 0; column < m_fields.size(); ++column) {
+        if (!sameValue(before.values[column], after.values[column]))
+            changed.append(column);
+    }
+    if (changed.isEmpty())
+        return;
+    QStringList assignments;
+    for (int i = 0; i < changed.size(); ++i)
+        assignments.append(QStringLiteral("%1=?%2").arg(m_quotedFields[changed[i]]).arg(i + 1));
+    sqlite3_stmt *update
+        = statement(QStringLiteral("UPDATE %1 SET %2 WHERE %3=?%4")
+                        .arg(m_quotedName, assignments.join(QLatin1Char(',')), m_rowid)
+                        .arg(changed.size() + 1));
+    for (int i = 0; i < changed.size(); ++i)
+        bind(update, i + 1, after.values[changed[i]]);
+    bind(update, int(changed.size()) + 1, addressOf(before));
+    const QString context = tr("修改数据表 %1 的一行").arg(m_name);
+    run(update, context);
+    expectOneChange(context);
+}
+
+void SqliteTable::insertRow(qsizetype, Row &row)
+{
+    checkWritable(row);
+    if (m_insertSql.isEmpty()) {
+        QStringList parameters;
+        for (int column = 1; column <= m_fields.size(); ++column)
+            parameters.append(QStringLiteral("?%1").arg(column));
+        m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(m_quotedName, m_quotedFields.join(QLatin1Char(',')),
+                               parameters.join(QLatin1Char(',')));
+    }
+    sqlite3_stmt *insert = statement(m_insertSql);
+    for (int column = 0; column < m_fields.size(); ++column)
+        bind(insert, column + 1, row.values[column]);
+    run(insert, tr("在数据表 %1 中插入一行").arg(m_name));
+    row.key = sqlite3_last_insert_rowid(m_file->handle());
+    // SQLite numbers an INTEGER PRIMARY KEY left empty; the row shows the number it got.
+    if (m_rowidAlias >= 0 && !row.values[m_rowidAlias].isValid())
+        row.values[m_rowidAlias] = QVariant(row.key);
+}
+
+void SqliteTable::deleteRow(qsizetype, const Row &row)
+{
+    checkWritable(row);
+    sqlite3_stmt *remove
+        = statement(QStringLiteral("DELETE FROM %1 WHERE %2=?1").arg(m_quotedName, m_rowid));
+    bind(remove, 1, addressOf(row));
+    const QString context = tr("删除数据表 %1 的一行").arg(m_name);
+    run(remove, context);
+    expectOneChange(context);
+}
+
+void SqliteTable::beginBulk()
+{
+    m_file->beginBulk();
+}
+
+void SqliteTable::endBulk()
+{
+    m_file->endBulk();
+}
+
+bool SqliteTable::isReadOnly() const
+{
+    return m_rowid.isEmpty() || m_file->isReadOnly();
+}
+
+void SqliteTable::checkWritable(const Row &row) const
+{
+    if (m_rowid.isEmpty())
+        throw ToolkitError(
+            tr("数据表 %1 没有行号（WITHOUT ROWID），无法确定要修改的行，不能修改").arg(m_name),
+            ToolkitError::Kind::Unsupported);
+    if (row.values.size() != m_fields.size())
+        throw ToolkitError(tr("数据表 %1 的一行应有 %2 个值，却有 %3 个")
+                               .arg(m_name)
+                               .arg(m_fields.size())
+                               .arg(row.values.size()),
+            ToolkitError::Kind::InvalidValue);
+    m_file->checkWritable();
+}
+
+qint64 SqliteTable::addressOf(const Row &row) const
+{
+    // An INTEGER PRIMARY KEY is the rowid: its current value follows an edit of that column,
+    // which the key stored at reading would not.
+    if (m_rowidAlias >= 0) {
+        const QVariant &value = row.values[m_rowidAlias];
+        if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
+            return value.toLongLong();
+    }
+    return row.key;
+}
+
+sqlite3_stmt *SqliteTable::statement(const QString &sql)
+{
+    const auto found = m_statements.find(sql);
+    if (found != m_statements.end())
+        return found->second.get();
+    if (m_statements.size() >= maxCachedStatements)
+        m_statements.clear();
+    SqliteFile::Statement prepared;
+    try {
+        prepared = m_file->prepare(sql, true);
+    } catch (const ToolkitError &failure) {
+        m_file->fail(failure);
+    }
+    return m_statements.emplace(sql, std::move(prepared)).first->second.get();
+}
+
+void SqliteTable::bind(sqlite3_stmt *statement, int index, const QVariant &value)
+{
+    int rc = SQLITE_OK;
+    if (!value.isValid()) {
+        rc = sqlite3_bind_null(statement, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+            rc = sqlite3_bind_int64(statement, index, value.toLongLong());
+            break;
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int64(statement, index, value.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(statement, index, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob64(statement, index, bytes.constData(),
+                sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            QString text;
+            if (value.typeId() == QMetaType::QDate)
+                text = value.toDate().toString(Qt::ISODate);
+            else if (value.typeId() == QMetaType::QDateTime)
+                text = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            else
+                text = value.toString();
+            // constData() of an empty array is "", never null: a null pointer would bind NULL.
+            const QByteArray utf8 = text.toUtf8();
+            rc = sqlite3_bind_text64(statement, index, utf8.constData(),
+                sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        m_file->fail(m_file->error(rc, tr("写入数据表 %1").arg(m_name)));
+}
+
+void SqliteTable::run(sqlite3_stmt *statement, const QString &context)
+{
+    const int rc = sqlite3_step(statement);
+    if (rc == SQLITE_DONE) {
+        sqlite3_reset(statement);
+        return;
+    }
+    const ToolkitError failure = m_file->error(rc, context);
+    sqlite3_reset(statement);
+    m_file->fail(failure);
+}
+
+void SqliteTable::expectOneChange(const QString &context)
+{
+    if (sqlite3_changes(m_file->handle()) != 1)
+        m_file->fail(ToolkitError(
+            context + QStringLiteral("：") + tr("这一行已不在数据表中（可能已被其他程序删除）"),
+            ToolkitError::Kind::Missing));
+}

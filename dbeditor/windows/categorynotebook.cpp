@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "windows/categorynotebook.h"
+
+#include "shell/itemcategories.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+
+CategoryNotebook::CategoryNotebook(QWidget *parent)
+    : QTabWidget(parent)
+{
+    setObjectName(QStringLiteral("TabbedNotebook1"));
+    QList<QGridLayout *> grids;
+    for (const QString &caption : ItemCategories::pageCaptions()) {
+        auto *pageWidget = new QWidget(this);
+        grids << new QGridLayout(pageWidget);
+        addTab(pageWidget, caption);
+    }
+    const QList<ItemCategories::Category> &categories = ItemCategories::all();
+    QList<int> counts(grids.size(), 0);
+    for (qsizetype i = 0; i < categories.size(); ++i) {
+        const auto &category = categories[i];
+        QGridLayout *grid = grids[category.page];
+        auto *box = new QCheckBox(QString::fromUtf16(category.caption), grid->parentWidget());
+        box->setObjectName(QLatin1String(category.checkBox));
+        const int n = counts[category.page]++;
+        grid->addWidget(box, n / 3, n % 3);
+        connect(box, &QCheckBox::clicked, this, [this, i] { Q_EMIT categoryClicked(int(i)); });
+        m_boxes << box;
+    }
+    // The equipment page keeps two reserved places.
+    for (int i = 0; i < 2; ++i) {
+        auto *reserved = new QCheckBox(tr("预留"), grids[0]->parentWidget());
+        reserved->setEnabled(false);
+        const int n = counts[0]++;
+        grids[0]->addWidget(reserved, n / 3, n % 3);
+    }
+    for (QGridLayout *grid : grids)
+        grid->setRowStretch(grid->rowCount(), 1);
+}
+
+QList<bool> CategoryNotebook::checkedStates() const
+{
+    QList<bool> states;
+    for (QCheckBox *box : m_boxes)
+        states << box->isChecked();
+    return states;
+}
+
+void CategoryNotebook::setCheckedStates(const QList<bool> &states)
+{
+    for (qsizetype i = 0; i < m_boxes.size(); ++i)
+        m_boxes[i]->setChecked(states.value(i));
+}

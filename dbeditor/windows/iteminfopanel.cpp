@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "windows/iteminfopanel.h"
+
+#include "common/errorguard.h"
+#include "data/recordmodel.h"
+
+#include <QHeaderView>
+#include <QListWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+ItemInfoPanel::ItemInfoPanel(QWidget *parent)
+    : QWidget(parent)
+    , m_text(new QListWidget(this))
+    , m_record(new QTableView(this))
+    , m_model(new RecordModel(this))
+{
+    setObjectName(QStringLiteral("ItemInfoPanel"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_text->setObjectName(QStringLiteral("ListBox1"));
+    QFont font(QStringList{QStringLiteral("SimSun"), QStringLiteral("宋体"),
+                           QStringLiteral("WenQuanYi Micro Hei")});
+    font.setPixelSize(13);
+    m_text->setFont(font);
+    m_record->setObjectName(QStringLiteral("DBVertGridEh1"));
+    m_record->setModel(m_model);
+    m_record->horizontalHeader()->hide();
+    m_record->horizontalHeader()->setStretchLastSection(true);
+    m_record->verticalHeader()->setMinimumWidth(100);
+    m_record->setFont(font);
+    QPalette blue = m_record->palette();
+    blue.setColor(QPalette::Text, Qt::blue);
+    m_record->setPalette(blue);
+    m_record->hide();
+    layout->addWidget(m_text);
+    layout->addWidget(m_record);
+    connect(m_model, &RecordModel::editFailed, this, [](const QString &message, int kind) {
+        ErrorGuard::report(message, ToolkitError::Kind(kind));
+    });
+}
+
+void ItemInfoPanel::setMode(int mode, Dataset *dataset)
+{
+    if (mode == 0) {
+        m_record->hide();
+        m_model->setDataset(nullptr);
+        m_text->show();
+    } else if (mode == 1) {
+        m_text->hide();
+        m_model->setDataset(dataset);
+        m_record->show();
+    }
+}
+
+void ItemInfoPanel::setLines(const QStringList &lines)
+{
+    m_text->clear();
+    m_text->addItems(lines);
+}
+
+QStringList ItemInfoPanel::lines() const
+{
+    QStringList out;
+    for (int i = 0; i < m_text->count(); ++i)
+        out << m_text->item(i)->text();
+    return out;
+}

@@ -1,0 +1,553 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "windows/mainwindow.h"
+
+#include "shell/captions.h"
+#include "windows/categorynotebook.h"
+#include "data/datasetmodel.h"
+#include "windows/dropdowneditors.h"
+#include "widgets/datagrid.h"
+#include "data/dataset.h"
+#include "shell/engineerrors.h"
+#include "common/errorguard.h"
+#include "widgets/faqwindow.h"
+#include "widgets/folderedit.h"
+#include "shell/itemcategories.h"
+#include "presentation/itemdescription.h"
+#include "presentation/datasetitemrow.h"
+#include "windows/iteminfopanel.h"
+#include "shell/notify.h"
+#include "data/serverpaths.h"
+#include "shell/settingnames.h"
+#include "shell/settingsinitialiser.h"
+#include "windows/schemeeditor.h"
+#include "windows/tablepage.h"
+#include "shell/texthelpers.h"
+#include "common/prompt.h"
+#include "common/ui/systemopener.h"
+
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int categoryActionCount = 46;
+
+QString gridPrefix(TableId table)
+{
+    switch (table) {
+    case TableId::Items:
+        return QStringLiteral("物品表");
+    case TableId::Monsters:
+        return QStringLiteral("怪物表");
+    case TableId::Skills:
+        break;
+    }
+    return QStringLiteral("技能表");
+}
+} // namespace
+
+namespace {
+QString schemeValueName(TableId table)
+{
+    switch (table) {
+    case TableId::Items:
+        return QStringLiteral("物品");
+    case TableId::Monsters:
+        return QStringLiteral("怪物");
+    case TableId::Skills:
+        break;
+    }
+    return QStringLiteral("技能");
+}
+
+QString chineseSetting(TableId table)
+{
+    switch (table) {
+    case TableId::Items:
+        return Setting::itemsChinese;
+    case TableId::Monsters:
+        return Setting::monstersChinese;
+    case TableId::Skills:
+        break;
+    }
+    return Setting::skillsChinese;
+}
+} // namespace
+
+MainWindow::MainWindow(const QString &serverOverride, QWidget *parent)
+    : QMainWindow(parent)
+    , m_data(m_store, m_state)
+    , m_serverOverride(serverOverride)
+{
+    setObjectName(QStringLiteral("TForm1"));
+    setWindowTitle(tr("Tarnel数据库编辑器（内部版）"));
+    resize(1200, 760);
+    m_search.savedCategories = QList<bool>(categoryActionCount, false);
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    auto *top = new QWidget(central);
+    buildTopPanel(top);
+    layout->addWidget(top);
+    m_tabs = new QTabWidget(central);
+    m_tabs->setObjectName(QStringLiteral("PageControl1"));
+    const QStringList captions = {tr("物 品 数 据 库"), tr("怪 物 数 据 库"), tr("技 能 数 据 库")};
+    for (TableId table : allTables) {
+        auto *tablePage = new TablePage(table, m_search.pages[int(table)], m_tabs);
+        m_pages[int(table)] = tablePage;
+        m_tabs->addTab(tablePage, captions[int(table)]);
+    }
+    layout->addWidget(m_tabs, 1);
+    setCentralWidget(central);
+    buildMenu();
+    buildStatusBar();
+    m_faq = new FaqWindow(this);
+    m_schemeEditor = new SchemeEditor(
+        m_store,
+        [this](TableId table) {
+            const Dataset *dataset = page(table)->dataset();
+            return dataset ? dataset->fieldNames() : QStringList();
+        },
+        this);
+    connect(m_schemeEditor, &SchemeEditor::builtInCopied, this, [this] {
+        for (TableId table : allTables) {
+            if (page(table)->chineseBox()->isChecked())
+                ErrorGuard::run([this, table] { ApplyCaptions(table, schemeValueName(table)); });
+        }
+    });
+    buildCategories();
+    m_dropDowns = new DropDownEditors(page(TableId::Items)->grid(), m_store, this);
+
+    // The skills page's side panel is empty; its box only shows it and remembers.
+    connect(page(TableId::Skills), &TablePage::sidePanelToggled, this, [this](bool shown) {
+        page(TableId::Skills)->showSidePanel(shown);
+        m_store.writeFlag(Setting::skillsLeftPanel, shown);
+    });
+    connect(page(TableId::Items), &TablePage::sidePanelToggled, this,
+            [this](bool shown) { ErrorGuard::run([this, shown] { showItemPanel(shown); }); });
+    connect(page(TableId::Monsters), &TablePage::sidePanelToggled, this,
+            [this](bool shown) { page(TableId::Monsters)->showSidePanel(shown); });
+
+    for (TableId table : allTables) {
+        connect(page(table)->chineseBox(), &QCheckBox::clicked, this, [this, table](bool on) {
+            ErrorGuard::run([this, table, on] { switchChinese(table, on); });
+        });
+    }
+    DataGrid *itemsGrid = page(TableId::Items)->grid();
+    auto itemRowChosen = [this] {
+        ErrorGuard::run([this] {
+            DBGridEhShowCN();
+            rebuildItemInfo();
+        });
+    };
+    connect(itemsGrid, &DataGrid::cellClicked, this, itemRowChosen);
+    connect(itemsGrid, &DataGrid::keyReleased, this, [itemRowChosen](int key) {
+        if (key == Qt::Key_Up || key == Qt::Key_Down)
+            itemRowChosen();
+    });
+
+    connect(&m_data, &DataModule::bindingsChanged, this, &MainWindow::bindPages);
+    connect(&m_data, &DataModule::statusChanged, m_status[1], &QLabel::setText);
+    connect(&m_data, &DataModule::connectionModeChanged, this, &MainWindow::setConnectionChecked);
+    connect(&m_data, &DataModule::fileTablesOpened, this, &MainWindow::widenNameColumns);
+    ErrorGuard::setHandler(
+        [this](const QString &message, ToolkitError::Kind kind) { handleError(message, kind); });
+}
+
+MainWindow::~MainWindow()
+{
+    ErrorGuard::setHandler({});
+    for (TablePage *tablePage : m_pages)
+        tablePage->setDataset(nullptr);
+}
+
+void MainWindow::buildTopPanel(QWidget *top)
+{
+    auto *row = new QHBoxLayout(top);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new QLabel(tr("服务端目录："), top));
+    m_folder = new FolderEdit(top);
+    m_folder->setObjectName(QStringLiteral("PathDir"));
+    row->addWidget(m_folder, 1);
+    const QList<std::pair<const char *, QString>> buttons = {
+        {"Button12", tr("快速版本切换")},
+        {"Button13", tr("加载数据库")},
+        {"Button14", tr("导入数据")},
+        {"Button15", tr("导出数据")},
+    };
+    for (const auto &[name, caption] : buttons) {
+        auto *button = new QPushButton(caption, top);
+        button->setObjectName(QLatin1String(name));
+        row->addWidget(button);
+        if (QLatin1String(name) == QLatin1String("Button13"))
+            button->setToolTip(tr("默认为GEE，请自行在软件设置中修改引擎类型"));
+    }
+    auto *hidden = new QPushButton(top);
+    hidden->setObjectName(QStringLiteral("Button18"));
+    hidden->hide();
+    connect(m_folder, &FolderEdit::textChanged, this, &MainWindow::serverDirectoryChanged);
+}
+
+void MainWindow::buildCategories()
+{
+    TablePage *items = page(TableId::Items);
+    m_itemInfo = new ItemInfoPanel(items->sidePanel());
+    items->sidePanel()->layout()->addWidget(m_itemInfo);
+    m_categories = new CategoryNotebook(items->sidePanel());
+    items->sidePanel()->layout()->addWidget(m_categories);
+    m_showAll = items->findChild<QPushButton *>(QStringLiteral("ShowAllCategories"));
+    connect(m_categories, &CategoryNotebook::categoryClicked, this,
+            [this] { ErrorGuard::run([this] { FieldSeach(); }); });
+    connect(m_showAll, &QPushButton::clicked, this, &MainWindow::showAllCategories);
+    // Field search parks the ticked categories in the search state; fuzzy search gives them back.
+    items->saveAndClearCategories = [this] {
+        m_categories->setEnabled(false);
+        m_showAll->setEnabled(false);
+        m_search.savedCategories = m_categories->checkedStates();
+        m_categories->setCheckedStates({});
+        ErrorGuard::run([this] { FieldSeach(); });
+    };
+    items->restoreCategories = [this] {
+        m_categories->setEnabled(true);
+        m_showAll->setEnabled(true);
+        m_categories->setCheckedStates(m_search.savedCategories);
+        ErrorGuard::run([this] { FieldSeach(); });
+    };
+}
+
+void MainWindow::ApplyCaptions(TableId table, const QString &valueName)
+{
+    DatasetModel *model = page(table)->grid()->model();
+    Dataset *dataset = page(table)->dataset();
+    if (!dataset)
+        return;
+    model->setCaptions(Captions::applied(model->captions(),
+                                         Captions::captionRow(m_store, valueName),
+                                         dataset->fieldCount()));
+}
+
+void MainWindow::switchChinese(TableId table, bool on)
+{
+    page(table)->chineseBox()->setChecked(on);
+    if (on) {
+        ApplyCaptions(table, schemeValueName(table));
+    } else {
+        page(table)->grid()->model()->setCaptions({});
+    }
+    m_store.writeFlag(chineseSetting(table), on);
+}
+
+void MainWindow::DBGridEhShowCN()
+{
+    Dataset *items = page(TableId::Items)->dataset();
+    if (!page(TableId::Items)->chineseBox()->isChecked() || !items || items->recordCount() == 0)
+        return;
+    const int stdMode = items->fieldIndex(QStringLiteral("StdMode"));
+    if (stdMode < 0)
+        throw ToolkitError(tr("表 %1 中没有字段 StdMode").arg(items->tableName()),
+                           ToolkitError::Kind::Missing);
+    if (const auto valueName = Captions::itemRowValueName(items->fieldText(stdMode)))
+        ApplyCaptions(TableId::Items, *valueName);
+}
+
+void MainWindow::rebuildItemInfo()
+{
+    m_itemInfo->setLines({});
+    Dataset *items = page(TableId::Items)->dataset();
+    if (m_state.itemInfoMode != 0 || !items || items->recordCount() == 0)
+        return;
+    const DatasetItemRow row(*items, {m_data.paradoxTable(TableId::Items),
+                                      m_data.fileTable(TableId::Items)});
+    ItemDescription description(row);
+    try {
+        description.RenderItemDescription(ItemDescription::stdModeOf(row));
+    } catch (...) {
+        // The lines before the failing field stay, as the rebuild stops there.
+        m_itemInfo->setLines(description.lines());
+        throw;
+    }
+    m_itemInfo->setLines(description.lines());
+}
+
+void MainWindow::showItemPanel(bool shown)
+{
+    page(TableId::Items)->showSidePanel(shown);
+    m_store.writeFlag(Setting::itemsLeftPanel, shown);
+    if (shown)
+        m_itemInfo->setMode(m_store.readInteger(Setting::itemInfoMode),
+                            m_data.currentDataset(TableId::Items));
+}
+
+void MainWindow::FieldSeach()
+{
+    const QString text = ItemCategories::filterText(m_categories->checkedStates());
+    Dataset *items = m_data.currentDataset(TableId::Items);
+    if (!items)
+        return;
+    items->setFilter(text);
+    items->setFiltered(!text.isEmpty());
+}
+
+void MainWindow::showAllCategories()
+{
+    auto *box = page(TableId::Items)->findChild<QLineEdit *>(QStringLiteral("SearchEdit1"));
+    const QString remembered = box->text();
+    box->clear();
+    m_categories->setCheckedStates({});
+    ErrorGuard::run([this] { FieldSeach(); });
+    box->setText(remembered);
+}
+
+void MainWindow::buildMenu()
+{
+    QMenuBar *bar = menuBar();
+    QMenu *file = bar->addMenu(tr("文 件"));
+    connect(file->addAction(tr("选择服务端目录")), &QAction::triggered, m_folder,
+            &FolderEdit::chooseFolder);
+    file->addAction(tr("打开数据库文件"));
+    file->addAction(tr("版 本 切 换"));
+    bar->addMenu(tr("编  辑"));
+    QMenu *other = bar->addMenu(tr("其他功能"));
+    other->addAction(tr("手动备份"));
+    QAction *autoBackup = other->addAction(tr("自动备份"));
+    autoBackup->setCheckable(true);
+    other->addAction(tr("字段计算器"));
+    other->addAction(tr("补丁计算器"));
+    QMenu *convert = bar->addMenu(tr("数据库转换与生成"));
+    convert->addAction(tr("转换与生成"));
+    convert->addAction(tr("数据库结构"));
+    QMenu *settings = bar->addMenu(tr("设 置"));
+    settings->addAction(tr("软 件 设 置"));
+    connect(settings->addAction(tr("自定义中文")), &QAction::triggered, this,
+            [this] { m_schemeEditor->exec(); });
+    connect(settings->addAction(tr("初始化软件配置")), &QAction::triggered, this,
+            &MainWindow::reinitialise);
+    bar->addAction(tr("锁定数据"));
+
+    QMenu *connection = bar->addMenu(tr("数据库连接切换"));
+    auto *group = new QActionGroup(connection);
+    const QList<std::pair<const char *, QString>> forms = {
+        {"B1", tr("Paradox     数据库")}, {"A1", tr("Access 数据库")}, {"S3", tr("SQLite  数据库")}};
+    for (int i = 0; i < 3; ++i) {
+        QAction *action = connection->addAction(forms[i].second);
+        action->setObjectName(QLatin1String(forms[i].first));
+        action->setCheckable(true);
+        group->addAction(action);
+        m_formActions[i] = action;
+        connect(action, &QAction::triggered, this, [this, i] {
+            ErrorGuard::run([this, i] { switchStorageForm(i + 1); });
+        });
+    }
+
+    QMenu *contact = bar->addMenu(tr("联系作者"));
+    connect(contact->addAction(tr("Bug提交")), &QAction::triggered, this,
+            [] { SystemOpener::instance().open(QUrl(QStringLiteral("tencent://message/"))); });
+    connect(contact->addAction(tr("QQ交流群")), &QAction::triggered, this,
+            [] { SystemOpener::instance().open(QUrl(QStringLiteral("https://qun.qq.com/"))); });
+    QAction *faq = bar->addAction(tr("常见问题解疑"));
+    connect(faq, &QAction::triggered, this, [this] { m_faq->exec(); });
+    bar->addAction(tr("接软件定制及功能扩展"));
+}
+
+void MainWindow::buildStatusBar()
+{
+    const QStringList fixed = {tr("数据库连接方式："), QString(), tr("备份状态："), QString(),
+                               tr("备份周期："), QString(), QString()};
+    for (int i = 0; i < 7; ++i) {
+        auto *panel = new QLabel(fixed[i], statusBar());
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setAlignment(i == 6 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+        panel->setMinimumWidth(i == 6 ? 0 : 100);
+        statusBar()->addWidget(panel, i == 6 ? 1 : 0);
+        m_status[i] = panel;
+    }
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        ErrorGuard::run([this] { firstShow(); });
+    }
+}
+
+void MainWindow::firstShow()
+{
+    m_shown = true;
+    const QString version = ProgramVersion();
+    switch (CompareVersions(version, m_store.readText(Setting::version))) {
+    case -1:
+        Prompt::instance().message(this, tr("提示"), tr("当前版本较低，某些功能可能无法使用！"),
+                                   Prompt::Icon::Warning);
+        break;
+    case 1:
+        InitialiseSettings(m_store, version, m_state.backupBeforeImport);
+        break;
+    case 2:
+        Prompt::instance().message(this, tr("提示"),
+                                   tr("当前配置文件版本号较低，建议初始化以获得更多功能！"),
+                                   Prompt::Icon::Warning);
+        break;
+    default:
+        break;
+    }
+    setWindowTitle(tr("Tarnel数据库编辑器 V%1 内部版").arg(version));
+    const QString stored = m_serverOverride.isEmpty() ? m_store.readText(Setting::serverDirectory)
+                                                      : m_serverOverride;
+    if (!stored.trimmed().isEmpty())
+        m_folder->setText(stored);
+    m_state.startupComplete = true;
+    LinK_DB();
+}
+
+void MainWindow::serverDirectoryChanged()
+{
+    if (m_state.startupComplete)
+        ErrorGuard::run([this] { LinK_DB(); });
+}
+
+void MainWindow::LinK_DB()
+{
+    const QString serverDir = m_folder->text();
+    const bool opened = m_data.OpenDatabase(ServerPaths::databaseDirectory(serverDir));
+    m_store.writeText(Setting::serverDirectory, serverDir);
+    if (opened) {
+        ApplyStoredViewSettings();
+        m_dropDowns->attachAll();
+    }
+    // The ticked categories hold for the item table now shown, whichever form it came from.
+    if (opened && !page(TableId::Items)->fieldSearchMode())
+        FieldSeach();
+}
+
+void MainWindow::bindPages()
+{
+    for (TableId table : allTables)
+        page(table)->setDataset(m_data.currentDataset(table));
+}
+
+void MainWindow::widenNameColumns()
+{
+    page(TableId::Items)->grid()->setColumnWidth(1, 200);
+    page(TableId::Monsters)->grid()->setColumnWidth(0, 200);
+    page(TableId::Skills)->grid()->setColumnWidth(1, 200);
+}
+
+void MainWindow::setConnectionChecked(int mode)
+{
+    if (mode >= 1 && mode <= 3)
+        m_formActions[mode - 1]->setChecked(true);
+}
+
+void MainWindow::ApplyStoredViewSettings()
+{
+    const std::array<QString, 3> chinese = {Setting::itemsChinese, Setting::monstersChinese,
+                                            Setting::skillsChinese};
+    const std::array<QString, 3> leftPanels = {Setting::itemsLeftPanel, Setting::monstersLeftPanel,
+                                               Setting::skillsLeftPanel};
+    const std::array<QString, 3> rightPanels = {
+        Setting::itemsRightPanel, Setting::monstersRightPanel, Setting::skillsRightPanel};
+    for (TableId table : allTables) {
+        // Only a box whose state changes runs its switch.
+        const bool stored = m_store.readFlag(chinese[int(table)]);
+        if (page(table)->chineseBox()->isChecked() != stored)
+            switchChinese(table, stored);
+    }
+    for (TableId table : allTables) {
+        DataGrid *grid = page(table)->grid();
+        const QString prefix = gridPrefix(table);
+        if (m_store.readFlag(Setting::frozenFlag(prefix, true)))
+            grid->setLeftFrozenColumns(m_store.readInteger(Setting::frozenCount(prefix, true)));
+        if (m_store.readFlag(Setting::frozenFlag(prefix, false)))
+            grid->setRightFrozenColumns(m_store.readInteger(Setting::frozenCount(prefix, false)));
+    }
+    for (TableId table : allTables) {
+        const int i = int(table);
+        const bool shown = m_store.readFlag(leftPanels[i]);
+        if (page(table)->sidePanelBox()->isChecked() != shown) {
+            if (table == TableId::Items)
+                showItemPanel(shown);
+            else
+                page(table)->showSidePanel(shown);
+        }
+        page(table)->rightBarBox()->setChecked(m_store.readFlag(rightPanels[i]));
+    }
+    m_state.promptMode = m_store.readInteger(Setting::promptMode);
+    m_state.itemInfoMode = m_store.readInteger(Setting::itemInfoMode);
+    if (!m_store.readFlag(Setting::downKeyAppends)) {
+        for (TableId table : allTables)
+            page(table)->grid()->setAppendAllowed(false);
+    }
+    m_state.backupBeforeImport = m_store.readFlag(Setting::backupBeforeImport);
+    if (!m_store.readFlag(Setting::autoBackup)) {
+        m_status[3]->setText(tr("手动备份"));
+        m_status[5]->setText(tr("0 秒"));
+    }
+}
+
+void MainWindow::switchStorageForm(int form)
+{
+    if (m_store.readInteger(Setting::connectionMode) == form) {
+        setConnectionChecked(form);
+        return;
+    }
+    m_store.writeInteger(Setting::connectionMode, form);
+    m_state.connectionMode = form;
+    // A failed load still ends with the notice, so the user learns which form was chosen.
+    ErrorGuard::run([this] { LinK_DB(); });
+    setConnectionChecked(m_state.connectionMode);
+    ErrorGuard::run([this] { DBGridEhShowCN(); });
+    static const char *const names[] = {"BDE", "Access", "SQLite"};
+    Notify(tr("程序已切换至%1连接\r\n如需修改，请手动选择模式！\r\n如数据库文件不存在，将自定切换至Paradox数据库读取")
+               .arg(QLatin1String(names[form - 1])),
+           m_store.readInteger(Setting::promptMode), 3);
+}
+
+void MainWindow::reinitialise()
+{
+    const auto answer = Prompt::instance().ask(
+        this, tr("提示"), tr("程序即将初始化所有设置，是否初始化？\r\n初始化后将自动重启"),
+        Prompt::Buttons::OkCancel, Prompt::Answer::Cancel);
+    if (answer != Prompt::Answer::Ok)
+        return;
+    m_store.deleteKey();
+    m_store.deleteWow64Twin();
+    m_state.restartOnClose = true;
+    close();
+}
+
+void MainWindow::handleError(const QString &message, ToolkitError::Kind kind)
+{
+    const auto explanation = EngineErrors::explain(message, kind);
+    if (!explanation)
+        return;
+    Prompt::instance().message(this, tr("提示"), explanation->text, Prompt::Icon::Warning);
+    if (explanation->switchToAccess)
+        m_store.writeInteger(Setting::connectionMode, 2);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    // An edit still open in a grid is written before the window goes.
+    for (TableId table : allTables) {
+        if (Dataset *dataset = page(table)->dataset();
+            dataset && dataset->state() != Dataset::State::Browse)
+            ErrorGuard::run([dataset] { dataset->post(); });
+    }
+    if (m_state.restartOnClose)
+        QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                QCoreApplication::arguments().mid(1));
+    QMainWindow::closeEvent(event);
+}

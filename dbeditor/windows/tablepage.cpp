@@ -1,0 +1,262 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "windows/tablepage.h"
+
+#include "widgets/datagrid.h"
+#include "data/dataset.h"
+#include "widgets/dbnavigator.h"
+#include "common/errorguard.h"
+#include "common/prompt.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace {
+
+/// The fixed names of one page's controls.
+struct PageNames
+{
+    const char *grid;
+    const char *navigator;
+    const char *chinese;
+    const char *sidePanelBox;
+    const char *sidePanelCaption;
+    const char *fuzzy;
+    const char *field;
+    const char *edit;
+    const char *search;
+    const char *clear;
+    const char *custom;
+};
+
+const PageNames &namesOf(TableId table)
+{
+    static const PageNames items{"DBGridEh3", "RzDBNavigator3", "ZW1", "KZL1",
+                                 QT_TRANSLATE_NOOP("TablePage", "显示备注分类"), "RadioButton1",
+                                 "RadioButton2", "SearchEdit1", "Button2", "Button3", "Button4"};
+    static const PageNames monsters{"DBGridEh2", "RzDBNavigator2", "ZW2", "KZL2",
+                                    QT_TRANSLATE_NOOP("TablePage", "显示怪物爆率"), "RadioButton3",
+                                    "RadioButton4", "SearchEdit2", "Button6", "Button7", "Button8"};
+    static const PageNames skills{"DBGridEh1", "RzDBNavigator1", "ZW3", "KZL3",
+                                  QT_TRANSLATE_NOOP("TablePage", "显示左侧边栏"), "RadioButton5",
+                                  "RadioButton6", "SearchEdit3", "Button9", "Button10", "Button11"};
+    switch (table) {
+    case TableId::Items:
+        return items;
+    case TableId::Monsters:
+        return monsters;
+    case TableId::Skills:
+        break;
+    }
+    return skills;
+}
+
+template<typename T>
+T *named(T *widget, const char *name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+} // namespace
+
+TablePage::TablePage(TableId table, SearchState::Page &search, QWidget *parent)
+    : QWidget(parent)
+    , m_table(table)
+    , m_search(search)
+{
+    const PageNames &names = namesOf(table);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    auto *header = new QWidget(this);
+    layout->addWidget(header);
+
+    m_chinese = named(new QCheckBox(tr("切换至中文"), header), names.chinese);
+    m_sidePanelBox = named(new QCheckBox(tr(names.sidePanelCaption), header), names.sidePanelBox);
+    m_rightBar = new QCheckBox(tr("显示右侧边栏"), header);
+    m_searchGroup = new QGroupBox(tr("搜索"), header);
+    m_fuzzy = named(new QRadioButton(tr("模糊搜索"), m_searchGroup), names.fuzzy);
+    m_field = named(new QRadioButton(tr("字段搜索"), m_searchGroup), names.field);
+    m_fuzzy->setChecked(true);
+    m_searchEdit = named(new QLineEdit(m_searchGroup), names.edit);
+    m_searchButton = named(new QPushButton(tr("搜索"), m_searchGroup), names.search);
+    m_clearButton = named(new QPushButton(tr("清空"), m_searchGroup), names.clear);
+    m_customButton = named(new QPushButton(tr("自定义搜索"), m_searchGroup), names.custom);
+    setSearchButtonsEnabled(false);
+    buildHeader(header);
+
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_sidePanel = new QWidget(m_splitter);
+    m_sidePanel->setObjectName(QStringLiteral("SidePanel%1").arg(int(table) + 1));
+    m_sidePanel->setLayout(new QVBoxLayout);
+    m_sidePanel->layout()->setContentsMargins(0, 0, 0, 0);
+    m_sidePanel->hide();
+    m_grid = named(new DataGrid(m_splitter), names.grid);
+    m_grid->setEnterMovesToNextCell(table != TableId::Items);
+    m_splitter->addWidget(m_sidePanel);
+    m_splitter->addWidget(m_grid);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({260, 800});
+    layout->addWidget(m_splitter, 1);
+    m_navigator = named(new DbNavigator(this), names.navigator);
+    layout->addWidget(m_navigator);
+
+    connect(m_searchEdit, &QLineEdit::textChanged, this, &TablePage::searchTextChanged);
+    connect(m_searchEdit, &QLineEdit::returnPressed, this, [this] {
+        if (m_field->isChecked())
+            fieldSearch();
+    });
+    connect(m_searchButton, &QPushButton::clicked, this, &TablePage::fieldSearch);
+    connect(m_clearButton, &QPushButton::clicked, this, &TablePage::clearSearch);
+    connect(m_field, &QRadioButton::clicked, this, &TablePage::switchToFieldSearch);
+    connect(m_fuzzy, &QRadioButton::clicked, this, &TablePage::switchToFuzzySearch);
+    connect(m_grid, &DataGrid::titleClicked, this,
+            [this](int, const QString &fieldName) { chooseSearchField(fieldName); });
+    connect(m_sidePanelBox, &QCheckBox::clicked, this, &TablePage::sidePanelToggled);
+    connect(m_grid, &DataGrid::failed, this,
+            [](const QString &message, int kind) { ErrorGuard::report(message, ToolkitError::Kind(kind)); });
+    connect(m_navigator, &DbNavigator::failed, this,
+            [](const QString &message, int kind) { ErrorGuard::report(message, ToolkitError::Kind(kind)); });
+}
+
+void TablePage::buildHeader(QWidget *header)
+{
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *boxes = new QVBoxLayout;
+    boxes->addWidget(m_chinese);
+    boxes->addWidget(m_sidePanelBox);
+    boxes->addWidget(m_rightBar);
+    row->addLayout(boxes);
+    auto *group = new QHBoxLayout(m_searchGroup);
+    group->addWidget(m_fuzzy);
+    group->addWidget(m_field);
+    group->addWidget(m_searchEdit, 1);
+    group->addWidget(m_searchButton);
+    group->addWidget(m_clearButton);
+    group->addWidget(m_customButton);
+    row->addWidget(m_searchGroup, 1);
+    if (m_table == TableId::Items) {
+        // Filled by the category filters and the item sorting.
+        auto *showAll = new QPushButton(tr("分类全显"), header);
+        showAll->setObjectName(QStringLiteral("ShowAllCategories"));
+        auto *sort = new QPushButton(tr("物品排序"), header);
+        sort->setObjectName(QStringLiteral("SortItems"));
+        row->addWidget(showAll);
+        row->addWidget(sort);
+    }
+}
+
+bool TablePage::fieldSearchMode() const
+{
+    return m_field->isChecked();
+}
+
+void TablePage::setDataset(Dataset *dataset)
+{
+    m_dataset = dataset;
+    m_grid->setDataset(dataset);
+    m_navigator->setDataset(dataset);
+    // The grid's search belongs to the grid and goes on with the new table.
+    if (dataset && m_fuzzy->isChecked())
+        searchTextChanged(m_searchEdit->text());
+}
+
+void TablePage::showSidePanel(bool shown)
+{
+    m_sidePanelBox->setChecked(shown);
+    m_sidePanel->setVisible(shown);
+}
+
+void TablePage::setSearchButtonsEnabled(bool enabled)
+{
+    m_searchButton->setEnabled(enabled);
+    m_clearButton->setEnabled(enabled);
+    m_customButton->setEnabled(enabled);
+}
+
+void TablePage::setBoxText(const QString &text)
+{
+    m_searchEdit->setText(text);
+}
+
+void TablePage::searchTextChanged(const QString &text)
+{
+    if (!m_fuzzy->isChecked() || !m_dataset)
+        return;
+    ErrorGuard::run([&] {
+        m_dataset->setSearchText(text.trimmed().isEmpty() ? QString() : text);
+    });
+}
+
+void TablePage::chooseSearchField(const QString &fieldName)
+{
+    if (!m_field->isChecked())
+        return;
+    m_search.fieldName = fieldName;
+    m_searchGroup->setTitle(fieldSearchCaption(fieldName));
+}
+
+void TablePage::fieldSearch()
+{
+    if (m_search.fieldName.isEmpty() || m_searchEdit->text().isEmpty()) {
+        Prompt::instance().message(window(), tr("提示"), tr("请单击要搜索字段标题名称！"),
+                                   Prompt::Icon::Information);
+        return;
+    }
+    if (!m_dataset)
+        return;
+    ErrorGuard::run([&] {
+        m_dataset->setFilter(fieldSearchFilter(m_search.fieldName, m_searchEdit->text()));
+        m_dataset->setFiltered(true);
+    });
+}
+
+void TablePage::clearSearch()
+{
+    m_searchEdit->clear();
+    if (!m_dataset)
+        return;
+    ErrorGuard::run([&] {
+        m_dataset->setFiltered(false);
+        m_dataset->setFilter(QString());
+    });
+}
+
+void TablePage::switchToFieldSearch()
+{
+    m_field->setChecked(true);
+    setSearchButtonsEnabled(true);
+    m_search.fuzzyText = m_searchEdit->text();
+    if (saveAndClearCategories)
+        saveAndClearCategories();
+    setBoxText(m_search.fieldText);
+    if (m_dataset)
+        ErrorGuard::run([&] { m_dataset->setSearchText(QString()); });
+    m_searchGroup->setTitle(fieldSearchCaption(m_search.fieldName));
+    // The remembered field search goes back on the table shown, quoted as the search button
+    // quotes it.
+    if (!m_searchEdit->text().isEmpty() && !m_search.fieldName.isEmpty() && m_dataset) {
+        ErrorGuard::run([&] {
+            m_dataset->setFilter(fieldSearchFilter(m_search.fieldName, m_searchEdit->text()));
+            m_dataset->setFiltered(true);
+        });
+    }
+}
+
+void TablePage::switchToFuzzySearch()
+{
+    m_fuzzy->setChecked(true);
+    setSearchButtonsEnabled(false);
+    m_search.fieldText = m_searchEdit->text();
+    if (restoreCategories)
+        restoreCategories();
+    setBoxText(m_search.fuzzyText);
+    searchTextChanged(m_searchEdit->text());
+    m_searchGroup->setTitle(tr("搜索"));
+}

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/pinmarkheadless.h"
+#include "ui/pinmarkwindow.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstring>
+
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace {
+int runHeadless(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+#ifdef Q_OS_WIN
+    // The block carries its own CR LF; text mode would double the CR.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    const Headless::Outcome outcome = Headless::run(QCoreApplication::arguments().mid(1));
+    std::fwrite(outcome.out.constData(), 1, size_t(outcome.out.size()), stdout);
+    const QByteArray err = outcome.err.toLocal8Bit();
+    std::fwrite(err.constData(), 1, size_t(err.size()), stderr);
+    return outcome.exitCode;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc > 1 && std::strncmp(argv[1], "--", 2) == 0)
+        return runHeadless(argc, argv);
+    QApplication app(argc, argv);
+    PinmarkWindow window;
+    window.show();
+    return app.exec();
+}

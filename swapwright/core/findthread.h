@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/workerthread.h"
+
+#include <QByteArray>
+#include <QString>
+
+/// The find worker: lists the matching files that hold the text, or every matching file.
+class FindThread final : public WorkerThread
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FindThread)
+public:
+    /// What a find run needs; the text is GBK bytes.
+    struct Parameters
+    {
+        QString folder; ///< root folder
+        QByteArray findText; ///< empty lists every matching file
+        QString mask; ///< "*.*" is every file, backups included
+        bool caseSensitive = false;
+        bool includeSubfolders = false;
+    };
+
+    explicit FindThread(Parameters parameters, QObject *parent = nullptr);
+
+private:
+    void work() override;
+    void findStep(const QString &folder, const QString &fileName);
+
+    Parameters m_parameters;
+};

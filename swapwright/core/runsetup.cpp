@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/runsetup.h"
+
+#include "core/filewalk.h"
+#include "common/gbkcodec.h"
+
+#include <QDir>
+
+#include <optional>
+
+namespace {
+
+const QString restoreMask = QStringLiteral("*.rpk");
+
+} // namespace
+
+WorkerThread *RunPlan::createWorker(QObject *parent) const
+{
+    if (const auto *p = std::get_if<ReplaceThread::Parameters>(&parameters))
+        return new ReplaceThread(*p, parent);
+    if (const auto *p = std::get_if<FindThread::Parameters>(&parameters))
+        return new FindThread(*p, parent);
+    return new RestoreThread(std::get<RestoreThread::Parameters>(parameters), parent);
+}
+
+QString RunSetup::hintTitle()
+{
+    return tr("提示...");
+}
+
+QString RunSetup::errorTitle()
+{
+    return tr("出错了...");
+}
+
+QString RunSetup::caption(RunMode mode)
+{
+    switch (mode) {
+    case RunMode::Replace:
+        return tr("Swapwright - 替换结果");
+    case RunMode::Find:
+        return tr("Swapwright - 查找结果");
+    case RunMode::Restore:
+        break;
+    }
+    return tr("Swapwright - 还原结果");
+}
+
+QStringList RunSetup::replaceMasks()
+{
+    return {QStringLiteral("*.txt"), QStringLiteral("*.html"), QStringLiteral("*.htm"),
+        QStringLiteral("*.cgi"), QStringLiteral("*.asp"), QStringLiteral("*.php"),
+        QStringLiteral("*.php3"), QStringLiteral("*.jsp"), QStringLiteral("*.java"),
+        QStringLiteral("*.xml"), QStringLiteral("*.css"), QStringLiteral("*.js"),
+        QStringLiteral("*.aspx"), QStringLiteral("*.asa"), QStringLiteral("*.asax"),
+        QStringLiteral("*.cs"), QStringLiteral("*.vb"), QStringLiteral("*.vbs"),
+        QStringLiteral("*.pas"), QStringLiteral("*.dpr"), QStringLiteral("*.cpp"),
+        QStringLiteral("*.c"), QStringLiteral("*.h"), QStringLiteral("*.hpp"),
+        QStringLiteral("*.rc"), QStringLiteral("*.reg"), QStringLiteral("*.ini"),
+        QStringLiteral("*.diz"), QStringLiteral("*.nfo"), QStringLiteral("*.bat")};
+}
+
+QStringList RunSetup::findMasks()
+{
+    return QStringList {QStringLiteral("*.*")} + replaceMasks() + QStringList {restoreMask};
+}
+
+std::variant<RunPlan, Refusal> RunSetup::prepare(const RunInput &input)
+{
+    RunPlan plan;
+    plan.mode = input.mode;
+    plan.caption = caption(input.mode);
+    plan.folder = NormalizePath(input.folder);
+    plan.mask = input.mode == RunMode::Restore ? restoreMask : cleanMask(input.mask);
+
+    const bool replace = input.mode == RunMode::Replace;
+    if (plan.folder.trimmed().isEmpty()) {
+        switch (input.mode) {
+        case RunMode::Replace:
+            return Refusal {hintTitle(), tr("请选择需要替换的文件夹!")};
+        case RunMode::Find:
+            return Refusal {hintTitle(), tr("请选择需要查找的文件夹!")};
+        case RunMode::Restore:
+            return Refusal {hintTitle(), tr("请选择需要还原的文件夹!")};
+        }
+    }
+    if (!QDir(plan.folder).exists()) {
+        switch (input.mode) {
+        case RunMode::Replace:
+            return Refusal {errorTitle(), tr("需要替换的文件夹无效!")};
+        case RunMode::Find:
+            return Refusal {errorTitle(), tr("需要查找的文件夹无效!")};
+        case RunMode::Restore:
+            return Refusal {errorTitle(), tr("需要还原的文件夹无效!")};
+        }
+    }
+    if (replace) {
+        if (input.findText.isEmpty())
+            return Refusal {errorTitle(), tr("需要查找的内容不能为空!")};
+        if (input.findText == input.replacement)
+            return Refusal {errorTitle(), tr("查找和替换的内容不能相等!")};
+    }
+    if (input.mode != RunMode::Restore) {
+        const QString &mask = plan.mask;
+        if (mask.isEmpty())
+            return Refusal {errorTitle(), tr("需要查找的文件格式不能为空! 格式如:*.txt")};
+        if (mask.size() <= 2)
+            return Refusal {errorTitle(), tr("需要查找的文件格式必须大于3位字符! 格式如:*.txt")};
+        if (replace && mask == restoreMask)
+            return Refusal {errorTitle(), tr("文件格式不能为\"Swapwright\"的备份文件格式[.rpk]!")};
+        if (mask.at(0) != u'*')
+            return Refusal {errorTitle(), tr("文件格式的第一个字符必须为\"*\"号! 格式如:*.txt")};
+        if (mask.at(1) != u'.')
+            return Refusal {errorTitle(), tr("文件格式的第二个字符必须为\".\"号! 格式如:*.txt")};
+    }
+
+    // Files are searched as GBK bytes; a character without a GBK form can be in no such file,
+    // and a replacement holding one could not be written.
+    std::optional<QByteArray> findBytes = QByteArray();
+    std::optional<QByteArray> replacementBytes = QByteArray();
+    if (input.mode != RunMode::Restore) {
+        findBytes = Gbk::encode(input.findText);
+        if (!findBytes)
+            return Refusal {errorTitle(), tr("需要查找的内容含有GBK编码以外的字符!")};
+    }
+    if (replace) {
+        replacementBytes = Gbk::encode(input.replacement);
+        if (!replacementBytes)
+            return Refusal {errorTitle(), tr("替换的内容含有GBK编码以外的字符!")};
+    }
+
+    // In replace mode "*.*" means every file but the backups, so the count matches the steps.
+    plan.count
+        = CountFiles(plan.folder, input.includeSubfolders, maskExtension(plan.mask), replace);
+    if (plan.count == 0)
+        return Refusal {hintTitle(), tr("文件夹无[%1]类型文件,操作失败!").arg(plan.mask)};
+
+    switch (input.mode) {
+    case RunMode::Replace:
+        plan.titleLine = tr("文件: [ %1 ]    替换字符:[ %2 ] ==> [ %3 ]")
+                             .arg(plan.mask, input.findText, input.replacement);
+        plan.parameters = ReplaceThread::Parameters {plan.folder, *findBytes, *replacementBytes,
+            plan.mask, input.caseSensitive, input.backup, input.includeSubfolders};
+        break;
+    case RunMode::Find:
+        plan.titleLine = tr("查找文件: [ %1 ]    包含字符:[ %2 ]").arg(plan.mask, input.findText);
+        plan.parameters = FindThread::Parameters {
+            plan.folder, *findBytes, plan.mask, input.caseSensitive, input.includeSubfolders};
+        break;
+    case RunMode::Restore:
+        plan.titleLine = tr("还原文件: [ %1 ]").arg(plan.mask);
+        plan.parameters = RestoreThread::Parameters {
+            plan.folder, input.restore, input.deleteBackups, input.includeSubfolders};
+        break;
+    }
+    return plan;
+}

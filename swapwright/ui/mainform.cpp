@@ -1,0 +1,270 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/mainform.h"
+
+#include "ui/appwindows.h"
+#include "core/filewalk.h"
+#include "ui/historybox.h"
+#include "ui/modepanel.h"
+#include "ui/resultform.h"
+#include "common/ui/pickers.h"
+#include "common/prompt.h"
+#include "ui/viewfileform.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor navy(0x00, 0x00, 0x80);
+
+QFrame *aboutPanel(QWidget *parent)
+{
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(QStringLiteral("AboutPanel"));
+    frame->setFrameShape(QFrame::StyledPanel);
+
+    auto *icon = new QLabel(frame);
+    icon->setObjectName(QStringLiteral("AboutIcon"));
+    const QIcon programIcon = QApplication::windowIcon().isNull()
+        ? frame->style()->standardIcon(QStyle::SP_FileDialogContentsView)
+        : QApplication::windowIcon();
+    icon->setPixmap(programIcon.pixmap(32, 32));
+    icon->setAlignment(Qt::AlignCenter);
+    auto *free = new QLabel(MainForm::tr("免费"), frame);
+    auto *software = new QLabel(MainForm::tr("软件"), frame);
+    free->setAlignment(Qt::AlignCenter);
+    software->setAlignment(Qt::AlignCenter);
+    auto *iconColumn = new QVBoxLayout;
+    iconColumn->addWidget(icon);
+    iconColumn->addWidget(free);
+    iconColumn->addWidget(software);
+
+    auto *name = new QLabel(MainForm::tr("软件:Swapwright v2.5"), frame);
+    name->setObjectName(QStringLiteral("AboutName"));
+    auto *maker = new QLabel(MainForm::tr("作者:%1").arg(HistoryFile::author()), frame);
+    // Links open in the desktop's browser and mailer (QDesktopServices: no shell command line).
+    auto *site
+        = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(HistoryFile::website()), frame);
+    site->setObjectName(QStringLiteral("WebsiteLink"));
+    site->setOpenExternalLinks(true);
+    auto *mail = new QLabel(
+        QStringLiteral("<a href=\"mailto:%1\">%1</a>").arg(HistoryFile::email()), frame);
+    mail->setObjectName(QStringLiteral("MailLink"));
+    mail->setOpenExternalLinks(true);
+    auto *text = new QVBoxLayout;
+    text->addWidget(name);
+    text->addWidget(maker);
+    text->addWidget(site);
+    text->addWidget(mail);
+
+    auto *layout = new QHBoxLayout(frame);
+    layout->addLayout(iconColumn);
+    layout->addLayout(text, 1);
+    return frame;
+}
+
+void paintCaption(QPushButton *button, const QColor &colour)
+{
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, colour);
+    button->setPalette(palette);
+}
+
+} // namespace
+
+MainForm::MainForm(QWidget *parent)
+    : QWidget(parent,
+        Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+            | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , m_result(std::make_unique<ResultForm>())
+    , m_viewer(std::make_unique<ViewFileForm>())
+{
+    setObjectName(QStringLiteral("TMainForm"));
+    setWindowTitle(tr("Swapwright v2.5"));
+
+    auto *modeBar = new QHBoxLayout;
+    const QList<std::pair<RunMode, QString>> modes = {
+        {RunMode::Replace, tr("替换文件")},
+        {RunMode::Find, tr("查找文件")},
+        {RunMode::Restore, tr("还原文件")},
+    };
+    const QStringList buttonNames = {QStringLiteral("ReplaceModeButton"),
+        QStringLiteral("FindModeButton"), QStringLiteral("RestoreModeButton")};
+    for (qsizetype i = 0; i < modes.size(); ++i) {
+        auto *button = new QPushButton(modes[i].second, this);
+        button->setObjectName(buttonNames[i]);
+        const RunMode mode = modes[i].first;
+        connect(button, &QPushButton::clicked, this, [this, mode] { setMode(mode); });
+        modeBar->addWidget(button);
+        m_modeButtons << button;
+    }
+    m_exit = new QPushButton(tr("退出"), this);
+    m_exit->setObjectName(QStringLiteral("ExitButton"));
+    connect(m_exit, &QPushButton::clicked, this, &QWidget::close);
+    modeBar->addWidget(m_exit);
+    modeBar->addStretch();
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("ModeTitle"));
+    QFont titleFont = m_title->font();
+    titleFont.setBold(true);
+    titleFont.setUnderline(true);
+    m_title->setFont(titleFont);
+    QPalette titlePalette = m_title->palette();
+    titlePalette.setColor(QPalette::WindowText, navy);
+    m_title->setPalette(titlePalette);
+    modeBar->addWidget(m_title);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(modeBar);
+    // One panel shows at a time; the stack is as large as the largest, so the window's fixed
+    // size fits every mode.
+    m_stack = new QStackedWidget(this);
+    layout->addWidget(m_stack);
+    for (const auto &[mode, caption] : modes) {
+        auto *modePanel = new ModePanel(mode, this);
+        connect(modePanel->browseButton(), &QPushButton::clicked, this,
+            [this, modePanel] { browse(modePanel); });
+        connect(modePanel->startButton(), &QPushButton::clicked, this,
+            [this, mode] { startRun(mode); });
+        m_stack->addWidget(modePanel);
+        m_panels << modePanel;
+    }
+    layout->addWidget(aboutPanel(this));
+
+    connect(&m_controller, &RunController::currentFolder, m_result.get(),
+        &ResultForm::setCurrentFolder);
+    connect(&m_controller, &RunController::stepped, m_result.get(), &ResultForm::step);
+    connect(&m_controller, &RunController::rowAdded, m_result.get(), &ResultForm::addRow);
+    connect(&m_controller, &RunController::rowUpdated, m_result.get(), &ResultForm::updateRow);
+    connect(&m_controller, &RunController::finished, this, &MainForm::runFinished);
+    connect(m_result.get(), &ResultForm::closedAfterRun, this, &MainForm::resultClosed);
+    connect(m_result.get(), &ResultForm::viewRequested, m_viewer.get(), &ViewFileForm::viewFile);
+
+    m_history.writeAbout();
+    loadHistories();
+    setMode(RunMode::Replace);
+    setFixedSize(sizeHint());
+    AppWindows::centre(this);
+}
+
+MainForm::~MainForm() = default;
+
+ModePanel *MainForm::panel(RunMode mode) const
+{
+    return m_panels.at(int(mode));
+}
+
+QPushButton *MainForm::modeButton(RunMode mode) const
+{
+    return m_modeButtons.at(int(mode));
+}
+
+void MainForm::setMode(RunMode mode)
+{
+    m_mode = mode;
+    m_stack->setCurrentWidget(panel(mode));
+    for (QPushButton *button : std::as_const(m_modeButtons))
+        paintCaption(button, button == modeButton(mode) ? navy : QColor(Qt::black));
+    m_title->setText(modeButton(mode)->text());
+}
+
+void MainForm::browse(ModePanel *modePanel)
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    const QString folder = Pickers::instance().pickFolder(this, modePanel->browseTitle(), desktop);
+    if (!folder.isEmpty())
+        modePanel->setFolder(NormalizePath(folder));
+}
+
+HistoryBox *MainForm::historyBox(const QString &section) const
+{
+    for (ModePanel *each : m_panels) {
+        for (HistoryBox *box : each->historyBoxes()) {
+            if (box->section() == section)
+                return box;
+        }
+    }
+    return nullptr;
+}
+
+void MainForm::loadHistories()
+{
+    for (const QString &section : HistoryFile::sections())
+        historyBox(section)->setEntries(m_history.load(section));
+}
+
+void MainForm::saveHistories()
+{
+    for (const QString &section : HistoryFile::sections()) {
+        const HistoryBox *box = historyBox(section);
+        m_history.save(section, box->typed(), box->entries());
+    }
+}
+
+void MainForm::setButtonsEnabled(bool enabled)
+{
+    for (ModePanel *each : std::as_const(m_panels)) {
+        each->browseButton()->setEnabled(enabled);
+        each->startButton()->setEnabled(enabled);
+    }
+    for (QPushButton *button : std::as_const(m_modeButtons))
+        button->setEnabled(enabled);
+    m_exit->setEnabled(enabled);
+}
+
+bool MainForm::startRun(RunMode mode)
+{
+    if (!m_controller.isFinished())
+        return false;
+    const auto prepared = RunSetup::prepare(panel(mode)->input());
+    if (const auto *refusal = std::get_if<Refusal>(&prepared)) {
+        Prompt::instance().message(this, refusal->title, refusal->message, Prompt::Icon::Warning);
+        return false;
+    }
+    const RunPlan &plan = std::get<RunPlan>(prepared);
+    setButtonsEnabled(false);
+    saveHistories();
+    m_result->prepare(plan);
+    m_result->setRunning(true);
+    m_result->show();
+    m_result->raise();
+    hide();
+    m_controller.start(plan);
+    return true;
+}
+
+void MainForm::runFinished()
+{
+    loadHistories();
+    setButtonsEnabled(true);
+    m_result->setRunning(false);
+}
+
+void MainForm::resultClosed()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void MainForm::closeEvent(QCloseEvent *event)
+{
+    // The main window is the program: closing it ends the program, the other windows included.
+    // During a run it is hidden and "退出" disabled, so a run is never cut off here.
+    if (!m_controller.isFinished()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    m_viewer->close(); // asks to save a changed text first
+    m_result->hide();
+    QCoreApplication::quit();
+}

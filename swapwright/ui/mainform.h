@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/historyfile.h"
+#include "core/runcontroller.h"
+#include "core/runsetup.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <memory>
+
+class HistoryBox;
+class ModePanel;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class ResultForm;
+class ViewFileForm;
+
+/// Swapwright's main window (`TMainForm`): the three modes, their checks and histories. It owns
+/// the result window and the editor, which are top-level windows of their own.
+class MainForm final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MainForm)
+public:
+    explicit MainForm(QWidget *parent = nullptr);
+    ~MainForm() override;
+
+    /// The result window (`TfrmResult`).
+    ResultForm *resultForm() const { return m_result.get(); }
+    /// The file viewer and editor (`TfrmViewFile`).
+    ViewFileForm *viewFileForm() const { return m_viewer.get(); }
+
+    /// The mode whose panel is shown.
+    RunMode mode() const { return m_mode; }
+    /// Shows the panel of `mode` and marks its button.
+    void setMode(RunMode mode);
+    /// Checks the panel of `mode` and starts its run; false when a check refused it (its warning
+    /// box shown) and nothing changed.
+    bool startRun(RunMode mode);
+    /// Whether no run is going.
+    bool isFinished() const { return m_controller.isFinished(); }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    ModePanel *panel(RunMode mode) const;
+    QPushButton *modeButton(RunMode mode) const;
+    void browse(ModePanel *panel);
+    HistoryBox *historyBox(const QString &section) const;
+    void loadHistories();
+    void saveHistories();
+    void setButtonsEnabled(bool enabled);
+    void runFinished();
+    void resultClosed();
+
+    RunController m_controller;
+    HistoryFile m_history;
+    std::unique_ptr<ResultForm> m_result;
+    std::unique_ptr<ViewFileForm> m_viewer;
+    QStackedWidget *m_stack = nullptr;
+    QList<ModePanel *> m_panels;
+    QList<QPushButton *> m_modeButtons;
+    QPushButton *m_exit = nullptr;
+    QLabel *m_title = nullptr;
+    RunMode m_mode = RunMode::Replace;
+};

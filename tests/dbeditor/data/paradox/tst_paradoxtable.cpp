@@ -1,0 +1,913 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "data/paradox/paradoxtable.h"
+#include "common/toolkiterror.h"
+
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <cstdio>
+#include <iconv.h>
+extern "C" {
+#include <paradox.h>
+}
+
+#include <functional>
+
+namespace {
+
+const QString FixtureFolder = QStringLiteral(TARNEL_FIXTURES_DIR "/gee-server/Mud2/DB/");
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+/// Copies a fixture into `dir` so that it may be written; empty when the fixture is absent.
+QString copyFixture(const QTemporaryDir &dir, const QString &name)
+{
+    const QString target = dir.filePath(name);
+    if (!QFile::copy(FixtureFolder + name, target))
+        return {};
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    return target;
+}
+
+quint16 u16(const QByteArray &bytes, int at)
+{
+    return qFromLittleEndian<quint16>(bytes.constData() + at);
+}
+
+quint32 u32(const QByteArray &bytes, int at)
+{
+    return qFromLittleEndian<quint32>(bytes.constData() + at);
+}
+
+void ignorePxlibError(pxdoc_t *, int, const char *, void *) { }
+
+/// Every record of a table file as pxlib alone reads it (its plain record loop, no checks of
+/// ours), or nothing when pxlib cannot open the file.
+std::optional<QList<QByteArray>> pxlibRecords(const QString &path)
+{
+    pxdoc_t *doc = PX_new2(ignorePxlibError, nullptr, nullptr, nullptr);
+    if (PX_open_file(doc, QFile::encodeName(path).constData()) < 0) {
+        PX_delete(doc);
+        return std::nullopt;
+    }
+    QList<QByteArray> records;
+    const int count = PX_get_num_records(doc);
+    for (int i = 0; i < count; ++i) {
+        QByteArray record(PX_get_recordsize(doc), '\0');
+        if (!PX_get_record(doc, i, record.data())) {
+            PX_delete(doc);
+            return std::nullopt;
+        }
+        records.append(record);
+    }
+    PX_delete(doc);
+    return records;
+}
+
+int fieldIndex(const TableStorage &table, const QString &name)
+{
+    const auto fields = table.fields();
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields.at(i).name == name)
+            return i;
+    }
+    return -1;
+}
+
+/// Header offsets a rewrite may change: record count, block counts and links, auto-increment.
+bool rewrittenHeaderByte(int at)
+{
+    return (at >= 0x06 && at < 0x12) || (at >= 0x3A && at < 0x3C) || (at >= 0x49 && at < 0x4F);
+}
+
+QList<Field> sampleFields()
+{
+    return {{QStringLiteral("Idx"), FieldType::Long, 0, false},
+        {QStringLiteral("Name"), FieldType::Alpha, 14, false},
+        {QStringLiteral("Mode"), FieldType::Short, 0, false},
+        {QStringLiteral("Rate"), FieldType::Number, 0, false}};
+}
+
+Row sampleRow(qint64 idx, const QString &name)
+{
+    return Row {{idx, name, qint64(idx % 100), idx / 4.0}, 0};
+}
+
+} // namespace
+
+class TestParadoxTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fixtureShape_data();
+    void fixtureShape();
+    void fixtureValues_data();
+    void fixtureValues();
+    void openMissingFile();
+
+    void updateWritesInPlace();
+    void updateKeepsUntouchedBytes();
+    void updateRefusesAfterOtherWriter();
+    void insertDelete_data();
+    void insertDelete();
+    void deleteEveryRow();
+    void bulkRewritesOnceAtEnd();
+    void bulkFailureKeepsFileAndDropsGroup();
+    void lockedFile();
+    void keyedTableIsReadOnly();
+
+    void values_data();
+    void values();
+    void invalidValues_data();
+    void invalidValues();
+    void alphaCut_data();
+    void alphaCut();
+    void autoIncrement();
+
+    void createTable();
+    void createTableReplacesOldTable();
+    void createTableRejects_data();
+    void createTableRejects();
+
+    void largeTable();
+
+private:
+    QString requireFixture(const QTemporaryDir &dir, const QString &name);
+};
+
+QString TestParadoxTable::requireFixture(const QTemporaryDir &dir, const QString &name)
+{
+    return QFile::exists(FixtureFolder + name) ? copyFixture(dir, name) : QString();
+}
+
+#define REQUIRE_FIXTURE(var, dir, name)                                                            \
+    const QString var = requireFixture(dir, name);                                                 \
+    if (var.isEmpty())                                                                             \
+        QSKIP("the real server tables are not in " TARNEL_FIXTURES_DIR);
+
+void TestParadoxTable::fixtureShape_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("fields");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("size");
+
+    QTest::newRow("Magic") << "Magic.DB" << 266 << 46 << "MagName" << int(FieldType::Alpha) << 30;
+    QTest::newRow("Magic.Descr") << "Magic.DB" << 266 << 46 << "Descr" << int(FieldType::Alpha)
+                                 << 18;
+    QTest::newRow("Monster.HP") << "Monster.DB" << 951 << 24 << "HP" << int(FieldType::Number) << 0;
+    QTest::newRow("Monster.Race") << "Monster.DB" << 951 << 24 << "Race" << int(FieldType::Short)
+                                  << 0;
+    QTest::newRow("StdItems.Idx") << "StdItems.DB" << 1179 << 58 << "Idx" << int(FieldType::Long)
+                                  << 0;
+    QTest::newRow("StdItems.last")
+        << "StdItems.DB" << 1179 << 58 << "InsuranceGold" << int(FieldType::Long) << 0;
+}
+
+void TestParadoxTable::fixtureShape()
+{
+    QFETCH(QString, file);
+    QFETCH(int, rows);
+    QFETCH(int, fields);
+    QFETCH(QString, field);
+    QFETCH(int, type);
+    QFETCH(int, size);
+    if (!QFile::exists(FixtureFolder + file))
+        QSKIP("the real server tables are not in " TARNEL_FIXTURES_DIR);
+
+    const auto table = Paradox::openTable(FixtureFolder + file);
+    QCOMPARE(table->tableName(), file.chopped(3));
+    QCOMPARE(table->fields().size(), fields);
+    QCOMPARE(table->readAll().size(), rows);
+    QVERIFY(!table->isReadOnly());
+    const int index = fieldIndex(*table, field);
+    QVERIFY(index >= 0);
+    QCOMPARE(int(table->fields().at(index).type), type);
+    QCOMPARE(table->fields().at(index).size, size);
+}
+
+void TestParadoxTable::fixtureValues_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("expected");
+
+    // Looked up with a separate decoder of the file format, not with this code.
+    QTest::newRow("Magic first") << "Magic.DB" << 0 << "MagName" << QVariant("火球术");
+    QTest::newRow("Magic first id") << "Magic.DB" << 0 << "MagID" << QVariant(qint64(1));
+    QTest::newRow("Magic blank Descr") << "Magic.DB" << 0 << "Descr" << QVariant();
+    QTest::newRow("Magic L15Train") << "Magic.DB" << 0 << "L15Train" << QVariant(qint64(819200));
+    QTest::newRow("Magic 100") << "Magic.DB" << 100 << "MagName" << QVariant("英雄抗拒火环");
+    QTest::newRow("Magic 100 Descr") << "Magic.DB" << 100 << "Descr" << QVariant("英雄");
+    QTest::newRow("Magic last") << "Magic.DB" << 265 << "Descr" << QVariant("打开任务界面");
+    QTest::newRow("Magic last blank") << "Magic.DB" << 265 << "NeedL2" << QVariant();
+    QTest::newRow("Monster first") << "Monster.DB" << 0 << "Name" << QVariant("鸡");
+    QTest::newRow("Monster HP") << "Monster.DB" << 0 << "HP" << QVariant(5.0);
+    QTest::newRow("Monster 500") << "Monster.DB" << 500 << "Name" << QVariant("黑牙蜘蛛");
+    QTest::newRow("Monster 500 HP") << "Monster.DB" << 500 << "HP" << QVariant(4000.0);
+    QTest::newRow("Monster blank HP") << "Monster.DB" << 387 << "HP" << QVariant();
+    QTest::newRow("Monster last") << "Monster.DB" << 950 << "Name" << QVariant("≈生肖使者≈");
+    QTest::newRow("Monster last blank") << "Monster.DB" << 950 << "CoolEye" << QVariant();
+    QTest::newRow("StdItems first") << "StdItems.DB" << 0 << "Name" << QVariant("命运之书");
+    QTest::newRow("StdItems zero") << "StdItems.DB" << 0 << "Shape" << QVariant(qint64(0));
+    QTest::newRow("StdItems Looks") << "StdItems.DB" << 1 << "Looks" << QVariant(qint64(4327));
+    QTest::newRow("StdItems negative") << "StdItems.DB" << 349 << "Shape" << QVariant(qint64(-1));
+    // Blocks 73 and 64 stand in the chain after block 63 and 116: table order is chain order.
+    QTest::newRow("StdItems block 73") << "StdItems.DB" << 628 << "Name" << QVariant("女娲の荣耀");
+    QTest::newRow("StdItems block 64") << "StdItems.DB" << 1067 << "Name" << QVariant("主宰者马牌");
+    QTest::newRow("StdItems block 64 Idx")
+        << "StdItems.DB" << 1067 << "Idx" << QVariant(qint64(1067));
+    QTest::newRow("StdItems block 117") << "StdItems.DB" << 1157 << "Name" << QVariant("齐天(男)");
+    QTest::newRow("StdItems last") << "StdItems.DB" << 1178 << "Name" << QVariant("宠物礼包");
+    QTest::newRow("StdItems last blank") << "StdItems.DB" << 1178 << "Source" << QVariant();
+}
+
+void TestParadoxTable::fixtureValues()
+{
+    QFETCH(QString, file);
+    QFETCH(int, row);
+    QFETCH(QString, field);
+    QFETCH(QVariant, expected);
+    if (!QFile::exists(FixtureFolder + file))
+        QSKIP("the real server tables are not in " TARNEL_FIXTURES_DIR);
+
+    const auto table = Paradox::openTable(FixtureFolder + file);
+    const auto rows = table->readAll();
+    const QVariant actual = rows.at(row).values.at(fieldIndex(*table, field));
+    QCOMPARE(actual.isValid(), expected.isValid());
+    if (expected.isValid()) {
+        QCOMPARE(actual.typeId(), expected.typeId());
+        QCOMPARE(actual, expected);
+    }
+}
+
+void TestParadoxTable::openMissingFile()
+{
+    QTemporaryDir dir;
+    try {
+        Paradox::openTable(dir.filePath(QStringLiteral("Nothing.DB")));
+        QFAIL("a missing file opened");
+    } catch (const ToolkitError &e) {
+        QCOMPARE(e.kind(), ToolkitError::Kind::Missing);
+        QVERIFY(e.message().contains(QStringLiteral("Nothing.DB")));
+    }
+}
+
+void TestParadoxTable::updateWritesInPlace()
+{
+    QTemporaryDir dir;
+    REQUIRE_FIXTURE(path, dir, QStringLiteral("Monster.DB"));
+    const QByteArray original = readBytes(path);
+    const auto table = Paradox::openTable(path);
+    const auto rows = table->readAll();
+
+    Row after = rows.at(500);
+    after.values[fieldIndex(*table, QStringLiteral("Name"))] = QStringLiteral("新名字");
+    after.values[fieldIndex(*table, QStringLiteral("HP"))] = 1234.5;
+    after.values[fieldIndex(*table, QStringLiteral("Lvl"))] = qint64(-7);
+    after.values[fieldIndex(*table, QStringLiteral("Race"))] = QVariant();
+    table->updateRow(500, rows.at(500), after);
+
+    // Only the bytes of one record changed: same size, same header, one record-sized window.
+    const QByteArray written = readBytes(path);
+    QCOMPARE(written.size(), original.size());
+    qsizetype first = -1;
+    qsizetype last = -1;
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        if (written.at(i) != original.at(i)) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    }
+    QVERIFY(first >= 0x800);
+    QVERIFY(last - first < 116);
+
+    const auto reread = Paradox::openTable(path)->readAll();
+    QCOMPARE(reread.size(), rows.size());
+    for (int i = 0; i < rows.size(); ++i)
+        QCOMPARE(reread.at(i).values, i == 500 ? after.values : rows.at(i).values);
+    QCOMPARE(pxlibRecords(path)->size(), 951);
+}
+
+void TestParadoxTable::updateKeepsUntouchedBytes()
+{
+    QTemporaryDir dir;
+    REQUIRE_FIXTURE(path, dir, QStringLiteral("Monster.DB"));
+    // Name of the first record (block 1, right after the block header) gets bytes that are
+    // not GBK; they decode to U+FFFD, which has no GBK form of its own.
+    QByteArray image = readBytes(path);
+    const QByteArray odd("\x80\x41\xFF\x42", 4);
+    image.replace(0x800 + 6, odd.size(), odd);
+    QVERIFY(writeBytes(path, image));
+
+    const auto table = Paradox::openTable(path);
+    const auto rows = table->readAll();
+    Row after = rows.at(0);
+    after.values[fieldIndex(*table, QStringLiteral("Exp"))] = qint64(77);
+    table->updateRow(0, rows.at(0), after);
+    QCOMPARE(readBytes(path).mid(0x800 + 6, 4), odd);
+
+    // A rewrite keeps them too.
+    Row extra = rows.at(1);
+    table->insertRow(1, extra);
+    QCOMPARE(readBytes(path).mid(0x800 + 6, 4), odd);
+    const auto reread = Paradox::openTable(path)->readAll();
+    QCOMPARE(
+        reread.at(0).values.at(fieldIndex(*table, QStringLiteral("Exp"))), QVariant(qint64(77)));
+}
+
+void TestParadoxTable::updateRefusesAfterOtherWriter()
+{
+    QTemporaryDir dir;
+    REQUIRE_FIXTURE(path, dir, QStringLiteral("Magic.DB"));
+    const auto table = Paradox::openTable(path);
+    const auto rows = table->readAll();
+
+    // Another program changes a record behind our back.
+    QByteArray image = readBytes(path);
+    image[0x800 + 6 + 4] = 'X';
+    QVERIFY(writeBytes(path, image));
+
+    Row after = rows.at(0);
+    after.values[fieldIndex(*table, QStringLiteral("Delay"))] = qint64(99);
+    QVERIFY_THROWS_EXCEPTION(ToolkitError, table->updateRow(0, rows.at(0), after));
+    QCOMPARE(readBytes(path), image);
+    Row extra = rows.at(0);
+    QVERIFY_THROWS_EXCEPTION(ToolkitError, table->insertRow(0, extra));
+    QCOMPARE(readBytes(path), image);
+}
+
+void TestParadoxTable::insertDelete_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("insert");
+    QTest::addColumn<int>("pos");
+
+    for (const char *file : {"StdItems.DB", "Magic.DB"}) {
+        const QString f = QString::fromLatin1(file);
+        QTest::addRow("%s insert first", file) << f << true << 0;
+        QTest::addRow("%s insert middle", file) << f << true << 200;
+        QTest::addRow("%s append", file) << f << true << -1;
+        QTest::addRow("%s delete first", file) << f << false << 0;
+        QTest::addRow("%s delete middle", file) << f << false << 200;
+        QTest::addRow("%s delete last", file) << f << false << -1;
+    }
+}
+
+void TestParadoxTable::insertDelete()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, insert);
+    QFETCH(int, pos);
+    QTemporaryDir dir;
+    REQUIRE_FIXTURE(path, dir, file);
+    const QByteArray original = readBytes(path);
+    const auto originalRecords = pxlibRecords(path);
+    QVERIFY(originalRecords);
+
+    const auto table = Paradox::openTable(path);
+    QList<Row> expected = table->readAll();
+    QList<QByteArray> expectedRecords = *originalRecords;
+    const int nameField = fieldIndex(*table, QStringLiteral("Name")) >= 0
+        ? fieldIndex(*table, QStringLiteral("Name"))
+        : fieldIndex(*table, QStringLiteral("MagName"));
+    if (insert) {
+        if (pos < 0)
+            pos = int(expected.size());
+        Row row = expected.at(3);
+        row.values[nameField] = QStringLiteral("新插入的行");
+        table->insertRow(pos, row);
+        expected.insert(pos, row);
+        expectedRecords.insert(pos, QByteArray());
+    } else {
+        if (pos < 0)
+            pos = int(expected.size()) - 1;
+        table->deleteRow(pos, expected.at(pos));
+        expected.removeAt(pos);
+        expectedRecords.removeAt(pos);
+    }
+
+    const QByteArray written = readBytes(path);
+    const int headerSize = u16(original, 2);
+    QCOMPARE(int(u16(written, 2)), headerSize);
+    for (int at = 0; at < headerSize; ++at) {
+        if (!rewrittenHeaderByte(at) && written.at(at) != original.at(at))
+            QFAIL(qPrintable(QStringLiteral("header byte 0x%1 changed").arg(at, 0, 16)));
+    }
+    QCOMPARE(qint64(u32(written, 6)), qint64(expected.size()));
+
+    const auto reread = Paradox::openTable(path)->readAll();
+    QCOMPARE(reread.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+        QCOMPARE(reread.at(i).values, expected.at(i).values);
+
+    // pxlib on its own reads the rewritten file, and untouched records kept every byte.
+    const auto records = pxlibRecords(path);
+    QVERIFY(records);
+    QCOMPARE(records->size(), expectedRecords.size());
+    for (int i = 0; i < records->size(); ++i) {
+        if (!expectedRecords.at(i).isNull())
+            QCOMPARE(records->at(i), expectedRecords.at(i));
+    }
+}
+
+void TestParadoxTable::deleteEveryRow()
+{
+    QTemporaryDir dir;
+    REQUIRE_FIXTURE(path, dir, QStringLiteral("Magic.DB"));
+    const auto table = Paradox::openTable(path);
+    const auto rows = table->readAll();
+    table->beginBulk();
+    for (int i = int(rows.size()) - 1; i >= 0; --i)
+        table->deleteRow(0, rows.at(rows.size() - 1 - i));
+    table->endBulk();
+
+    QCOMPARE(readBytes(path).size(), 0x800);
+    QVERIFY(Paradox::openTable(path)->readAll().isEmpty());
+    QCOMPARE(pxlibRecords(path)->size(), 0);
+
+    Row row = rows.at(7);
+    table->insertRow(0, row);
+    const auto reread = Paradox::openTable(path)->readAll();
+    QCOMPARE(reread.size(), 1);
+    QCOMPARE(reread.at(0).values, rows.at(7).values);
+}
+
+void TestParadoxTable::bulkRewritesOnceAtEnd()
+{
+    QTemporaryDir dir;
+    REQUIRE_FIXTURE(path, dir, QStringLiteral("Magic.DB"));
+    const QByteArray original = readBytes(path);
+    const auto table = Paradox::openTable(path);
+    QList<Row> expected = table->readAll();
+    const int name = fieldIndex(*table, QStringLiteral("MagName"));
+
+    table->beginBulk();
+    table->beginBulk();
+    for (int i = 0; i < 50; ++i) {
+        Row row = expected.at(i);
+        row.values[name] = QStringLiteral("技能%1").arg(i);
+        table->insertRow(10 + 2 * i, row);
+        expected.insert(10 + 2 * i, row);
+    }
+    table->deleteRow(0, expected.at(0));
+    expected.removeFirst();
+    Row changed = expected.at(5);
+    changed.values[name] = QStringLiteral("改过的");
+    table->updateRow(5, expected.at(5), changed);
+    expected[5] = changed;
+    table->endBulk();
+    // Still inside the outer group: nothing has reached the file.
+    QCOMPARE(readBytes(path), original);
+    table->endBulk();
+    QVERIFY(readBytes(path) != original);
+
+    const auto reread = Paradox::openTable(path)->readAll();
+    QCOMPARE(reread.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+        QCOMPARE(reread.at(i).values, expected.at(i).values);
+    // The storage's own view agrees with the file.
+    const auto again = table->readAll();
+    QCOMPARE(again.size(), expected.size());
+    QCOMPARE(again.at(5).values, changed.values);
+}
+
+void TestParadoxTable::bulkFailureKeepsFileAndDropsGroup()
+{
+    QTemporaryDir dir;
+    REQUIRE_FIXTURE(path, dir, QStringLiteral("Magic.DB"));
+    const auto table = Paradox::openTable(path);
+    const auto rows = table->readAll();
+
+    table->beginBulk();
+    Row row = rows.at(1);
+    table->insertRow(0, row);
+    table->deleteRow(10, rows.at(9));
+    // Another program rewrites the table meanwhile.
+    QByteArray other = readBytes(path);
+    other[0x2D] = char(other.at(0x2D) + 1);
+    QVERIFY(writeBytes(path, other));
+    QVERIFY_THROWS_EXCEPTION(ToolkitError, table->endBulk());
+    QCOMPARE(readBytes(path), other);
+
+    // The group is gone: the storage continues from the file's state before it.
+    QByteArray restored = other;
+    restored[0x2D] = char(other.at(0x2D) - 1);
+    QVERIFY(writeBytes(path, restored));
+    Row edited = rows.at(0);
+    edited.values[fieldIndex(*table, QStringLiteral("Delay"))] = qint64(61);
+    table->updateRow(0, rows.at(0), edited);
+    const auto reread = Paradox::openTable(path)->readAll();
+    QCOMPARE(reread.size(), rows.size());
+    QCOMPARE(reread.at(0).values, edited.values);
+    QCOMPARE(reread.at(10).values, rows.at(10).values);
+}
+
+void TestParadoxTable::lockedFile()
+{
+    QTemporaryDir dir;
+    REQUIRE_FIXTURE(path, dir, QStringLiteral("Magic.DB"));
+    const auto table = Paradox::openTable(path);
+    const auto rows = table->readAll();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    bool readOnlyFile = true;
+    {
+        QFile probe(path);
+        if (probe.open(QIODevice::ReadWrite)) {
+            // This user (root) writes read-only files; a folder in the table's place cannot be
+            // opened for writing by anyone.
+            probe.close();
+            readOnlyFile = false;
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QDir().mkdir(path));
+        }
+    }
+    const QByteArray before = readBytes(path);
+    Row after = rows.at(0);
+    after.values[1] = QStringLiteral("锁");
+    try {
+        table->updateRow(0, rows.at(0), after);
+        QFAIL("wrote a file that cannot be opened for writing");
+    } catch (const ToolkitError &e) {
+        QCOMPARE(e.kind(), ToolkitError::Kind::Locked);
+        QVERIFY(e.message().contains(QStringLiteral("Magic.DB")));
+    }
+    Row extra = rows.at(0);
+    try {
+        table->insertRow(0, extra);
+        QFAIL("rewrote a file that cannot be opened for writing");
+    } catch (const ToolkitError &e) {
+        QCOMPARE(e.kind(), ToolkitError::Kind::Locked);
+    }
+    if (readOnlyFile) {
+        QCOMPARE(readBytes(path), before);
+        QCOMPARE(table->readAll().size(), rows.size());
+    } else {
+        QVERIFY(QFileInfo(path).isDir());
+    }
+}
+
+void TestParadoxTable::keyedTableIsReadOnly()
+{
+    QTemporaryDir dir;
+    REQUIRE_FIXTURE(path, dir, QStringLiteral("Magic.DB"));
+    QByteArray image = readBytes(path);
+    image[4] = 0; // indexed .DB file
+    image[0x23] = 1; // one key field
+    QVERIFY(writeBytes(path, image));
+
+    const auto table = Paradox::openTable(path);
+    const auto rows = table->readAll();
+    QCOMPARE(rows.size(), 266);
+    QVERIFY(table->isReadOnly());
+    try {
+        table->deleteRow(0, rows.at(0));
+        QFAIL("deleted from a keyed table");
+    } catch (const ToolkitError &e) {
+        QCOMPARE(e.kind(), ToolkitError::Kind::ReadOnly);
+    }
+    QCOMPARE(readBytes(path), image);
+}
+
+void TestParadoxTable::values_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("expected");
+
+    const auto add
+        = [](const char *name, FieldType type, const QVariant &value, const QVariant &expected) {
+              QTest::newRow(name) << int(type) << value << expected;
+          };
+    add("short max", FieldType::Short, qint64(32767), qint64(32767));
+    add("short min", FieldType::Short, qint64(-32767), qint64(-32767));
+    add("short zero", FieldType::Short, qint64(0), qint64(0));
+    add("short from text", FieldType::Short, QStringLiteral(" 12 "), qint64(12));
+    add("short null", FieldType::Short, QVariant(), QVariant());
+    add("long max", FieldType::Long, qint64(2147483647), qint64(2147483647));
+    add("long min", FieldType::Long, qint64(-2147483647), qint64(-2147483647));
+    add("long -1", FieldType::Long, qint64(-1), qint64(-1));
+    add("long whole double", FieldType::Long, 42.0, qint64(42));
+    add("number", FieldType::Number, -1.5, -1.5);
+    add("number zero", FieldType::Number, 0.0, 0.0);
+    add("number huge", FieldType::Number, 1e300, 1e300);
+    add("number tiny", FieldType::Number, -2.5e-300, -2.5e-300);
+    add("number null", FieldType::Number, QVariant(), QVariant());
+    add("money", FieldType::Money, 19.99, 19.99);
+    add("logical true", FieldType::Logical, true, true);
+    add("logical false", FieldType::Logical, false, false);
+    add("date", FieldType::Date, QDate(2024, 2, 29), QDate(2024, 2, 29));
+    add("date early", FieldType::Date, QDate(1, 1, 1), QDate(1, 1, 1));
+    add("alpha", FieldType::Alpha, QStringLiteral("装备"), QStringLiteral("装备"));
+    add("alpha empty is null", FieldType::Alpha, QString(""), QVariant());
+}
+
+void TestParadoxTable::values()
+{
+    QFETCH(int, type);
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Values.DB"));
+    Paradox::createTable(path, QStringLiteral("Values"),
+        {{QStringLiteral("Id"), FieldType::Long, 0, false},
+            {QStringLiteral("V"), FieldType(type), 20, false}});
+    {
+        const auto table = Paradox::openTable(path);
+        Row row {{qint64(1), value}, 0};
+        table->insertRow(0, row);
+        // Updating to the same value changes nothing; to null and back goes through bytes.
+        const auto rows = table->readAll();
+        Row blank {{qint64(1), QVariant()}, 0};
+        table->updateRow(0, rows.at(0), blank);
+        table->updateRow(0, blank, row);
+    }
+    const QVariant actual = Paradox::openTable(path)->readAll().at(0).values.at(1);
+    QCOMPARE(actual.isValid(), expected.isValid());
+    if (expected.isValid()) {
+        QCOMPARE(actual.typeId(), expected.typeId());
+        QCOMPARE(actual, expected);
+    }
+}
+
+void TestParadoxTable::invalidValues_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariant>("value");
+
+    QTest::newRow("short too big") << int(FieldType::Short) << QVariant(qint64(32768));
+    QTest::newRow("short blank value") << int(FieldType::Short) << QVariant(qint64(-32768));
+    QTest::newRow("long too big") << int(FieldType::Long) << QVariant(qint64(2147483648LL));
+    QTest::newRow("long fraction") << int(FieldType::Long) << QVariant(1.5);
+    QTest::newRow("long text") << int(FieldType::Long) << QVariant(QStringLiteral("abc"));
+    QTest::newRow("number text") << int(FieldType::Number) << QVariant(QStringLiteral("x1"));
+    QTest::newRow("number infinite") << int(FieldType::Number) << QVariant(qInf());
+    QTest::newRow("alpha not gbk") << int(FieldType::Alpha) << QVariant(QStringLiteral("a😀"));
+}
+
+void TestParadoxTable::invalidValues()
+{
+    QFETCH(int, type);
+    QFETCH(QVariant, value);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Values.DB"));
+    Paradox::createTable(path, QStringLiteral("Values"),
+        {{QStringLiteral("Id"), FieldType::Long, 0, false},
+            {QStringLiteral("Value"), FieldType(type), 10, false}});
+    const auto table = Paradox::openTable(path);
+    Row good {{qint64(1), QVariant()}, 0};
+    table->insertRow(0, good);
+    const QByteArray before = readBytes(path);
+
+    Row bad {{qint64(2), value}, 0};
+    try {
+        table->insertRow(1, bad);
+        QFAIL("an invalid value was inserted");
+    } catch (const ToolkitError &e) {
+        QCOMPARE(e.kind(), ToolkitError::Kind::InvalidValue);
+        QVERIFY(e.message().contains(QStringLiteral("Value")));
+    }
+    QVERIFY_THROWS_EXCEPTION(ToolkitError, table->updateRow(0, good, bad));
+    QCOMPARE(readBytes(path), before);
+    QCOMPARE(table->readAll().size(), 1);
+}
+
+void TestParadoxTable::alphaCut_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("fits") << 4 << "中文"
+                          << "中文";
+    QTest::newRow("cut after a character") << 5 << "中文字"
+                                           << "中文";
+    QTest::newRow("ascii then cut") << 5 << "ab中文"
+                                    << "ab中";
+    QTest::newRow("odd start") << 5 << "a中文字"
+                               << "a中文";
+    QTest::newRow("nothing of a wide character fits") << 2 << "a中"
+                                                      << "a";
+    QTest::newRow("ascii") << 3 << "abcdef"
+                           << "abc";
+    QTest::newRow("full width") << 1 << "中"
+                                << "";
+}
+
+void TestParadoxTable::alphaCut()
+{
+    QFETCH(int, width);
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Cut.DB"));
+    Paradox::createTable(path, QStringLiteral("Cut"),
+        {{QStringLiteral("Text"), FieldType::Alpha, width, false},
+            {QStringLiteral("After"), FieldType::Short, 0, false}});
+    Row row {{text, qint64(-3)}, 0};
+    Paradox::openTable(path)->insertRow(0, row);
+
+    const auto rows = Paradox::openTable(path)->readAll();
+    QCOMPARE(rows.at(0).values.at(0), stored.isEmpty() ? QVariant() : QVariant(stored));
+    // The neighbouring field is intact: the cut stayed inside the field.
+    QCOMPARE(rows.at(0).values.at(1), QVariant(qint64(-3)));
+}
+
+void TestParadoxTable::autoIncrement()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Counted.DB"));
+    Paradox::createTable(path, QStringLiteral("Counted"),
+        {{QStringLiteral("No"), FieldType::AutoInc, 0, false},
+            {QStringLiteral("Name"), FieldType::Alpha, 10, false}});
+    const auto table = Paradox::openTable(path);
+    for (int i = 0; i < 3; ++i) {
+        Row row {{QVariant(), QStringLiteral("n%1").arg(i)}, 0};
+        table->insertRow(i, row);
+        QCOMPARE(row.values.at(0), QVariant(qint64(i + 1)));
+    }
+    const auto rows = Paradox::openTable(path)->readAll();
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows.at(2).values.at(0), QVariant(qint64(3)));
+    QCOMPARE(u32(readBytes(path), 0x49), 3u);
+
+    Row changed = rows.at(1);
+    changed.values[0] = qint64(40);
+    try {
+        table->updateRow(1, rows.at(1), changed);
+        QFAIL("an autoincrement value was changed");
+    } catch (const ToolkitError &e) {
+        QCOMPARE(e.kind(), ToolkitError::Kind::ReadOnly);
+    }
+    // Deleting the last row does not give its number out again.
+    table->deleteRow(2, rows.at(2));
+    Row next {{QVariant(), QStringLiteral("x")}, 0};
+    table->insertRow(2, next);
+    QCOMPARE(next.values.at(0), QVariant(qint64(4)));
+}
+
+void TestParadoxTable::createTable()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("StdItems.DB"));
+    const QList<Field> fields = sampleFields();
+    Paradox::createTable(path, QStringLiteral("StdItems"), fields);
+
+    const QByteArray header = readBytes(path);
+    QCOMPARE(header.size(), 0x800);
+    QCOMPARE(int(u16(header, 0)), 4 + 14 + 2 + 8);
+    QCOMPARE(int(u16(header, 2)), 0x800);
+    QCOMPARE(int(header.at(4)), 2); // unkeyed table
+    QCOMPARE(int(header.at(5)), 2); // 2 KB blocks
+    QCOMPARE(int(header.at(0x39)), 12); // Paradox 7
+    QCOMPARE(int(u16(header, 0x6A)), 936);
+    QCOMPARE(u32(header, 6), 0u);
+    // Table name right after the field descriptions and name pointers.
+    const int tableNameAt = 0x78 + 4 * 2 + 4 + 4 * 4;
+    QCOMPARE(QByteArray(header.constData() + tableNameAt), QByteArray("StdItems"));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("StdItems.VAL"))));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("StdItems.DB")});
+
+    const auto table = Paradox::openTable(path);
+    QCOMPARE(table->fields(), fields);
+    QVERIFY(table->readAll().isEmpty());
+    QCOMPARE(pxlibRecords(path)->size(), 0);
+
+    QList<Row> expected;
+    for (int i = 0; i < 3; ++i) {
+        Row row = sampleRow(i * 1000 - 1, QStringLiteral("物品%1").arg(i));
+        table->insertRow(i, row);
+        expected.append(row);
+    }
+    const auto rows = Paradox::openTable(path)->readAll();
+    QCOMPARE(rows.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(rows.at(i).values, expected.at(i).values);
+    QCOMPARE(pxlibRecords(path)->size(), 3);
+}
+
+void TestParadoxTable::createTableReplacesOldTable()
+{
+    QTemporaryDir dir;
+    REQUIRE_FIXTURE(path, dir, QStringLiteral("Magic.DB"));
+    QVERIFY(writeBytes(dir.filePath(QStringLiteral("magic.val")), "old checks"));
+    QVERIFY(writeBytes(dir.filePath(QStringLiteral("Magic.PX")), "old index"));
+    QVERIFY(writeBytes(dir.filePath(QStringLiteral("Other.VAL")), "not ours"));
+
+    Paradox::createTable(path, QStringLiteral("Magic"), sampleFields());
+    const auto table = Paradox::openTable(path);
+    QCOMPARE(table->fields(), sampleFields());
+    QVERIFY(table->readAll().isEmpty());
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("magic.val"))));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Magic.PX"))));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("Other.VAL"))));
+}
+
+void TestParadoxTable::createTableRejects_data()
+{
+    QTest::addColumn<QList<Field>>("fields");
+    QTest::addColumn<int>("kind");
+
+    const int invalid = int(ToolkitError::Kind::InvalidValue);
+    QTest::newRow("no fields") << QList<Field> {} << invalid;
+    QTest::newRow("alpha without width")
+        << QList<Field> {{QStringLiteral("A"), FieldType::Alpha, 0, false}} << invalid;
+    QTest::newRow("alpha too wide")
+        << QList<Field> {{QStringLiteral("A"), FieldType::Alpha, 256, false}} << invalid;
+    QTest::newRow("same name twice")
+        << QList<Field> {{QStringLiteral("A"), FieldType::Long, 0, false},
+               {QStringLiteral("a"), FieldType::Short, 0, false}}
+        << invalid;
+    QTest::newRow("name too long")
+        << QList<Field> {{QString(26, QLatin1Char('n')), FieldType::Long, 0, false}} << invalid;
+    QTest::newRow("empty name") << QList<Field> {{QString(), FieldType::Long, 0, false}} << invalid;
+    QTest::newRow("sql type") << QList<Field> {{QStringLiteral("T"), FieldType::Text, 10, false}}
+                              << int(ToolkitError::Kind::Unsupported);
+}
+
+void TestParadoxTable::createTableRejects()
+{
+    QFETCH(QList<Field>, fields);
+    QFETCH(int, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Bad.DB"));
+    QVERIFY(writeBytes(path, "keep me"));
+    try {
+        Paradox::createTable(path, QStringLiteral("Bad"), fields);
+        QFAIL("a table with bad fields was created");
+    } catch (const ToolkitError &e) {
+        QCOMPARE(int(e.kind()), kind);
+    }
+    QCOMPARE(readBytes(path), QByteArray("keep me"));
+}
+
+void TestParadoxTable::largeTable()
+{
+    // 100,000 rows: building, reading and a middle insert must each stay linear. The bounds are
+    // loose for slow machines; a quadratic step takes minutes here.
+    constexpr int Count = 100000;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Large.DB"));
+    Paradox::createTable(path, QStringLiteral("Large"), sampleFields());
+    QElapsedTimer timer;
+    timer.start();
+    {
+        const auto table = Paradox::openTable(path);
+        table->beginBulk();
+        for (int i = 0; i < Count; ++i) {
+            Row row = sampleRow(i, QStringLiteral("行%1").arg(i));
+            table->insertRow(i, row);
+        }
+        // Deleting at one place again and again, as a filtered delete does.
+        for (int i = 0; i < 1000; ++i)
+            table->deleteRow(500, Row());
+        table->endBulk();
+    }
+    const qint64 buildTime = timer.restart();
+
+    const auto table = Paradox::openTable(path);
+    const auto rows = table->readAll();
+    const qint64 readTime = timer.restart();
+    QCOMPARE(rows.size(), Count - 1000);
+    QCOMPARE(rows.at(499).values, sampleRow(499, QStringLiteral("行499")).values);
+    QCOMPARE(rows.at(500).values, sampleRow(1500, QStringLiteral("行1500")).values);
+    QCOMPARE(
+        rows.last().values, sampleRow(Count - 1, QStringLiteral("行%1").arg(Count - 1)).values);
+
+    Row middle = sampleRow(-5, QStringLiteral("中间"));
+    table->insertRow(Count / 2, middle);
+    const qint64 insertTime = timer.restart();
+    const auto reread = Paradox::openTable(path)->readAll();
+    QCOMPARE(reread.size(), Count - 999);
+    QCOMPARE(reread.at(Count / 2).values, middle.values);
+    QCOMPARE(reread.at(Count / 2 + 1).values, rows.at(Count / 2).values);
+
+    qInfo("build %lld ms, read %lld ms, middle insert %lld ms", buildTime, readTime, insertTime);
+    QVERIFY2(buildTime < 60000 && readTime < 30000 && insertTime < 30000, "not linear");
+}
+
+QTEST_APPLESS_MAIN(TestParadoxTable)
+#include "tst_paradoxtable.moc"

@@ -1,0 +1,520 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "data/databasefile.h"
+#include "widgets/datagrid.h"
+#include "data/dataset.h"
+#include "widgets/folderedit.h"
+#include "windows/mainwindow.h"
+#include "data/paradox/paradoxtable.h"
+#include "promptrecorder.h"
+#include "shell/settingnames.h"
+#include "shell/settingsinitialiser.h"
+#include "data/datasetmodel.h"
+#include "windows/tablepage.h"
+#include "windows/categorynotebook.h"
+#include "shell/itemcategories.h"
+#include "shell/captions.h"
+#include "exchange/tablelayouts.h"
+#include "windows/schemeeditor.h"
+#include "windows/iteminfopanel.h"
+
+#include <QListWidget>
+#include <QTableView>
+
+#include <QTableWidget>
+
+#include <QCheckBox>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QList<Field> fields = {{QStringLiteral("Idx"), FieldType::Long, 0, true},
+                             {QStringLiteral("Name"), FieldType::Alpha, 30, false},
+                             {QStringLiteral("StdMode"), FieldType::Short, 0, true}};
+
+/// A server directory with Paradox tables and, when asked, an SQLite file; names carry `tag`.
+void makeServer(const QString &server, const QString &tag, bool sqlite)
+{
+    const QString db = server + QStringLiteral("/Mud2/DB/");
+    QDir().mkpath(db);
+    for (const QString &table : {QStringLiteral("StdItems"), QStringLiteral("Monster"), QStringLiteral("Magic")}) {
+        const QList<Row> rows = {Row{{qint64(1), tag + QStringLiteral("木剑"), qint64(5)}, 0},
+                                 Row{{qint64(2), tag + QStringLiteral("O'Neil"), qint64(5)}, 0},
+                                 Row{{qint64(3), tag + QStringLiteral("屠龙"), qint64(6)}, 0}};
+        const QString path = db + table + QStringLiteral(".DB");
+        Paradox::createTable(path, table, fields);
+        auto storage = Paradox::openTable(path);
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            Row row = rows[i];
+            storage->insertRow(i, row);
+        }
+        if (sqlite) {
+            auto file = openSqliteFile(db + QStringLiteral("GEEM2.DB"), true);
+            file->execute(QStringLiteral("Create table %1(Idx integer,Name string(30),StdMode integer)").arg(table));
+            Row row{{qint64(9), QStringLiteral("sq-") + table, qint64(1)}, 0};
+            file->openTable(table)->insertRow(0, row);
+        }
+    }
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void firstStartInitialises();
+    void versionMessages_data();
+    void versionMessages();
+    void loadsAndFollowsTheFolderBox();
+    void storageFormSwitch();
+    void fuzzyAndFieldSearch();
+    void searchStateSurvivesModeSwitches();
+    void errorHandler();
+    void categoryFilterText_data();
+    void categoryFilterText();
+    void categoryFilters();
+    void captionsFollowTheItemRow();
+    void captionRules();
+    void schemeEditorRoundTrip();
+    void itemPanel();
+    void reinitialiseCancelled();
+
+private:
+    std::unique_ptr<MainWindow> makeWindow(const QString &server = {});
+    QString serverPath(const char *name) const { return m_dir->filePath(QLatin1String(name)); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    PromptRecorder *m_prompt = nullptr;
+};
+
+void TestMainWindow::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    qputenv("TARNEL_DBEDITOR_SETTINGS", m_dir->filePath(QStringLiteral("settings.ini")).toUtf8());
+    auto prompt = std::make_unique<PromptRecorder>();
+    m_prompt = prompt.get();
+    Prompt::install(std::move(prompt));
+}
+
+void TestMainWindow::cleanup()
+{
+    Prompt::install(nullptr);
+    qunsetenv("TARNEL_DBEDITOR_SETTINGS");
+}
+
+std::unique_ptr<MainWindow> TestMainWindow::makeWindow(const QString &server)
+{
+    auto window = std::make_unique<MainWindow>(server);
+    window->show();
+    return window;
+}
+
+void TestMainWindow::firstStartInitialises()
+{
+    auto window = makeWindow();
+    QCOMPARE(window->windowTitle(), QStringLiteral("Tarnel数据库编辑器 V3.0.0.153 内部版"));
+    QCOMPARE(window->settings().readText(Setting::version), QStringLiteral("3.0.0.153"));
+    QCOMPARE(window->folderBox()->text(), QStringLiteral("D:\\MirServer"));
+    // Nothing at D:\MirServer here: the load says so in a message box (mode 0).
+    QCOMPARE(m_prompt->texts(), QStringList{QStringLiteral("读取失败，请检查数据库是否存在！！")});
+    QCOMPARE(window->statusPanel(0)->text(), QStringLiteral("数据库连接方式："));
+}
+
+void TestMainWindow::versionMessages_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("serverAfter");
+    QTest::newRow("older settings") << "3.0.0.99" << "当前配置文件版本号较低，建议初始化以获得更多功能！" << "E:\\Kept";
+    QTest::newRow("newer settings") << "3.0.0.200" << "当前版本较低，某些功能可能无法使用！" << "E:\\Kept";
+    QTest::newRow("other shape initialises") << "3.1" << "" << "D:\\MirServer";
+}
+
+void TestMainWindow::versionMessages()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, message);
+    QFETCH(QString, serverAfter);
+    {
+        SettingsStore store;
+        InitialiseSettings(store, stored, true);
+        store.writeText(Setting::serverDirectory, QStringLiteral("E:\\Kept"));
+    }
+    auto window = makeWindow();
+    const QStringList texts = m_prompt->texts();
+    if (message.isEmpty())
+        QVERIFY(!texts.contains(QStringLiteral("当前版本较低，某些功能可能无法使用！")));
+    else
+        QCOMPARE(texts.value(0), message);
+    QCOMPARE(window->folderBox()->text(), serverAfter);
+}
+
+void TestMainWindow::loadsAndFollowsTheFolderBox()
+{
+    makeServer(serverPath("one"), QStringLiteral("a-"), false);
+    makeServer(serverPath("two"), QStringLiteral("b-"), false);
+    auto window = makeWindow(serverPath("one"));
+    Dataset *items = window->page(TableId::Items)->dataset();
+    QVERIFY(items);
+    QCOMPARE(items->fieldText(1), QStringLiteral("a-木剑"));
+    QCOMPARE(window->statusPanel(1)->text(), QStringLiteral("BDE数据库"));
+    QVERIFY(window->findChild<QAction *>(QStringLiteral("B1"))->isChecked());
+    QCOMPARE(window->statusPanel(3)->text(), QStringLiteral("手动备份"));
+
+    window->folderBox()->setText(serverPath("two") + QStringLiteral("/Mud2"));
+    QCOMPARE(window->page(TableId::Monsters)->dataset()->fieldText(1), QStringLiteral("b-木剑"));
+    QCOMPARE(window->settings().readText(Setting::serverDirectory), serverPath("two") + QStringLiteral("/Mud2"));
+    QCOMPARE(window->page(TableId::Skills)->grid()->model()->rowCount(), 3);
+}
+
+void TestMainWindow::storageFormSwitch()
+{
+    makeServer(serverPath("gee"), QStringLiteral("p-"), true);
+    auto window = makeWindow(serverPath("gee"));
+    m_prompt->shown.clear();
+    window->findChild<QAction *>(QStringLiteral("S3"))->trigger();
+    QCOMPARE(window->state().connectionMode, 3);
+    QCOMPARE(window->page(TableId::Items)->dataset()->fieldText(1), QStringLiteral("sq-StdItems"));
+    QCOMPARE(window->statusPanel(1)->text(), QStringLiteral("SQLite数据库"));
+    QCOMPARE(m_prompt->texts(), QStringList{QStringLiteral(
+        "程序已切换至SQLite连接\r\n如需修改，请手动选择模式！\r\n如数据库文件不存在，将自定切换至Paradox数据库读取")});
+    QCOMPARE(window->page(TableId::Items)->grid()->columnWidth(1), 200);
+
+    // Access is stored, but there is no Access file: SQLite stays, the notice still comes.
+    window->findChild<QAction *>(QStringLiteral("A1"))->trigger();
+    QCOMPARE(window->state().connectionMode, 3);
+    QVERIFY(window->findChild<QAction *>(QStringLiteral("S3"))->isChecked());
+    QCOMPARE(m_prompt->shown.size(), 2);
+    QVERIFY(m_prompt->texts().last().startsWith(QStringLiteral("程序已切换至Access连接")));
+
+    // The form already stored: nothing is loaded, no notice.
+    window->findChild<QAction *>(QStringLiteral("S3"))->trigger();
+    QCOMPARE(m_prompt->shown.size(), 2);
+}
+
+void TestMainWindow::fuzzyAndFieldSearch()
+{
+    makeServer(serverPath("s"), QString(), false);
+    auto window = makeWindow(serverPath("s"));
+    TablePage *items = window->page(TableId::Items);
+    auto *box = window->findChild<QLineEdit *>(QStringLiteral("SearchEdit1"));
+    box->insert(QStringLiteral("龙"));
+    QCOMPARE(items->dataset()->recordCount(), 1);
+    box->clear();
+    QCOMPARE(items->dataset()->recordCount(), 3);
+
+    // Field search before a title was chosen: only the message.
+    window->findChild<QRadioButton *>(QStringLiteral("RadioButton2"))->click();
+    QVERIFY(window->findChild<QPushButton *>(QStringLiteral("Button2"))->isEnabled());
+    box->setText(QStringLiteral("x"));
+    m_prompt->shown.clear();
+    window->findChild<QPushButton *>(QStringLiteral("Button2"))->click();
+    QCOMPARE(m_prompt->texts(), QStringList{QStringLiteral("请单击要搜索字段标题名称！")});
+    QCOMPARE(items->dataset()->recordCount(), 3);
+
+    items->chooseSearchField(QStringLiteral("Name"));
+    box->setText(QStringLiteral("O'Neil"));
+    window->findChild<QPushButton *>(QStringLiteral("Button2"))->click();
+    QCOMPARE(items->dataset()->filter(), QStringLiteral("Name='O''Neil'"));
+    QCOMPARE(items->dataset()->recordCount(), 1);
+    window->findChild<QPushButton *>(QStringLiteral("Button3"))->click();
+    QCOMPARE(box->text(), QString());
+    QCOMPARE(items->dataset()->recordCount(), 3);
+}
+
+void TestMainWindow::searchStateSurvivesModeSwitches()
+{
+    makeServer(serverPath("s"), QString(), false);
+    auto window = makeWindow(serverPath("s"));
+    auto *skillsBox = window->findChild<QLineEdit *>(QStringLiteral("SearchEdit3"));
+    auto *itemsBox = window->findChild<QLineEdit *>(QStringLiteral("SearchEdit1"));
+    TablePage *skills = window->page(TableId::Skills);
+    skillsBox->setText(QStringLiteral("木"));
+    QCOMPARE(skills->dataset()->recordCount(), 1);
+
+    window->findChild<QRadioButton *>(QStringLiteral("RadioButton6"))->click();
+    QCOMPARE(skillsBox->text(), QString());
+    QCOMPARE(skills->dataset()->recordCount(), 3); // the grid's search is cancelled
+    skills->chooseSearchField(QStringLiteral("StdMode"));
+    skillsBox->setText(QStringLiteral("6"));
+    skills->fieldSearch();
+    QCOMPARE(skills->dataset()->recordCount(), 1);
+
+    window->findChild<QRadioButton *>(QStringLiteral("RadioButton5"))->click();
+    QCOMPARE(skillsBox->text(), QStringLiteral("木"));
+    QCOMPARE(itemsBox->text(), QString());
+    // Back in field search the remembered filter goes on the shown table, quoted.
+    window->findChild<QRadioButton *>(QStringLiteral("RadioButton6"))->click();
+    QCOMPARE(skillsBox->text(), QStringLiteral("6"));
+    QCOMPARE(skills->dataset()->filter(), QStringLiteral("StdMode='6'"));
+}
+
+void TestMainWindow::errorHandler()
+{
+    auto window = makeWindow();
+    m_prompt->shown.clear();
+    window->handleError(QStringLiteral("'abc' is not a valid integer"), ToolkitError::Kind::InvalidValue);
+    QVERIFY(m_prompt->shown.isEmpty());
+    window->handleError(QStringLiteral("table held"), ToolkitError::Kind::Locked);
+    QVERIFY(m_prompt->texts().value(0).startsWith(QStringLiteral("共享冲突")));
+    window->handleError(QStringLiteral("BDE error $2108"), ToolkitError::Kind::General);
+    QCOMPARE(window->settings().readInteger(Setting::connectionMode), 2);
+    QCOMPARE(m_prompt->shown.size(), 2);
+}
+
+void TestMainWindow::reinitialiseCancelled()
+{
+    auto window = makeWindow();
+    window->settings().writeText(Setting::serverDirectory, QStringLiteral("E:\\Mine"));
+    m_prompt->answers.enqueue(Prompt::Answer::Cancel);
+    window->reinitialise();
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->settings().readText(Setting::serverDirectory), QStringLiteral("E:\\Mine"));
+    QVERIFY(!window->state().restartOnClose);
+}
+
+void TestMainWindow::categoryFilterText_data()
+{
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("none") << QStringList{} << "";
+    QTest::newRow("necklaces") << QStringList{"ZB7"} << "Stdmode=19 or Stdmode=20 or Stdmode=21";
+    QTest::newRow("list order, not click order") << QStringList{"ZB9", "ZB1"}
+        << "Stdmode=5 or Stdmode=6 or Stdmode=22 or Stdmode=23";
+    QTest::newRow("weapons and blood stones") << QStringList{"ZB17", "ZB1"}
+        << "Stdmode=5 or Stdmode=6 or Stdmode=7 and Shape>=1 and Shape<=3";
+    QTest::newRow("gee jewel box") << QStringList{"Geezy4"}
+        << "Overlap=2 or Overlap=3 or Overlap=5 or Overlap=6 or Overlap=7";
+}
+
+void TestMainWindow::categoryFilterText()
+{
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, filter);
+    QList<bool> checked(ItemCategories::all().size(), false);
+    for (const QString &box : boxes) {
+        for (qsizetype i = 0; i < checked.size(); ++i) {
+            if (QLatin1String(ItemCategories::all()[i].checkBox) == box)
+                checked[i] = true;
+        }
+    }
+    QCOMPARE(ItemCategories::filterText(checked), filter);
+    QCOMPARE(ItemCategories::all().size(), 46);
+}
+
+void TestMainWindow::categoryFilters()
+{
+    makeServer(serverPath("c"), QString(), false);
+    auto window = makeWindow(serverPath("c"));
+    Dataset *items = window->page(TableId::Items)->dataset();
+    auto *weapons = window->findChild<QCheckBox *>(QStringLiteral("ZB1"));
+    auto *box = window->findChild<QLineEdit *>(QStringLiteral("SearchEdit1"));
+    weapons->click();
+    QCOMPARE(items->filter(), QStringLiteral("Stdmode=5 or Stdmode=6"));
+    QCOMPARE(items->recordCount(), 3);
+    window->findChild<QCheckBox *>(QStringLiteral("ZB1"))->click();
+    window->findChild<QCheckBox *>(QStringLiteral("ZB2"))->click(); // helmets: none here
+    QCOMPARE(items->recordCount(), 0);
+    window->findChild<QCheckBox *>(QStringLiteral("ZB1"))->click();
+    box->insert(QStringLiteral("龙")); // the grid's search on top of the categories
+    QCOMPARE(items->recordCount(), 1);
+
+    // A category on a field the table lacks: no message, the box stays ticked, nothing changes.
+    m_prompt->shown.clear();
+    const QString before = items->filter();
+    QCOMPARE(before, QStringLiteral("Stdmode=5 or Stdmode=6 or Stdmode=15"));
+    auto *shenyou = window->findChild<QCheckBox *>(QStringLiteral("Geezy1"));
+    shenyou->click();
+    QVERIFY(shenyou->isChecked());
+    QVERIFY(m_prompt->shown.isEmpty());
+    QCOMPARE(items->filter(), before);
+    shenyou->click();
+
+    // Field search parks the categories; fuzzy search brings them back.
+    window->findChild<QRadioButton *>(QStringLiteral("RadioButton2"))->click();
+    QVERIFY(!window->categories()->isEnabled());
+    QVERIFY(!weapons->isChecked());
+    QVERIFY(!items->isFiltered());
+    window->findChild<QRadioButton *>(QStringLiteral("RadioButton1"))->click();
+    QVERIFY(weapons->isChecked());
+    QCOMPARE(items->filter(), before);
+    QCOMPARE(box->text(), QStringLiteral("龙"));
+    QCOMPARE(items->recordCount(), 1);
+
+    // Show all: categories off, the search text stays.
+    window->findChild<QPushButton *>(QStringLiteral("ShowAllCategories"))->click();
+    QVERIFY(!weapons->isChecked());
+    QCOMPARE(box->text(), QStringLiteral("龙"));
+    QCOMPARE(items->recordCount(), 1);
+    box->clear();
+    QCOMPARE(items->recordCount(), 3);
+}
+
+void TestMainWindow::captionsFollowTheItemRow()
+{
+    const QString db = serverPath("cap") + QStringLiteral("/Mud2/DB/");
+    QDir().mkpath(db);
+    for (const QString &table : TableLayouts::tableNames())
+        TableLayouts::createParadoxTable(Engine::Gee, table, db + table + QStringLiteral(".DB"));
+    {
+        auto items = Paradox::openTable(db + QStringLiteral("StdItems.DB"));
+        const int fieldCount = int(items->fields().size());
+        int pos = 0;
+        for (qint64 stdMode : {5, 15, 95, 100}) {
+            Row row{QList<QVariant>(fieldCount), 0};
+            row.values[0] = qint64(pos);
+            row.values[2] = stdMode;
+            items->insertRow(pos++, row);
+        }
+    }
+    auto window = makeWindow(serverPath("cap"));
+    DataGrid *grid = window->page(TableId::Items)->grid();
+    auto title = [grid](int column) { return grid->model()->headerData(column, Qt::Horizontal).toString(); };
+    QCOMPARE(title(3), QStringLiteral("Shape"));
+
+    window->findChild<QCheckBox *>(QStringLiteral("ZW1"))->click();
+    QCOMPARE(title(3), QStringLiteral("无"));
+    QCOMPARE(title(24), QStringLiteral("Color")); // beyond the 24 captions
+    QVERIFY(window->settings().readFlag(Setting::itemsChinese));
+
+    Dataset *items = window->page(TableId::Items)->dataset();
+    const QList<std::pair<int, QStringList>> rows = {
+        {1, {"装配外观", "幸运"}}, {2, {"隐藏属性", "防御下限"}}, {3, {"隐藏属性", "防御下限"}},
+        {4, {"无", "防御下限"}}};
+    for (const auto &[recNo, expected] : rows) {
+        items->setRecNo(recNo);
+        window->DBGridEhShowCN();
+        QCOMPARE(title(3), expected[0]);
+        QCOMPARE(title(10), expected[1]);
+    }
+
+    window->findChild<QCheckBox *>(QStringLiteral("ZW1"))->click();
+    QCOMPARE(title(3), QStringLiteral("Shape"));
+    QVERIFY(!window->settings().readFlag(Setting::itemsChinese));
+
+    // A load brings the stored state back: the monsters box on shows its captions.
+    window->settings().writeFlag(Setting::monstersChinese, true);
+    window->LinK_DB();
+    QVERIFY(window->findChild<QCheckBox *>(QStringLiteral("ZW2"))->isChecked());
+    QCOMPARE(window->page(TableId::Monsters)->grid()->model()->headerData(0, Qt::Horizontal).toString(),
+             QStringLiteral("怪物名称"));
+}
+
+void TestMainWindow::captionRules()
+{
+    const QStringList current = {"a", "b", "c", "d"};
+    QCOMPARE(Captions::applied(current, {"x", "", "z"}, 4), (QStringList{"x", "", "z", "d"}));
+    QCOMPARE(Captions::applied(current, {"x", "y", "z", "w", "v"}, 2), (QStringList{"x", "y", "c", "d"}));
+    QCOMPARE(Captions::applied({}, {"x"}, 3), QStringList{"x"});
+    QCOMPARE(Captions::itemRowValueName(QStringLiteral("0")), std::optional<QString>(QStringLiteral("0")));
+    QCOMPARE(Captions::itemRowValueName(QStringLiteral("89")), std::optional<QString>(QStringLiteral("89")));
+    QCOMPARE(Captions::itemRowValueName(QStringLiteral("95")), std::nullopt);
+    QCOMPARE(Captions::itemRowValueName(QStringLiteral("-1")), std::nullopt);
+    QCOMPARE(Captions::itemRowValueName(QStringLiteral("500000")), std::optional<QString>(QStringLiteral("物品")));
+    QCOMPARE(Captions::itemRowValueName(QStringLiteral("500001")), std::nullopt);
+    QVERIFY_THROWS_EXCEPTION(ToolkitError, Captions::itemRowValueName(QStringLiteral("abc")));
+    QVERIFY_THROWS_EXCEPTION(ToolkitError, Captions::itemRowValueName(QString()));
+}
+
+void TestMainWindow::schemeEditorRoundTrip()
+{
+    makeServer(serverPath("sch"), QString(), false);
+    auto window = makeWindow(serverPath("sch"));
+    SchemeEditor *editor = window->schemeEditor();
+    editor->reload();
+    QTableWidget *list = editor->schemeList();
+    QCOMPARE(list->rowCount(), 1);
+    QCOMPARE(list->item(0, 1)->text(), QStringLiteral("内置中文"));
+    QCOMPARE(editor->checkedName(), QStringLiteral("内置中文"));
+    QTableWidget *items = editor->sheet(TableId::Items);
+    QCOMPARE(items->rowCount(), 75 + 3);
+    QCOMPARE(items->item(0, 2)->text(), QStringLiteral("Name"));
+    QCOMPARE(items->item(1, 2)->text(), QStringLiteral("名称"));
+
+    // Names: empty, taken (case of Latin letters ignored), then a new one.
+    m_prompt->shown.clear();
+    editor->addScheme();
+    editor->nameEdit()->setText(QStringLiteral("  "));
+    editor->addScheme();
+    editor->nameEdit()->setText(QStringLiteral("My"));
+    editor->addScheme();
+    editor->nameEdit()->setText(QStringLiteral("my"));
+    editor->addScheme();
+    QCOMPARE(m_prompt->texts(), (QStringList{QStringLiteral("对不起！请填写一个新名称"),
+                                             QStringLiteral("对不起！请填写一个新名称"),
+                                             QStringLiteral("对不起，该名称已存在！")}));
+    QTest::keyClicks(editor->nameEdit(), QStringLiteral("a/b*c"));
+    QCOMPARE(editor->nameEdit()->text(), QStringLiteral("myabc"));
+    QCOMPARE(list->rowCount(), 2);
+
+    // Select it, change a caption, save and apply: the main grid shows it.
+    editor->selectRow(1);
+    QCOMPARE(editor->checkedName(), QStringLiteral("My"));
+    QCOMPARE(items->item(1, 2)->text(), QStringLiteral("名称")); // filled from the built-in
+    items->item(1, 2)->setText(QStringLiteral("物品名"));
+    editor->saveAndApply();
+    window->findChild<QCheckBox *>(QStringLiteral("ZW1"))->click();
+    QCOMPARE(window->page(TableId::Items)->grid()->model()->headerData(1, Qt::Horizontal).toString(),
+             QStringLiteral("物品名"));
+    QCOMPARE(window->settings().readText(Setting::captionSchemePath), QStringLiteral("\\My"));
+
+    // The built-in row cannot go; the custom one leaves the list.
+    editor->selectRow(0);
+    m_prompt->shown.clear();
+    editor->deleteChecked();
+    QCOMPARE(m_prompt->texts(), QStringList{QStringLiteral("对不起，无法删除默认内置方案")});
+    editor->selectRow(1);
+    editor->deleteChecked();
+    QCOMPARE(list->rowCount(), 1);
+    QCOMPARE(window->settings().readText(Setting::customSchemeNames), QString());
+}
+
+void TestMainWindow::itemPanel()
+{
+    makeServer(serverPath("panel"), QString(), false);
+    auto window = makeWindow(serverPath("panel"));
+    auto *box = window->findChild<QCheckBox *>(QStringLiteral("KZL1"));
+    ItemInfoPanel *info = window->itemInfo();
+    box->click();
+    QVERIFY(window->page(TableId::Items)->sidePanel()->isVisibleTo(window.get()));
+    QVERIFY(window->settings().readFlag(Setting::itemsLeftPanel));
+
+    Dataset *items = window->page(TableId::Items)->dataset();
+    items->setRecNo(3);
+    // This table has no Shape field: the rebuild stops there, the lines before it stay.
+    QVERIFY_THROWS_EXCEPTION(ToolkitError, window->rebuildItemInfo());
+    QCOMPARE(info->lines().value(0), QStringLiteral("编    号：3"));
+    QCOMPARE(info->lines().value(1), QStringLiteral("物品名称：屠龙"));
+
+    // Edit mode: the record view shows the current row and edits it.
+    window->settings().writeInteger(Setting::itemInfoMode, 1);
+    box->click();
+    box->click();
+    QVERIFY(info->recordView()->isVisibleTo(window.get()));
+    QVERIFY(!info->textView()->isVisibleTo(window.get()));
+    QAbstractItemModel *record = info->recordView()->model();
+    QCOMPARE(record->rowCount(), 3);
+    QCOMPARE(record->headerData(1, Qt::Vertical).toString(), QStringLiteral("Name"));
+    QCOMPARE(record->data(record->index(1, 0)).toString(), QStringLiteral("屠龙"));
+    QVERIFY(record->setData(record->index(2, 0), QStringLiteral("7")));
+    items->post();
+    QCOMPARE(items->fieldText(2), QStringLiteral("7"));
+
+    box->click();
+    QVERIFY(!window->settings().readFlag(Setting::itemsLeftPanel));
+    QVERIFY(!window->page(TableId::Items)->sidePanel()->isVisibleTo(window.get()));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

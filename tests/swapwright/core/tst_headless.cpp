@@ -1,0 +1,208 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/filewalk.h"
+#include "core/swapwrightheadless.h"
+#include "core/resultrow.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+struct Run
+{
+    int exitCode = -1;
+    QStringList lines; // stdout, without the final empty line
+    QString err;
+};
+
+Run run(const QStringList &args)
+{
+    QBuffer out;
+    QBuffer err;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    Run result;
+    result.exitCode = Headless::run(args, out, err);
+    result.lines = QString::fromUtf8(out.data()).split(u'\n');
+    if (!result.lines.isEmpty() && result.lines.last().isEmpty())
+        result.lines.removeLast();
+    result.err = QString::fromUtf8(err.data());
+    return result;
+}
+
+} // namespace
+
+class TestHeadless : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void replaceRun();
+    void findDefaultsToEveryFile();
+    void restoreWithDeletePrintsFinalRows();
+    void inputChecks_data();
+    void inputChecks();
+    void optionErrors_data();
+    void optionErrors();
+
+private:
+    QString path(const QString &relative) const { return m_dir->path() + u'/' + relative; }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestHeadless::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    writeFile(path("a.txt"), "one OLD\n");
+    writeFile(path("b.txt"), "nothing\n");
+    writeFile(path("c.htm"), "OLD\n");
+    writeFile(path("sub/D.TXT"), "old\n");
+}
+
+void TestHeadless::replaceRun()
+{
+    const Run r = run({"replace", "--dir", m_dir->path(), "--find", "OLD", "--with", "新",
+        "--subdirs", "--backup", "--case"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.err.isEmpty());
+    QCOMPARE(r.lines.size(), 2);
+    const QStringList columns = r.lines.first().split(u'\t');
+    QCOMPARE(columns.size(), 7);
+    QCOMPARE(columns[0], QStringLiteral("1"));
+    QCOMPARE(columns[1], QStringLiteral("完成"));
+    QCOMPARE(columns[2], QStringLiteral("a.txt"));
+    QCOMPARE(columns[3], QStringLiteral(".txt"));
+    QCOMPARE(columns[4], NormalizePath(m_dir->path()).toLower());
+    QCOMPARE(columns[5], ResultRow::formatTime(QFileInfo(path("a.txt")).lastModified()));
+    QCOMPARE(columns[6], QString());
+    QCOMPARE(r.lines.last(), QStringLiteral("files=3\tsteps=3\trows=1\tdone=1\tfailed=0"));
+    QCOMPARE(readAll(path("a.txt")), QByteArray("one \xD0\xC2\r\n")); // 新 in GBK
+    QCOMPARE(readAll(path("a.txt.rpk")), QByteArray("one OLD\n"));
+    QCOMPARE(readAll(path("c.htm")), QByteArray("OLD\n")); // the mask defaults to *.txt
+    QCOMPARE(readAll(path("sub/D.TXT")), QByteArray("old\n")); // case-sensitive
+
+    const Run again
+        = run({"replace", "--dir", m_dir->path(), "--find", "old", "--with", "", "--subdirs"});
+    QCOMPARE(again.exitCode, 0);
+    QCOMPARE(again.lines.size(), 2);
+    QVERIFY(again.lines.first().contains(QStringLiteral("\td.txt\t.txt\t")));
+    QCOMPARE(readAll(path("sub/D.TXT")), QByteArray("\r\n"));
+}
+
+void TestHeadless::findDefaultsToEveryFile()
+{
+    Run r = run({"find", "--dir", m_dir->path()});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.lines.size(), 4); // a.txt, b.txt, c.htm, the count line
+    QCOMPARE(r.lines.last(), QStringLiteral("files=3\tsteps=3\trows=3\tdone=3\tfailed=0"));
+
+    r = run({"find", "--dir", m_dir->path(), "--find", "old", "--subdirs", "--mask", "*.TXT"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.lines.size(), 3);
+    QVERIFY(r.lines[0].contains(QStringLiteral("\ta.txt\t"))
+        || r.lines[1].contains(QStringLiteral("\ta.txt\t")));
+    QCOMPARE(r.lines.last(), QStringLiteral("files=3\tsteps=3\trows=2\tdone=2\tfailed=0"));
+
+    r = run({"find", "--dir", m_dir->path(), "--find", "old", "--subdirs", "--case"});
+    QCOMPARE(r.lines.size(), 2);
+    QVERIFY(r.lines.first().contains(QStringLiteral("\td.txt\t")));
+}
+
+void TestHeadless::restoreWithDeletePrintsFinalRows()
+{
+    writeFile(path("a.txt.rpk"), "original");
+    QDir().mkpath(path("dir.txt"));
+    writeFile(path("dir.txt.rpk"), "cannot go back");
+    const Run r = run({"restore", "--dir", m_dir->path(), "--restore", "--delete"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.lines.size(), 3);
+    QCOMPARE(r.lines.last(), QStringLiteral("files=2\tsteps=2\trows=2\tdone=1\tfailed=1"));
+    QCOMPARE(readAll(path("a.txt")), QByteArray("original"));
+    QVERIFY(!QFile::exists(path("a.txt.rpk")));
+    QVERIFY(QFile::exists(path("dir.txt.rpk")));
+}
+
+void TestHeadless::inputChecks_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("replace without folder")
+        << QStringList {"replace", "--find", "a", "--with", "b"} << "请选择需要替换的文件夹!";
+    QTest::newRow("replace, bad folder") << QStringList {"replace", "--dir", "/no/such", "--find",
+        "a", "--with", "b"} << "需要替换的文件夹无效!";
+    QTest::newRow("replace without text")
+        << QStringList {"replace", "--dir", "DIR", "--with", "b"} << "需要查找的内容不能为空!";
+    QTest::newRow("replace, equal texts") << QStringList {"replace", "--dir", "DIR", "--find", "a",
+        "--with", "a"} << "查找和替换的内容不能相等!";
+    QTest::newRow("replace backups")
+        << QStringList {"replace", "--dir", "DIR", "--find", "a", "--with", "b", "--mask", "*.rpk"}
+        << "文件格式不能为\"Swapwright\"的备份文件格式[.rpk]!";
+    QTest::newRow("find, no file") << QStringList {"find", "--dir", "DIR", "--mask", "*.pas"}
+                                   << "文件夹无[*.pas]类型文件,操作失败!";
+    QTest::newRow("restore, no backup")
+        << QStringList {"restore", "--dir", "DIR"} << "文件夹无[*.rpk]类型文件,操作失败!";
+}
+
+void TestHeadless::inputChecks()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    args.replaceInStrings(QStringLiteral("DIR"), m_dir->path());
+    const Run r = run(args);
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.err, message + u'\n');
+    QVERIFY(r.lines.isEmpty());
+    QCOMPARE(readAll(path("a.txt")), QByteArray("one OLD\n"));
+}
+
+void TestHeadless::optionErrors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("complaint");
+
+    QTest::newRow("no mode") << QStringList {"--dir", "x"} << "replace, find or restore";
+    QTest::newRow("unknown option")
+        << QStringList {"find", "--dir", "DIR", "--with", "x"} << "unknown option --with";
+    QTest::newRow("restore has no mask")
+        << QStringList {"restore", "--dir", "DIR", "--mask", "*.x"} << "unknown option --mask";
+    QTest::newRow("missing value") << QStringList {"find", "--dir"} << "--dir needs a value";
+    QTest::newRow("twice") << QStringList {"find", "--dir", "DIR", "--dir", "DIR"}
+                           << "--dir given twice";
+    QTest::newRow("replace needs --with")
+        << QStringList {"replace", "--dir", "DIR", "--find", "OLD"} << "--with is required";
+}
+
+void TestHeadless::optionErrors()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, complaint);
+    args.replaceInStrings(QStringLiteral("DIR"), m_dir->path());
+    const Run r = run(args);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains(complaint), qPrintable(r.err));
+    QVERIFY(r.err.contains(QStringLiteral("usage:")));
+    QCOMPARE(readAll(path("a.txt")), QByteArray("one OLD\n"));
+}
+
+QTEST_GUILESS_MAIN(TestHeadless)
+#include "tst_headless.moc"

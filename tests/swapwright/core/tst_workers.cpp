@@ -1,0 +1,608 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/fileactions.h"
+#include "core/filewalk.h"
+#include "core/findthread.h"
+#include "common/gbkcodec.h"
+#include "core/replacethread.h"
+#include "core/restorethread.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+QByteArray gbk(const QString &text)
+{
+    return *Gbk::encode(text);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return file.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// The mode bits alone, without the flags that describe the running user's own rights.
+QFileDevice::Permissions modeOf(const QString &path)
+{
+    return QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+}
+
+// Sets a file's time a while back, so a rewrite shows in its last-write time.
+void age(const QString &path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(
+        QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime));
+}
+
+/// What a worker reported, in order, with row updates applied to the rows.
+struct Outcome
+{
+    QList<RunReport> reports;
+    QList<ResultRow> rows;
+    qsizetype steps = 0;
+    qsizetype finishedReports = 0;
+
+    const ResultRow *rowFor(const QString &fileName) const
+    {
+        for (const ResultRow &row : rows) {
+            if (row.fileName == fileName.toLower())
+                return &row;
+        }
+        return nullptr;
+    }
+    QStringList fileNames() const
+    {
+        QStringList out;
+        for (const ResultRow &row : rows)
+            out << row.fileName;
+        out.sort();
+        return out;
+    }
+};
+
+// Runs the worker on its thread and applies its reports here, as the result window does.
+Outcome runWorker(WorkerThread *worker)
+{
+    Outcome outcome;
+    QEventLoop loop;
+    QObject::connect(
+        worker, &WorkerThread::reported, &loop,
+        [&](const RunReport &report) {
+            if (QThread::currentThread() != loop.thread())
+                qFatal("a report was applied off the receiving thread");
+            outcome.reports << report;
+            switch (report.kind) {
+            case RunReport::Kind::Step:
+                ++outcome.steps;
+                break;
+            case RunReport::Kind::NewRow:
+                outcome.rows << report.row;
+                break;
+            case RunReport::Kind::RowUpdate:
+                outcome.rows[report.index].status = report.row.status;
+                outcome.rows[report.index].remark = report.row.remark;
+                break;
+            case RunReport::Kind::Finished:
+                ++outcome.finishedReports;
+                loop.quit();
+                break;
+            case RunReport::Kind::CurrentFolder:
+                break;
+            }
+        },
+        Qt::QueuedConnection);
+    worker->start();
+    loop.exec();
+    delete worker;
+    return outcome;
+}
+
+#ifdef Q_OS_LINUX
+// The immutable flag stops even root from changing or deleting a file.
+bool setImmutable(const QString &path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+#endif
+
+} // namespace
+
+class TestWorkers : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void replaceRewritesOnlyFilesWithTheText();
+    void replaceRowColumns();
+    void replaceCaseInsensitive_data();
+    void replaceCaseInsensitive();
+    void replaceGbkText();
+    void replaceKeepsFirstBackups();
+    void replaceReadOnlyFile();
+    void replaceFailedBackupStopsRewrite();
+    void replaceFailedWriteLeavesFileWhole();
+    void replaceNulBytes();
+    void replaceAllFilesSkipsBackups();
+    void replaceThroughLink();
+    void reportsInOrderFinishedLast();
+    void findWithText_data();
+    void findWithText();
+    void findEmptyTextListsEverything();
+    void findUnreadableFile();
+    void restoreCopiesBack();
+    void restoreOffDeleteOn();
+    void restoreFailureKeepsBackup();
+    void deleteFailureUpdatesRow();
+
+private:
+    QString path(const QString &relative) const { return m_dir->path() + u'/' + relative; }
+    QString root() const { return NormalizePath(m_dir->path()); }
+    ReplaceThread::Parameters replaceParameters(
+        const QByteArray &find, const QByteArray &with) const
+    {
+        ReplaceThread::Parameters p;
+        p.folder = root();
+        p.findText = find;
+        p.replacement = with;
+        p.mask = QStringLiteral("*.txt");
+        p.caseSensitive = true;
+        p.includeSubfolders = true;
+        return p;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestWorkers::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestWorkers::replaceRewritesOnlyFilesWithTheText()
+{
+    writeFile(path("lf.txt"), "one OLD\ntwo\nOLD three");
+    writeFile(path("untouched.txt"), "nothing here\n");
+    writeFile(path("other.htm"), "OLD\n");
+    writeFile(path("sub/deep.txt"), "x OLD y\r\n");
+    age(path("untouched.txt"));
+    const QDateTime before = QFileInfo(path("untouched.txt")).lastModified();
+    QFile::setPermissions(path("untouched.txt"), QFile::ReadOwner | QFile::ReadGroup);
+
+    const Outcome out = runWorker(new ReplaceThread(replaceParameters("OLD", "NEW")));
+
+    QCOMPARE(readAll(path("lf.txt")), QByteArray("one NEW\r\ntwo\r\nNEW three\r\n"));
+    QCOMPARE(readAll(path("sub/deep.txt")), QByteArray("x NEW y\r\n"));
+    QCOMPARE(readAll(path("untouched.txt")), QByteArray("nothing here\n"));
+    QCOMPARE(QFileInfo(path("untouched.txt")).lastModified(), before);
+    QCOMPARE(modeOf(path("untouched.txt")), QFile::ReadOwner | QFile::ReadGroup);
+    QCOMPARE(readAll(path("other.htm")), QByteArray("OLD\n"));
+    QCOMPARE(out.fileNames(), (QStringList {"deep.txt", "lf.txt"}));
+    QCOMPARE(out.steps, 3); // every .txt file is a step, with or without the text
+    QCOMPARE(out.steps, CountFiles(root(), true, QStringLiteral(".txt"), true));
+    QVERIFY(!QFile::exists(path("lf.txt.rpk"))); // backups off
+    for (const ResultRow &row : out.rows) {
+        QCOMPARE(row.status, QStringLiteral("完成"));
+        QVERIFY(row.remark.isEmpty());
+    }
+    // No temporary file is left behind.
+    QCOMPARE(QDir(path(".")).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+void TestWorkers::replaceRowColumns()
+{
+    writeFile(path("Sub Dir/Notes.TXT"), "OLD");
+    age(path("Sub Dir/Notes.TXT"));
+
+    const Outcome out = runWorker(new ReplaceThread(replaceParameters("OLD", "NEW")));
+
+    QCOMPARE(out.rows.size(), 1);
+    const ResultRow &row = out.rows.first();
+    const QString folder = NormalizePath(path("Sub Dir"));
+    QCOMPARE(row.number, QStringLiteral("1"));
+    QCOMPARE(row.status, QStringLiteral("完成"));
+    QCOMPARE(row.fileName, QStringLiteral("notes.txt"));
+    QCOMPARE(row.extension, QStringLiteral(".txt"));
+    QCOMPARE(row.folder, folder.toLower());
+    QCOMPARE(row.fullPath, folder + QStringLiteral("Notes.TXT"));
+    const QDateTime written = QFileInfo(row.fullPath).lastModified();
+    QVERIFY(written.daysTo(QDateTime::currentDateTime()) < 1); // after the operation
+    QCOMPARE(row.date, ResultRow::formatTime(written));
+    QCOMPARE(row.columns().size(), 7);
+}
+
+void TestWorkers::replaceCaseInsensitive_data()
+{
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("insensitive") << false << QByteArray("x x x abd\r\n");
+    QTest::newRow("sensitive") << true << QByteArray("x abc aBc abd\r\n");
+}
+
+void TestWorkers::replaceCaseInsensitive()
+{
+    QFETCH(bool, caseSensitive);
+    QFETCH(QByteArray, expected);
+    writeFile(path("a.txt"), "ABC abc aBc abd");
+    ReplaceThread::Parameters p = replaceParameters("ABC", "x");
+    p.caseSensitive = caseSensitive;
+    runWorker(new ReplaceThread(p));
+    QCOMPARE(readAll(path("a.txt")), expected);
+}
+
+void TestWorkers::replaceGbkText()
+{
+    writeFile(path("物品.txt"), gbk(u"屠龙刀,攻击\r\n裁决之杖,攻击\r\n"_qs));
+    writeFile(path("trap.txt"), gbk(u"癮bc\r\n"_qs)); // F0 61: 'a' as second byte
+    const Outcome out
+        = runWorker(new ReplaceThread(replaceParameters(gbk(u"攻击"_qs), gbk(u"魔法"_qs))));
+    QCOMPARE(readAll(path("物品.txt")), gbk(u"屠龙刀,魔法\r\n裁决之杖,魔法\r\n"_qs));
+    QCOMPARE(out.fileNames(), QStringList {QStringLiteral("物品.txt")});
+
+    const Outcome trap = runWorker(new ReplaceThread(replaceParameters("abc", "X")));
+    QVERIFY(trap.rows.isEmpty());
+    QCOMPARE(readAll(path("trap.txt")), gbk(u"癮bc\r\n"_qs));
+}
+
+void TestWorkers::replaceKeepsFirstBackups()
+{
+    writeFile(path("a.txt"), "v1 OLD\n");
+    writeFile(path("sub/b.txt"), "OLD OLD");
+    age(path("a.txt"));
+    const QDateTime original = QFileInfo(path("a.txt")).lastModified();
+    ReplaceThread::Parameters p = replaceParameters("OLD", "MID");
+    p.backup = true;
+    runWorker(new ReplaceThread(p));
+    QCOMPARE(readAll(path("a.txt.rpk")), QByteArray("v1 OLD\n"));
+    QCOMPARE(readAll(path("sub/b.txt.rpk")), QByteArray("OLD OLD"));
+    QCOMPARE(QFileInfo(path("a.txt.rpk")).lastModified(), original);
+
+    p.findText = "MID";
+    p.replacement = "NEW";
+    const Outcome second = runWorker(new ReplaceThread(p));
+    QCOMPARE(second.rows.size(), 2);
+    QCOMPARE(readAll(path("a.txt")), QByteArray("v1 NEW\r\n"));
+    QCOMPARE(readAll(path("a.txt.rpk")), QByteArray("v1 OLD\n"));
+    QCOMPARE(readAll(path("sub/b.txt.rpk")), QByteArray("OLD OLD"));
+}
+
+void TestWorkers::replaceReadOnlyFile()
+{
+    writeFile(path("ro.txt"), "OLD");
+    writeFile(path("ro2.txt"), "OLD");
+    const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(path("ro.txt"), readOnly));
+    QVERIFY(QFile::setPermissions(path("ro2.txt"), QFile::ReadOwner));
+    const Outcome out = runWorker(new ReplaceThread(replaceParameters("OLD", "NEW")));
+    QCOMPARE(out.rows.size(), 2);
+    QCOMPARE(readAll(path("ro.txt")), QByteArray("NEW\r\n"));
+#ifndef Q_OS_WIN
+    // The owner may now write; the group and others keep what they had.
+    QCOMPARE(modeOf(path("ro.txt")), readOnly | QFile::WriteOwner);
+    QCOMPARE(modeOf(path("ro2.txt")), QFile::ReadOwner | QFile::WriteOwner);
+#else
+    QVERIFY(QFileInfo(path("ro.txt")).isWritable());
+#endif
+}
+
+void TestWorkers::replaceFailedBackupStopsRewrite()
+{
+    writeFile(path("a.txt"), "OLD\n");
+    writeFile(path("b.txt"), "OLD\n");
+    age(path("a.txt"));
+    const QDateTime before = QFileInfo(path("a.txt")).lastModified();
+    // A dangling link under the backup's name: the backup does not exist, yet cannot be made.
+    if (!QFile::link(path("nowhere/gone"), path("a.txt.rpk")))
+        QSKIP("this file system cannot make links");
+
+    ReplaceThread::Parameters p = replaceParameters("OLD", "NEW");
+    p.backup = true;
+    const Outcome out = runWorker(new ReplaceThread(p));
+
+    QCOMPARE(out.rows.size(), 2);
+    const ResultRow *failed = out.rowFor(QStringLiteral("a.txt"));
+    QVERIFY(failed);
+    QCOMPARE(failed->status, QStringLiteral("失败"));
+    QVERIFY(!failed->remark.isEmpty());
+    QCOMPARE(readAll(path("a.txt")), QByteArray("OLD\n"));
+    QCOMPARE(QFileInfo(path("a.txt")).lastModified(), before);
+    // The walk goes on: the other file is backed up and rewritten.
+    QCOMPARE(out.rowFor(QStringLiteral("b.txt"))->status, QStringLiteral("完成"));
+    QCOMPARE(readAll(path("b.txt")), QByteArray("NEW\r\n"));
+    QCOMPARE(readAll(path("b.txt.rpk")), QByteArray("OLD\n"));
+}
+
+void TestWorkers::replaceFailedWriteLeavesFileWhole()
+{
+#ifdef Q_OS_LINUX
+    // A file-size limit makes the rewrite fail half-way, as a full disk would.
+    const QByteArray original = QByteArray("head OLD tail\n").repeated(10);
+    writeFile(path("big.txt"), original);
+    writeFile(path("small.txt"), "OLD\n");
+    const QByteArray replacement(20 * 1024, 'N');
+
+    struct rlimit saved
+    {
+    };
+    QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 64 * 1024;
+    QVERIFY(::setrlimit(RLIMIT_FSIZE, &limited) == 0);
+    ReplaceThread::Parameters p = replaceParameters("OLD", replacement);
+    const Outcome out = runWorker(new ReplaceThread(p));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    const ResultRow *big = out.rowFor(QStringLiteral("big.txt"));
+    QVERIFY(big);
+    QCOMPARE(big->status, QStringLiteral("失败"));
+    QVERIFY(!big->remark.isEmpty());
+    QCOMPARE(readAll(path("big.txt")), original);
+    QCOMPARE(readAll(path("small.txt")).size(), replacement.size() + 2); // under the limit
+    QCOMPARE(out.rowFor(QStringLiteral("small.txt"))->status, QStringLiteral("完成"));
+    QCOMPARE(QDir(path(".")).entryList(QDir::Files | QDir::Hidden),
+        (QStringList {"big.txt", "small.txt"}));
+#else
+    QSKIP("needs a file-size limit");
+#endif
+}
+
+void TestWorkers::replaceNulBytes()
+{
+    const QByteArray text("bin\0OLD\0rest OLD\n\0end", 21);
+    writeFile(path("nul.txt"), text);
+    const Outcome out = runWorker(new ReplaceThread(replaceParameters("OLD", "NEW!")));
+    QCOMPARE(out.rows.size(), 1);
+    QCOMPARE(readAll(path("nul.txt")), QByteArray("bin\0NEW!\0rest NEW!\r\n\0end\r\n", 26));
+}
+
+void TestWorkers::replaceAllFilesSkipsBackups()
+{
+    writeFile(path("a.txt"), "OLD");
+    writeFile(path("README"), "OLD");
+    writeFile(path("keep.txt.rpk"), "OLD");
+    writeFile(path("sub/UPPER.RPK"), "OLD");
+    ReplaceThread::Parameters p = replaceParameters("OLD", "NEW");
+    p.mask = QStringLiteral("*.*");
+    const Outcome out = runWorker(new ReplaceThread(p));
+    QCOMPARE(out.fileNames(), (QStringList {"a.txt", "readme"}));
+    QCOMPARE(out.steps, 2);
+    QCOMPARE(readAll(path("README")), QByteArray("NEW\r\n"));
+    QCOMPARE(readAll(path("keep.txt.rpk")), QByteArray("OLD"));
+    QCOMPARE(readAll(path("sub/UPPER.RPK")), QByteArray("OLD"));
+}
+
+void TestWorkers::replaceThroughLink()
+{
+    writeFile(path("real/target.dat"), "OLD");
+    QDir().mkpath(path("walked"));
+    if (!QFile::link(path("real/target.dat"), path("walked/link.txt")))
+        QSKIP("this file system cannot make links");
+    ReplaceThread::Parameters p = replaceParameters("OLD", "NEW");
+    p.folder = NormalizePath(path("walked"));
+    runWorker(new ReplaceThread(p));
+    QVERIFY(QFileInfo(path("walked/link.txt")).isSymLink());
+    QCOMPARE(readAll(path("real/target.dat")), QByteArray("NEW\r\n"));
+}
+
+void TestWorkers::reportsInOrderFinishedLast()
+{
+    for (int i = 0; i < 40; ++i)
+        writeFile(path(QStringLiteral("d%1/f%2.txt").arg(i % 4).arg(i)), i % 2 ? "OLD" : "none");
+    const Outcome out = runWorker(new ReplaceThread(replaceParameters("OLD", "NEW")));
+
+    QCOMPARE(out.finishedReports, 1);
+    QCOMPARE(out.reports.constLast().kind, RunReport::Kind::Finished);
+    QCOMPARE(out.steps, 40);
+    QCOMPARE(out.rows.size(), 20);
+    // Rows arrive numbered 1, 2, 3... and each right after the step of its own file, which
+    // follows the report of that file's folder.
+    for (qsizetype i = 0; i < out.rows.size(); ++i)
+        QCOMPARE(out.rows[i].number, QString::number(i + 1));
+    for (qsizetype i = 0; i < out.reports.size(); ++i) {
+        if (out.reports[i].kind != RunReport::Kind::NewRow)
+            continue;
+        QVERIFY(i >= 2);
+        QCOMPARE(out.reports[i - 1].kind, RunReport::Kind::Step);
+        QCOMPARE(out.reports[i - 2].kind, RunReport::Kind::CurrentFolder);
+        QCOMPARE(out.reports[i - 2].text, out.reports[i].row.fullPath.section(u'/', 0, -2) + u'/');
+    }
+}
+
+void TestWorkers::findWithText_data()
+{
+    QTest::addColumn<QByteArray>("find");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("sensitive") << QByteArray("Needle") << true << QStringList {"a.txt"};
+    QTest::newRow("insensitive") << QByteArray("needle") << false
+                                 << QStringList {"a.txt", "b.txt", "c.txt.rpk"};
+    QTest::newRow("across a line break")
+        << QByteArray("end\r\nstart") << true << QStringList {"b.txt"};
+    QTest::newRow("absent") << QByteArray("zzz") << true << QStringList {};
+}
+
+void TestWorkers::findWithText()
+{
+    QFETCH(QByteArray, find);
+    QFETCH(bool, caseSensitive);
+    QFETCH(QStringList, expected);
+    writeFile(path("a.txt"), "a Needle");
+    writeFile(path("b.txt"), "NEEDLE end\nstart");
+    writeFile(path("c.txt.rpk"), "needle");
+    writeFile(path("d.txt"), "nothing");
+    const QByteArray aBefore = readAll(path("a.txt"));
+
+    FindThread::Parameters p {root(), find, QStringLiteral("*.*"), caseSensitive, true};
+    const Outcome out = runWorker(new FindThread(p));
+    QCOMPARE(out.fileNames(), expected);
+    QCOMPARE(out.steps, 4);
+    QCOMPARE(readAll(path("a.txt")), aBefore); // finding never writes
+}
+
+void TestWorkers::findEmptyTextListsEverything()
+{
+    writeFile(path("a.txt"), "x");
+    writeFile(path("a.txt.rpk"), "x");
+    writeFile(path("noext"), "");
+    writeFile(path("sub/.hidden"), "x");
+    FindThread::Parameters p {root(), {}, QStringLiteral("*.*"), false, true};
+    const Outcome out = runWorker(new FindThread(p));
+    QCOMPARE(out.fileNames(), (QStringList {".hidden", "a.txt", "a.txt.rpk", "noext"}));
+    for (const ResultRow &row : out.rows)
+        QCOMPARE(row.status, QStringLiteral("完成"));
+
+    p.includeSubfolders = false;
+    p.mask = QStringLiteral("*.rpk");
+    QCOMPARE(runWorker(new FindThread(p)).fileNames(), QStringList {"a.txt.rpk"});
+}
+
+void TestWorkers::findUnreadableFile()
+{
+    writeFile(path("locked.txt"), "needle");
+    QFile::setPermissions(path("locked.txt"), {});
+    if (QFile(path("locked.txt")).open(QIODevice::ReadOnly))
+        QSKIP("running with rights that read any file");
+
+    FindThread::Parameters p {root(), "needle", QStringLiteral("*.txt"), true, false};
+    Outcome out = runWorker(new FindThread(p));
+    QCOMPARE(out.steps, 1);
+    QVERIFY(out.rows.isEmpty()); // with a text: skipped without a row
+
+    p.findText.clear();
+    out = runWorker(new FindThread(p));
+    QCOMPARE(out.rows.size(), 1);
+    QCOMPARE(out.rows.first().status, QStringLiteral("失败"));
+    QVERIFY(!out.rows.first().remark.isEmpty());
+}
+
+void TestWorkers::restoreCopiesBack()
+{
+    writeFile(path("a.txt"), "changed");
+    writeFile(path("a.txt.rpk"), "original a");
+    writeFile(path("sub/b.txt.rpk"), "original b"); // its file is gone
+    QFile::setPermissions(path("a.txt.rpk"), QFile::ReadOwner);
+    QFile::setPermissions(path("a.txt"), QFile::ReadOwner | QFile::ReadGroup);
+    age(path("a.txt.rpk"));
+    const QDateTime backupTime = QFileInfo(path("a.txt.rpk")).lastModified();
+
+    RestoreThread::Parameters p {root(), true, false, true};
+    const Outcome out = runWorker(new RestoreThread(p));
+
+    QCOMPARE(out.fileNames(), (QStringList {"a.txt.rpk", "b.txt.rpk"}));
+    for (const ResultRow &row : out.rows) {
+        QCOMPARE(row.status, QStringLiteral("完成"));
+        QCOMPARE(row.extension, QStringLiteral(".rpk"));
+    }
+    QCOMPARE(out.steps, 2);
+    QCOMPARE(readAll(path("a.txt")), QByteArray("original a"));
+    QCOMPARE(readAll(path("sub/b.txt")), QByteArray("original b"));
+    QVERIFY(QFile::exists(path("a.txt.rpk")));
+    QCOMPARE(QFileInfo(path("a.txt")).lastModified(), backupTime);
+    QVERIFY(QFileInfo(path("a.txt")).isWritable());
+}
+
+void TestWorkers::restoreOffDeleteOn()
+{
+    writeFile(path("a.txt"), "changed");
+    writeFile(path("a.txt.rpk"), "original");
+    writeFile(path("sub/b.txt.rpk"), "original b");
+    QFile::setPermissions(path("sub/b.txt.rpk"), QFile::ReadOwner);
+
+    RestoreThread::Parameters p {root(), false, true, true};
+    const Outcome out = runWorker(new RestoreThread(p));
+
+    QCOMPARE(out.rows.size(), 2);
+    for (const ResultRow &row : out.rows)
+        QCOMPARE(row.status, QStringLiteral("完成"));
+    QVERIFY(!QFile::exists(path("a.txt.rpk")));
+    QVERIFY(!QFile::exists(path("sub/b.txt.rpk")));
+    QCOMPARE(readAll(path("a.txt")), QByteArray("changed"));
+    QVERIFY(!QFile::exists(path("sub/b.txt")));
+}
+
+void TestWorkers::restoreFailureKeepsBackup()
+{
+    // The backed-up name is a folder: the copy cannot replace it.
+    QDir().mkpath(path("blocked.txt"));
+    writeFile(path("blocked.txt.rpk"), "only good copy");
+    writeFile(path("fine.txt"), "changed");
+    writeFile(path("fine.txt.rpk"), "original");
+
+    RestoreThread::Parameters p {root(), true, true, false};
+    const Outcome out = runWorker(new RestoreThread(p));
+
+    const ResultRow *blocked = out.rowFor(QStringLiteral("blocked.txt.rpk"));
+    QVERIFY(blocked);
+    QCOMPARE(blocked->status, QStringLiteral("失败"));
+    QVERIFY(blocked->remark.isEmpty());
+    QCOMPARE(readAll(path("blocked.txt.rpk")), QByteArray("only good copy"));
+    QCOMPARE(out.rowFor(QStringLiteral("fine.txt.rpk"))->status, QStringLiteral("完成"));
+    QCOMPARE(readAll(path("fine.txt")), QByteArray("original"));
+    QVERIFY(!QFile::exists(path("fine.txt.rpk")));
+}
+
+void TestWorkers::deleteFailureUpdatesRow()
+{
+#ifdef Q_OS_LINUX
+    writeFile(path("a.txt.rpk"), "a");
+    writeFile(path("stuck.txt.rpk"), "s");
+    if (!setImmutable(path("stuck.txt.rpk"), true))
+        QSKIP("this file system or user cannot make a file immutable");
+    RestoreThread::Parameters p {root(), false, true, false};
+    const Outcome out = runWorker(new RestoreThread(p));
+    setImmutable(path("stuck.txt.rpk"), false);
+
+    const ResultRow *stuck = out.rowFor(QStringLiteral("stuck.txt.rpk"));
+    QVERIFY(stuck);
+    QCOMPARE(stuck->status, QStringLiteral("失败"));
+    QCOMPARE(stuck->remark, QStringLiteral("文件删除失败."));
+    QCOMPARE(out.rowFor(QStringLiteral("a.txt.rpk"))->status, QStringLiteral("完成"));
+    QVERIFY(!QFile::exists(path("a.txt.rpk")));
+    // The update came after every row, through its own report.
+    QCOMPARE(out.reports.at(out.reports.size() - 2).kind, RunReport::Kind::RowUpdate);
+#else
+    QSKIP("needs the immutable flag");
+#endif
+}
+
+QTEST_GUILESS_MAIN(TestWorkers)
+#include "tst_workers.moc"
