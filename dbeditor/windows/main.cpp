@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/mainwindow.h"
 #include "widgets/popupprompt.h"
+#include "common/ui/chineselocale.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -8,6 +9,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    installChineseLocale(app);
     QApplication::setApplicationName(QStringLiteral("dbeditor"));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Tarnel database editor"));

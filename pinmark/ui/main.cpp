@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/pinmarkheadless.h"
 #include "ui/pinmarkwindow.h"
+#include "common/ui/chineselocale.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -34,6 +35,7 @@ int main(int argc, char *argv[])
     if (argc > 1 && std::strncmp(argv[1], "--", 2) == 0)
         return runHeadless(argc, argv);
     QApplication app(argc, argv);
+    installChineseLocale(app);
     PinmarkWindow window;
     window.show();
     return app.exec();

@@ -3,6 +3,7 @@
 #include "ui/mainform.h"
 #include "ui/swapwrightpickers.h"
 #include "common/ui/messageboxprompt.h"
+#include "common/ui/chineselocale.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -48,6 +49,7 @@ int main(int argc, char *argv[])
         return runHeadless(argc, argv);
 
     QApplication app(argc, argv);
+    installChineseLocale(app);
     QApplication::setApplicationName(QStringLiteral("Swapwright"));
     Prompt::install(std::make_unique<MessageBoxPrompt>());
     Pickers::install(std::make_unique<SwapwrightPickers>());
