@@ -70,7 +70,8 @@ QString ResultRow::formatTime(const QDateTime &time)
 {
     if (!time.isValid())
         return {};
-    const QLocale locale = QLocale::system();
+    // The default locale: the programs make it Chinese at start-up, whatever the system says.
+    const QLocale locale;
     // Qt's long time format may carry the time zone ("t"); the list shows the local clock only.
     QString timeFormat = locale.timeFormat(QLocale::LongFormat);
     timeFormat.remove(QLatin1String(" t")).remove(QLatin1String("t ")).remove(u't');
