@@ -3,6 +3,7 @@
 
 #include "cli/describecommand.h"
 #include "cli/dumpcommand.h"
+#include "cli/generatecommand.h"
 #include "presentation/unitexpcalc.h"
 
 #include <QTextStream>
@@ -47,6 +48,10 @@ constexpr CliCommand Commands[] = {
     {u"dump", DumpCommand::synopsis, -1, u"print a table as CSV (UTF-8)", DumpCommand::run},
     {u"describe", DescribeCommand::synopsis, -1,
      u"print the description lines of the item whose Idx is N (UTF-8)", DescribeCommand::run},
+    {u"generate", GenerateCommand::synopsis, -1,
+     u"make the engine's empty tables in DIR/Gee or DIR/Gom; --convert copies the rows of DIR's "
+     u"Paradox tables into them, --backup then backs up and replaces the live Paradox tables",
+     GenerateCommand::run},
 };
 
 QString callOf(const CliCommand &command)

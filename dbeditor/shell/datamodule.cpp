@@ -144,6 +144,17 @@ void DataModule::OpenParadoxTable(TableId table, const QString &path)
         Q_EMIT bindingsChanged();
 }
 
+void DataModule::CloseParadoxTable(TableId table)
+{
+    auto &slot = m_paradox[indexOf(table)];
+    if (!slot)
+        return;
+    // Grids let go of the table before it goes.
+    auto closing = std::move(slot);
+    if (m_state.connectionMode == 1)
+        Q_EMIT bindingsChanged();
+}
+
 void DataModule::OpenParadoxTables(const QString &databaseDirectory)
 {
     for (TableId table : {TableId::Skills, TableId::Monsters, TableId::Items})

@@ -34,6 +34,8 @@ public:
     void OpenParadoxTables(const QString &databaseDirectory);
     /// Opens one Paradox table; does nothing when no file is at `path`.
     void OpenParadoxTable(TableId table, const QString &path);
+    /// Lets go of one Paradox table (its file may then be replaced); the grids unbind from it.
+    void CloseParadoxTable(TableId table);
     void OpenAccessFile(const QString &databaseDirectory);
     void OpenSqliteFile(const QString &databaseDirectory);
     void ConnectFileDatabase(StorageForm form, const QString &path);

@@ -3,6 +3,7 @@
 
 #include "shell/captions.h"
 #include "windows/categorynotebook.h"
+#include "windows/conversiondialog.h"
 #include "data/datasetmodel.h"
 #include "windows/dropdowneditors.h"
 #include "widgets/datagrid.h"
@@ -126,6 +127,7 @@ MainWindow::MainWindow(const QString &serverOverride, QWidget *parent)
                 ErrorGuard::run([this, table] { ApplyCaptions(table, schemeValueName(table)); });
         }
     });
+    m_conversion = new ConversionDialog(m_data, m_state, [this] { return m_folder->text(); }, this);
     buildCategories();
     m_dropDowns = new DropDownEditors(page(TableId::Items)->grid(), m_store, this);
 
@@ -325,7 +327,8 @@ void MainWindow::buildMenu()
     other->addAction(tr("字段计算器"));
     other->addAction(tr("补丁计算器"));
     QMenu *convert = bar->addMenu(tr("数据库转换与生成"));
-    convert->addAction(tr("转换与生成"));
+    connect(convert->addAction(tr("转换与生成")), &QAction::triggered, this,
+            [this] { m_conversion->exec(); });
     convert->addAction(tr("数据库结构"));
     QMenu *settings = bar->addMenu(tr("设 置"));
     settings->addAction(tr("软 件 设 置"));

@@ -12,6 +12,7 @@
 #include <array>
 
 class CategoryNotebook;
+class ConversionDialog;
 class DropDownEditors;
 class FaqWindow;
 class ItemInfoPanel;
@@ -55,6 +56,7 @@ public:
     void showAllCategories();
     CategoryNotebook *categories() const { return m_categories; }
     SchemeEditor *schemeEditor() const { return m_schemeEditor; }
+    ConversionDialog *conversionDialog() const { return m_conversion; }
     ItemInfoPanel *itemInfo() const { return m_itemInfo; }
     /// Rebuilds the item information for the current item row (text mode only).
     void rebuildItemInfo();
@@ -102,6 +104,7 @@ private:
     FaqWindow *m_faq = nullptr;
     CategoryNotebook *m_categories = nullptr;
     SchemeEditor *m_schemeEditor = nullptr;
+    ConversionDialog *m_conversion = nullptr;
     ItemInfoPanel *m_itemInfo = nullptr;
     DropDownEditors *m_dropDowns = nullptr;
     QPushButton *m_showAll = nullptr;

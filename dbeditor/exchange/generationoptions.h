@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "data/databasefile.h"
+#include "data/storage/storageform.h"
+#include "exchange/tablelayouts.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+/// Makes one backup of the open database with a folder-name prefix (the editor's `AutoBack`);
+/// gives the reason when it failed, nothing when it succeeded.
+using BackupFunction = std::function<std::optional<QString>(const QString &prefix)>;
+
+/// Creates an empty Access file at a path that does not exist and opens it.
+using AccessFileFactory = std::function<std::shared_ptr<DatabaseFile>(const QString &path)>;
+
+/// The tables the editor has open, whose rows a generation imports.
+struct ConversionSource
+{
+    /// The storage form the editor works on; none while nothing is open.
+    std::optional<StorageForm> form;
+    QString databaseDirectory;
+    QString accessFileName = QString::fromLatin1(StorageForms::defaultAccessFileName);
+    QString sqliteFileName = QString::fromLatin1(StorageForms::defaultSqliteFileName);
+};
+
+/// One step of a generation, reported as it is done.
+struct GenerationProgress
+{
+    enum class Step {
+        TableCreated, ///< an empty table of the layout exists (`path`)
+        BackupMade,   ///< the backup before replacing `table` succeeded
+        RowCopied,    ///< row `row` of `rows` is in the new table (in memory or a transaction)
+        TableFilled,  ///< every row is in the new table's file
+        CopyWritten,  ///< the filled table is beside the live one under a temporary name
+        CopyChecked,  ///< that copy reads back with every row
+        LiveReleased, ///< the editor let go of the live table
+        LiveReplaced, ///< the live file is the new table
+        LiveReopened, ///< the editor opened it again
+    };
+    Step step = Step::TableCreated;
+    QString table;
+    QString path;
+    qsizetype row = 0;
+    qsizetype rows = 0;
+    int fields = 0; ///< fields of the new table
+};
+
+using ProgressFunction = std::function<void(const GenerationProgress &)>;
+
+/// What the conversion and generation dialog asks for.
+struct GenerationOptions
+{
+    /// The main window's server directory; the new tables go to its "Gee" or "Gom" folder.
+    QString serverDirectory;
+    Engine engine = Engine::Gee;
+    StorageForm form = StorageForm::Paradox;
+    /// Any of "StdItems", "Monster", "Magic"; they are made in that order.
+    QStringList tables;
+    /// "生成后导入现有数据": copy the rows of the open tables into the new ones.
+    bool importExisting = false;
+    /// "导入前备份": for Paradox, back up and then put each filled table in place of the live one.
+    bool backupFirst = true;
+    ConversionSource source;
+    BackupFunction backup;
+    /// Called before a live table's file is replaced, and after (also when the replacement
+    /// failed), with the table's name; the editor closes and reopens its dataset.
+    std::function<void(const QString &table)> releaseTable;
+    std::function<void(const QString &table)> reopenTable;
+    /// How an Access file is made; by default the platform's way (AccessFileCreator).
+    AccessFileFactory createAccessFile;
+    ProgressFunction progress;
+};
+
+/// How a generation ended.
+struct GenerationResult
+{
+    enum class Status {
+        Done,          ///< `message` is the completion notice
+        Unsupported,   ///< the engine has no layout in that storage form
+        MissingServer, ///< the server directory does not exist
+        Refused,       ///< nothing was created; `message` says why
+        Failed,        ///< stopped at an error; `message` says where
+    };
+    Status status = Status::Done;
+    QString message;
+    QStringList created;  ///< files written in the engine's folder
+    QStringList replaced; ///< live tables that now hold the new layout
+};

@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "exchange/tablereplacer.h"
+
+#include "data/paradox/paradoxtable.h"
+#include "common/toolkiterror.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#include <io.h>
+
+#include <string>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#endif
+
+namespace TableReplacer {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("TableReplacer", text);
+}
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+bool syncToDisk(QFile &file)
+{
+#ifdef Q_OS_WIN
+    return _commit(file.handle()) == 0;
+#else
+    return ::fsync(file.handle()) == 0;
+#endif
+}
+
+/// Writes `bytes` as the whole file at `path` and waits until they are on the disk, so a rename
+/// that follows can never put a file in place whose blocks are still in the cache.
+void writeDurably(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()
+        || !file.flush() || !syncToDisk(file))
+        throw ToolkitError(tr("不能写入文件 %1：%2").arg(native(path), file.errorString()),
+            ToolkitError::Kind::Locked);
+}
+
+/// Renames `from` over `to` in one step of the file system: whoever looks at `to` finds either
+/// file whole, never none and never a mix.
+void renameOver(const QString &from, const QString &to)
+{
+#ifdef Q_OS_WIN
+    const std::wstring source = QDir::toNativeSeparators(from).toStdWString();
+    const std::wstring target = QDir::toNativeSeparators(to).toStdWString();
+    if (!MoveFileExW(source.c_str(), target.c_str(),
+            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        throw ToolkitError(tr("不能用新表替换 %1（错误 %2）").arg(native(to)).arg(GetLastError()),
+            ToolkitError::Kind::Locked);
+#else
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        throw ToolkitError(tr("不能用新表替换 %1：%2").arg(native(to), qt_error_string(errno)),
+            ToolkitError::Kind::Locked);
+    // The rename itself reaches the disk with the folder's entry.
+    const int folder = ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(),
+        O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+#endif
+}
+
+void report(const Request &request, GenerationProgress::Step step, const QString &path)
+{
+    if (!request.progress)
+        return;
+    GenerationProgress progress;
+    progress.step = step;
+    progress.table = request.table;
+    progress.path = path;
+    progress.rows = request.rows;
+    progress.fields = int(request.fields.size());
+    request.progress(progress);
+}
+
+} // namespace
+
+QStringList companionFiles(const QString &path)
+{
+    static const QRegularExpression suffixes(QStringLiteral("^(PX|MB|[XY][0-9A-F]{2})$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QFileInfo table(path);
+    const QString base = table.completeBaseName();
+    QStringList found;
+    const QDir folder = table.dir();
+    for (const QFileInfo &entry : folder.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        if (entry.completeBaseName().compare(base, Qt::CaseInsensitive) == 0
+            && suffixes.match(entry.suffix()).hasMatch())
+            found.append(entry.fileName());
+    }
+    return found;
+}
+
+QByteArray digest(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ToolkitError(tr("不能读取文件 %1：%2").arg(native(path), file.errorString()),
+            ToolkitError::Kind::Locked);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        throw ToolkitError(tr("不能读取文件 %1：%2").arg(native(path), file.errorString()));
+    return hash.result();
+}
+
+QString pendingPath(const QString &livePath)
+{
+    return livePath + QLatin1String(".converting");
+}
+
+void replace(const Request &request)
+{
+    const QString pending = pendingPath(request.livePath);
+    QFile::remove(pending); // left by an earlier run that stopped half way
+    const auto discard = [&pending] { QFile::remove(pending); };
+
+    QFile source(request.newPath);
+    if (!source.open(QIODevice::ReadOnly))
+        throw ToolkitError(tr("不能读取文件 %1：%2").arg(native(request.newPath), source.errorString()),
+            ToolkitError::Kind::Locked);
+    const QByteArray bytes = source.readAll();
+    source.close();
+    try {
+        writeDurably(pending, bytes);
+    } catch (...) {
+        discard();
+        throw;
+    }
+    report(request, GenerationProgress::Step::CopyWritten, pending);
+
+    try {
+        auto copy = Paradox::openTable(pending);
+        QStringList names;
+        for (const Field &field : copy->fields())
+            names.append(field.name);
+        const qsizetype rows = copy->readAll().size();
+        if (names != request.fields || rows != request.rows)
+            throw ToolkitError(tr("新数据表 %1 检查未通过（应有 %2 行，读出 %3 行），未替换 %4")
+                                   .arg(request.table)
+                                   .arg(request.rows)
+                                   .arg(rows)
+                                   .arg(native(request.livePath)),
+                ToolkitError::Kind::Damaged);
+        if (digest(request.livePath) != request.liveDigest)
+            throw ToolkitError(tr("数据表 %1 在转换期间被其他程序修改，未替换").arg(
+                                   native(request.livePath)),
+                ToolkitError::Kind::Locked);
+    } catch (...) {
+        discard();
+        throw;
+    }
+    report(request, GenerationProgress::Step::CopyChecked, pending);
+
+    if (request.release)
+        request.release();
+    report(request, GenerationProgress::Step::LiveReleased, request.livePath);
+    try {
+        renameOver(pending, request.livePath);
+    } catch (...) {
+        discard();
+        // The old table is still in place; the rename's error is the one to report.
+        if (request.reopen) {
+            try {
+                request.reopen();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+    report(request, GenerationProgress::Step::LiveReplaced, request.livePath);
+    if (request.reopen)
+        request.reopen();
+    report(request, GenerationProgress::Step::LiveReopened, request.livePath);
+}
+
+} // namespace TableReplacer
