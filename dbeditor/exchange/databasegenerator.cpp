@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/databasegenerator.h"
 
+#include "common/toolkiterror.h"
 #include "data/access/accessfilecreator.h"
 #include "data/paradox/paradoxtable.h"
 #include "data/serverpaths.h"
 #include "exchange/rowcopier.h"
 #include "exchange/tablereplacer.h"
-#include "common/toolkiterror.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -132,8 +132,9 @@ GenerationResult DatabaseGenerator::run()
                                   : tr("Gom引擎数据库生成完毕！,保存目录为程序Gom目录下"));
     }
     return finish(GenerationResult::Status::Done,
-        form == StorageForm::Sqlite ? tr("Gee引擎SQLite数据库生成完毕！,保存目录为版本根目录下Gee目录")
-                                    : tr("Gom引擎Access数据库生成完毕！,保存目录为版本根目录下Gom目录"));
+        form == StorageForm::Sqlite
+            ? tr("Gee引擎SQLite数据库生成完毕！,保存目录为版本根目录下Gee目录")
+            : tr("Gom引擎Access数据库生成完毕！,保存目录为版本根目录下Gom目录"));
 }
 
 QString DatabaseGenerator::livePath(const QString &table) const
@@ -247,8 +248,8 @@ std::map<QString, DatabaseGenerator::SourceTable> DatabaseGenerator::readSources
     const ConversionSource &source = m_options.source;
     if (!source.form)
         throw ToolkitError(tr("没有打开的数据表，无法导入现有数据"), ToolkitError::Kind::Missing);
-    const StorageForms::OpenedDatabase database = StorageForms::open(*source.form,
-        source.databaseDirectory, source.accessFileName, source.sqliteFileName);
+    const StorageForms::OpenedDatabase database = StorageForms::open(
+        *source.form, source.databaseDirectory, source.accessFileName, source.sqliteFileName);
     std::map<QString, SourceTable> tables;
     for (const QString &table : m_options.tables) {
         auto storage = StorageForms::openTable(database, table);

@@ -34,11 +34,11 @@ struct GenerationProgress
 {
     enum class Step {
         TableCreated, ///< an empty table of the layout exists (`path`)
-        BackupMade,   ///< the backup before replacing `table` succeeded
-        RowCopied,    ///< row `row` of `rows` is in the new table (in memory or a transaction)
-        TableFilled,  ///< every row is in the new table's file
-        CopyWritten,  ///< the filled table is beside the live one under a temporary name
-        CopyChecked,  ///< that copy reads back with every row
+        BackupMade, ///< the backup before replacing `table` succeeded
+        RowCopied, ///< row `row` of `rows` is in the new table (in memory or a transaction)
+        TableFilled, ///< every row is in the new table's file
+        CopyWritten, ///< the filled table is beside the live one under a temporary name
+        CopyChecked, ///< that copy reads back with every row
         LiveReleased, ///< the editor let go of the live table
         LiveReplaced, ///< the live file is the new table
         LiveReopened, ///< the editor opened it again
@@ -81,14 +81,14 @@ struct GenerationOptions
 struct GenerationResult
 {
     enum class Status {
-        Done,          ///< `message` is the completion notice
-        Unsupported,   ///< the engine has no layout in that storage form
+        Done, ///< `message` is the completion notice
+        Unsupported, ///< the engine has no layout in that storage form
         MissingServer, ///< the server directory does not exist
-        Refused,       ///< nothing was created; `message` says why
-        Failed,        ///< stopped at an error; `message` says where
+        Refused, ///< nothing was created; `message` says why
+        Failed, ///< stopped at an error; `message` says where
     };
     Status status = Status::Done;
     QString message;
-    QStringList created;  ///< files written in the engine's folder
+    QStringList created; ///< files written in the engine's folder
     QStringList replaced; ///< live tables that now hold the new layout
 };

@@ -50,8 +50,7 @@ Row RowCopier::convert(const Row &row, qsizetype number) const
 
 ToolkitError RowCopier::rowError(qsizetype number, const QString &detail) const
 {
-    return ToolkitError(
-        tr("数据表 %1 第 %2 行不能保存：%3").arg(m_table).arg(number).arg(detail),
+    return ToolkitError(tr("数据表 %1 第 %2 行不能保存：%3").arg(m_table).arg(number).arg(detail),
         ToolkitError::Kind::InvalidValue);
 }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "data/field.h"
 #include "common/toolkiterror.h"
+#include "data/field.h"
 
 #include <QList>
 #include <QString>

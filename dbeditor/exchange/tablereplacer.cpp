@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/tablereplacer.h"
 
-#include "data/paradox/paradoxtable.h"
 #include "common/toolkiterror.h"
+#include "data/paradox/paradoxtable.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -12,8 +12,8 @@
 #include <QRegularExpression>
 
 #ifdef Q_OS_WIN
-#include <qt_windows.h>
 #include <io.h>
+#include <qt_windows.h>
 
 #include <string>
 #else
@@ -65,8 +65,8 @@ void renameOver(const QString &from, const QString &to)
 #ifdef Q_OS_WIN
     const std::wstring source = QDir::toNativeSeparators(from).toStdWString();
     const std::wstring target = QDir::toNativeSeparators(to).toStdWString();
-    if (!MoveFileExW(source.c_str(), target.c_str(),
-            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (!MoveFileExW(
+            source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         throw ToolkitError(tr("不能用新表替换 %1（错误 %2）").arg(native(to)).arg(GetLastError()),
             ToolkitError::Kind::Locked);
 #else
@@ -74,8 +74,8 @@ void renameOver(const QString &from, const QString &to)
         throw ToolkitError(tr("不能用新表替换 %1：%2").arg(native(to), qt_error_string(errno)),
             ToolkitError::Kind::Locked);
     // The rename itself reaches the disk with the folder's entry.
-    const int folder = ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(),
-        O_RDONLY | O_DIRECTORY);
+    const int folder = ::open(
+        QFile::encodeName(QFileInfo(to).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);
@@ -100,8 +100,8 @@ void report(const Request &request, GenerationProgress::Step step, const QString
 
 QStringList companionFiles(const QString &path)
 {
-    static const QRegularExpression suffixes(QStringLiteral("^(PX|MB|[XY][0-9A-F]{2})$"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression suffixes(
+        QStringLiteral("^(PX|MB|[XY][0-9A-F]{2})$"), QRegularExpression::CaseInsensitiveOption);
     const QFileInfo table(path);
     const QString base = table.completeBaseName();
     QStringList found;
@@ -139,7 +139,8 @@ void replace(const Request &request)
 
     QFile source(request.newPath);
     if (!source.open(QIODevice::ReadOnly))
-        throw ToolkitError(tr("不能读取文件 %1：%2").arg(native(request.newPath), source.errorString()),
+        throw ToolkitError(
+            tr("不能读取文件 %1：%2").arg(native(request.newPath), source.errorString()),
             ToolkitError::Kind::Locked);
     const QByteArray bytes = source.readAll();
     source.close();
@@ -165,8 +166,8 @@ void replace(const Request &request)
                                    .arg(native(request.livePath)),
                 ToolkitError::Kind::Damaged);
         if (digest(request.livePath) != request.liveDigest)
-            throw ToolkitError(tr("数据表 %1 在转换期间被其他程序修改，未替换").arg(
-                                   native(request.livePath)),
+            throw ToolkitError(
+                tr("数据表 %1 在转换期间被其他程序修改，未替换").arg(native(request.livePath)),
                 ToolkitError::Kind::Locked);
     } catch (...) {
         discard();

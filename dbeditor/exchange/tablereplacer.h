@@ -27,9 +27,9 @@ struct Request
 {
     QString table;
     QString livePath;
-    QString newPath;      ///< the filled table (in the engine's folder); it stays there
-    qsizetype rows = 0;   ///< the rows the new table must hold
-    QStringList fields;   ///< its field names
+    QString newPath; ///< the filled table (in the engine's folder); it stays there
+    qsizetype rows = 0; ///< the rows the new table must hold
+    QStringList fields; ///< its field names
     QByteArray liveDigest; ///< digest of the live file when its rows were read
     std::function<void()> release;
     std::function<void()> reopen;

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/conversiondialog.h"
 
+#include "common/errorguard.h"
+#include "common/prompt.h"
 #include "data/dataset.h"
 #include "data/serverpaths.h"
 #include "exchange/databasegenerator.h"
 #include "shell/datamodule.h"
 #include "shell/notify.h"
-#include "common/errorguard.h"
-#include "common/prompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,8 +45,8 @@ QLabel *blueLabel(const QString &text, QWidget *parent)
 
 } // namespace
 
-ConversionDialog::ConversionDialog(DataModule &data, EditorState &state,
-    std::function<QString()> serverDirectory, QWidget *parent)
+ConversionDialog::ConversionDialog(
+    DataModule &data, EditorState &state, std::function<QString()> serverDirectory, QWidget *parent)
     : QDialog(parent)
     , m_data(data)
     , m_state(state)
@@ -70,8 +70,8 @@ ConversionDialog::ConversionDialog(DataModule &data, EditorState &state,
 
     auto *tableGroup = new QGroupBox(tr("需要转换的数据库"), this);
     auto *tableLayout = new QHBoxLayout(tableGroup);
-    const std::array<std::pair<const char *, QString>, 3> tables = {{
-        {"ItemsBox", tr("物品")}, {"MonstersBox", tr("怪物")}, {"SkillsBox", tr("技能")}}};
+    const std::array<std::pair<const char *, QString>, 3> tables
+        = {{{"ItemsBox", tr("物品")}, {"MonstersBox", tr("怪物")}, {"SkillsBox", tr("技能")}}};
     for (TableId table : allTables) {
         auto *box = new QCheckBox(tables[int(table)].second, tableGroup);
         box->setObjectName(QLatin1String(tables[int(table)].first));
@@ -125,8 +125,8 @@ ConversionDialog::ConversionDialog(DataModule &data, EditorState &state,
 
 void ConversionDialog::engineChanged(int index)
 {
-    static const char *const hints[] = {
-        QT_TR_NOOP("未选择任何引擎"), QT_TR_NOOP("支持BDE和SQLite互转"), QT_TR_NOOP("支持BDE和Access互转")};
+    static const char *const hints[] = {QT_TR_NOOP("未选择任何引擎"),
+        QT_TR_NOOP("支持BDE和SQLite互转"), QT_TR_NOOP("支持BDE和Access互转")};
     if (index >= 0 && index < 3)
         m_hint->setText(tr(hints[index]));
 }
@@ -156,7 +156,8 @@ void ConversionDialog::start()
     GenerationOptions options;
     options.serverDirectory = m_serverDirectory();
     options.engine = m_engine->currentIndex() == 1 ? Engine::Gee : Engine::Gom;
-    static const StorageForm forms[] = {StorageForm::Paradox, StorageForm::Access, StorageForm::Sqlite};
+    static const StorageForm forms[]
+        = {StorageForm::Paradox, StorageForm::Access, StorageForm::Sqlite};
     options.form = forms[qBound(0, m_form->currentIndex(), 2)];
     for (TableId table : allTables) {
         if (m_tables[int(table)]->isChecked())

@@ -26,8 +26,8 @@ class ConversionDialog final : public QDialog
     Q_DISABLE_COPY_MOVE(ConversionDialog)
 public:
     /// `serverDirectory` gives the main window's server directory.
-    ConversionDialog(DataModule &data, EditorState &state,
-        std::function<QString()> serverDirectory, QWidget *parent = nullptr);
+    ConversionDialog(DataModule &data, EditorState &state, std::function<QString()> serverDirectory,
+        QWidget *parent = nullptr);
 
     /// The backup made before a live table is replaced (the main window's `AutoBack`). Without
     /// one, a conversion that replaces live tables is refused.
@@ -67,7 +67,7 @@ private:
 
     QComboBox *m_engine = nullptr;
     QLabel *m_hint = nullptr;
-    std::array<QCheckBox *, 3> m_tables{};
+    std::array<QCheckBox *, 3> m_tables {};
     QComboBox *m_form = nullptr;
     QCheckBox *m_import = nullptr;
     QCheckBox *m_backupBox = nullptr;

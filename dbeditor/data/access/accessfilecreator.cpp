@@ -9,6 +9,7 @@
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h> // the ODBC headers need the Windows types
+
 #include <odbcinst.h>
 
 #include <iterator>

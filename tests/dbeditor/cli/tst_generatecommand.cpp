@@ -82,8 +82,10 @@ void TestGenerateCommand::usage_data()
     const QStringList base = {"--dir", "D:/MirServer", "--engine", "gee", "--form", "paradox"};
     QTest::newRow("nothing") << QStringList {};
     QTest::newRow("no tables") << base;
-    QTest::newRow("unknown engine") << QStringList {"--dir", "x", "--engine", "hge", "--form", "paradox", "--tables", "Magic"};
-    QTest::newRow("unknown form") << QStringList {"--dir", "x", "--engine", "gee", "--form", "excel", "--tables", "Magic"};
+    QTest::newRow("unknown engine")
+        << QStringList {"--dir", "x", "--engine", "hge", "--form", "paradox", "--tables", "Magic"};
+    QTest::newRow("unknown form") << QStringList {
+        "--dir", "x", "--engine", "gee", "--form", "excel", "--tables", "Magic"};
     QTest::newRow("unknown table") << base + QStringList {"--tables", "StdItems,Drops"};
     QTest::newRow("backup alone") << base + QStringList {"--tables", "Magic", "--backup"};
     QTest::newRow("unknown option") << base + QStringList {"--tables", "Magic", "--force"};
@@ -95,7 +97,8 @@ void TestGenerateCommand::usage()
     QFETCH(QStringList, options);
     const Run run = generate(options);
     QCOMPARE(run.exit, 2);
-    QVERIFY2(run.err.contains(QStringLiteral("Usage: dbeditor-cli generate --dir DIR")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("Usage: dbeditor-cli generate --dir DIR")),
+        qPrintable(run.err));
     QVERIFY(run.out.isEmpty());
 }
 
@@ -103,13 +106,13 @@ void TestGenerateCommand::refused_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("GEE has no Access layout")
-        << QStringList {"--engine", "gee", "--form", "access", "--tables", "Magic"} << "该引擎不支持此类数据库";
-    QTest::newRow("GOM has no SQLite layout")
-        << QStringList {"--engine", "gom", "--form", "sqlite", "--tables", "Magic"} << "该引擎不支持此类数据库";
-    QTest::newRow("no backup installed")
-        << QStringList {"--engine", "gee", "--form", "paradox", "--tables", "Magic", "--convert", "--backup"}
-        << "备份";
+    QTest::newRow("GEE has no Access layout") << QStringList {"--engine", "gee", "--form", "access",
+        "--tables", "Magic"} << "该引擎不支持此类数据库";
+    QTest::newRow("GOM has no SQLite layout") << QStringList {"--engine", "gom", "--form", "sqlite",
+        "--tables", "Magic"} << "该引擎不支持此类数据库";
+    QTest::newRow("no backup installed") << QStringList {"--engine", "gee", "--form", "paradox",
+        "--tables", "Magic", "--convert", "--backup"}
+                                         << "备份";
 #ifndef Q_OS_WIN
     QTest::newRow("Access file off Windows")
         << QStringList {"--engine", "gom", "--form", "access", "--tables", "Magic"} << "Access";
@@ -139,7 +142,8 @@ void TestGenerateCommand::generates()
         "--tables", "Magic,StdItems"});
     QCOMPARE(run.exit, 0);
     QVERIFY(run.err.isEmpty());
-    QCOMPARE(QDir(server.filePath("Gom")).entryList(QDir::Files), (QStringList {"Magic.DB", "StdItems.DB"}));
+    QCOMPARE(QDir(server.filePath("Gom")).entryList(QDir::Files),
+        (QStringList {"Magic.DB", "StdItems.DB"}));
     const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
     QVERIFY(lines[0].startsWith(QStringLiteral("created StdItems in ")));
@@ -157,7 +161,9 @@ void TestGenerateCommand::convertsIntoTheEngineFolder()
         "--tables", "StdItems", "--convert"});
     QCOMPARE(run.exit, 0);
     QVERIFY2(run.out.contains(QStringLiteral("copied 3 rows into StdItems")), qPrintable(run.out));
-    QCOMPARE(openSqliteFile(server.filePath("Gee/GEEM2.DB"))->openTable("StdItems")->readAll().size(), 3);
+    QCOMPARE(
+        openSqliteFile(server.filePath("Gee/GEEM2.DB"))->openTable("StdItems")->readAll().size(),
+        3);
 
     const Run paradox = generate({"--dir", server.path(), "--engine", "gom", "--form", "paradox",
         "--tables", "StdItems", "--convert"});
@@ -180,8 +186,9 @@ void TestGenerateCommand::convertsAndReplacesWithTheInstalledBackup()
         "--tables", "StdItems,Monster", "--convert", "--backup"});
     GenerateCommand::setBackup({});
     QCOMPARE(run.exit, 0);
-    QCOMPARE(calls, (QStringList {server.path() + QStringLiteral("|生成前_"),
-                        server.path() + QStringLiteral("|生成前_")}));
+    QCOMPARE(calls,
+        (QStringList {server.path() + QStringLiteral("|生成前_"),
+            server.path() + QStringLiteral("|生成前_")}));
     QVERIFY2(run.out.contains(QStringLiteral("replaced ")), qPrintable(run.out));
     auto items = Paradox::openTable(server.filePath("Mud2/DB/StdItems.DB"));
     QCOMPARE(items->fields().size(), 61);
@@ -207,7 +214,8 @@ void TestGenerateCommand::executable()
     QTemporaryDir server;
     QProcess process;
     process.start(QStringLiteral(DBEDITOR_CLI_PATH),
-        {"generate", "--dir", server.path(), "--engine", "gee", "--form", "sqlite", "--tables", "Monster"});
+        {"generate", "--dir", server.path(), "--engine", "gee", "--form", "sqlite", "--tables",
+            "Monster"});
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
@@ -215,10 +223,12 @@ void TestGenerateCommand::executable()
         QStringLiteral("Gee引擎SQLite数据库生成完毕！,保存目录为版本根目录下Gee目录\n").toUtf8()));
 
     process.start(QStringLiteral(DBEDITOR_CLI_PATH),
-        {"generate", "--dir", server.path(), "--engine", "gee", "--form", "sqlite", "--tables", "Monster"});
+        {"generate", "--dir", server.path(), "--engine", "gee", "--form", "sqlite", "--tables",
+            "Monster"});
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitCode(), 1);
-    QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains(QStringLiteral("已有数据表 Monster")));
+    QVERIFY(QString::fromUtf8(process.readAllStandardError())
+                .contains(QStringLiteral("已有数据表 Monster")));
 }
 
 QTEST_APPLESS_MAIN(TestGenerateCommand)

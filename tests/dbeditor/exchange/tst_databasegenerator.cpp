@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/databasegenerator.h"
 
+#include "common/gbkcodec.h"
 #include "data/paradox/paradoxencoder.h"
 #include "data/paradox/paradoxtable.h"
 #include "exchange/tablereplacer.h"
-#include "common/gbkcodec.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -128,11 +128,14 @@ void compareShared(const Table &source, const Table &target, const QString &tabl
         for (qsizetype r = 0; r < source.rows.size(); ++r) {
             QString expected = valueText(source.rows[r].values[s], source.fields[s].type);
             if (to.type == FieldType::Alpha)
-                expected = Gbk::decode(ParadoxEncoder::cutToWidth(Gbk::encodeLossy(expected), to.size));
+                expected
+                    = Gbk::decode(ParadoxEncoder::cutToWidth(Gbk::encodeLossy(expected), to.size));
             const QString actual = valueText(target.rows[r].values[t], to.type);
             if (actual != expected)
                 QFAIL(qPrintable(QStringLiteral("%1 row %2 field %3: '%4' instead of '%5'")
-                                     .arg(table).arg(r + 1).arg(to.name, actual, expected)));
+                                     .arg(table)
+                                     .arg(r + 1)
+                                     .arg(to.name, actual, expected)));
         }
     }
     QVERIFY2(shared > 0, qPrintable(table));
@@ -146,11 +149,13 @@ QMap<QString, QString> storedStatements(const QString &path)
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr)
         == SQLITE_OK) {
         sqlite3_stmt *statement = nullptr;
-        sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_master WHERE type='table'", -1,
-            &statement, nullptr);
+        sqlite3_prepare_v2(
+            db, "SELECT name, sql FROM sqlite_master WHERE type='table'", -1, &statement, nullptr);
         while (statement && sqlite3_step(statement) == SQLITE_ROW) {
-            out.insert(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))),
-                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 1))));
+            out.insert(QString::fromUtf8(
+                           reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))),
+                QString::fromUtf8(
+                    reinterpret_cast<const char *>(sqlite3_column_text(statement, 1))));
         }
         sqlite3_finalize(statement);
     }
@@ -159,8 +164,8 @@ QMap<QString, QString> storedStatements(const QString &path)
 }
 
 /// Options for a generation in `server` whose source is its Paradox tables.
-GenerationOptions optionsFor(const QString &server, Engine engine, StorageForm form,
-    const QStringList &tables)
+GenerationOptions optionsFor(
+    const QString &server, Engine engine, StorageForm form, const QStringList &tables)
 {
     GenerationOptions options;
     options.serverDirectory = server;
@@ -259,7 +264,8 @@ void TestDatabaseGenerator::paradoxLayouts_data()
     QTest::addColumn<int>("engine");
     QTest::addColumn<QString>("table");
     QTest::addColumn<int>("fields");
-    for (const auto &[engine, name] : {std::pair(Engine::Gee, "Gee"), std::pair(Engine::Gom, "Gom")}) {
+    for (const auto &[engine, name] :
+        {std::pair(Engine::Gee, "Gee"), std::pair(Engine::Gom, "Gom")}) {
         const bool gee = engine == Engine::Gee;
         QTest::addRow("%s items", name) << int(engine) << "StdItems" << (gee ? 58 : 61);
         QTest::addRow("%s monsters", name) << int(engine) << "Monster" << (gee ? 24 : 22);
@@ -277,8 +283,9 @@ void TestDatabaseGenerator::paradoxLayouts()
         = optionsFor(server.path(), Engine(engine), StorageForm::Paradox, {table});
     const GenerationResult result = DatabaseGenerator(options).run();
     QCOMPARE(result.message,
-        Engine(engine) == Engine::Gee ? QStringLiteral("Gee引擎数据库生成完毕！,保存目录为程序Gee目录下")
-                                      : QStringLiteral("Gom引擎数据库生成完毕！,保存目录为程序Gom目录下"));
+        Engine(engine) == Engine::Gee
+            ? QStringLiteral("Gee引擎数据库生成完毕！,保存目录为程序Gee目录下")
+            : QStringLiteral("Gom引擎数据库生成完毕！,保存目录为程序Gom目录下"));
     QCOMPARE(result.status, GenerationResult::Status::Done);
     const QString folder = server.filePath(Engine(engine) == Engine::Gee ? "Gee" : "Gom");
     // Only the ticked table, and no validity-check file beside it.
@@ -317,7 +324,8 @@ void TestDatabaseGenerator::sqliteStatements()
         server.path(), Engine::Gee, StorageForm::Sqlite, {"Magic", "StdItems", "Monster"});
     const GenerationResult result = DatabaseGenerator(options).run();
     QCOMPARE(result.status, GenerationResult::Status::Done);
-    QCOMPARE(result.message, QStringLiteral("Gee引擎SQLite数据库生成完毕！,保存目录为版本根目录下Gee目录"));
+    QCOMPARE(result.message,
+        QStringLiteral("Gee引擎SQLite数据库生成完毕！,保存目录为版本根目录下Gee目录"));
     const QString path = server.filePath(QStringLiteral("Gee/GEEM2.DB"));
     QCOMPARE(result.created, QStringList {path});
     const QMap<QString, QString> stored = storedStatements(path);
@@ -374,8 +382,8 @@ void TestDatabaseGenerator::existingTargetsRefused()
         file->execute(QStringLiteral("Create table Monster(Name string(30))"));
     }
     const QByteArray sqliteBefore = bytesOf(gee + QStringLiteral("/GEEM2.DB"));
-    GenerationResult result = DatabaseGenerator(optionsFor(server.path(), Engine::Gee,
-                                                    StorageForm::Sqlite, {"StdItems", "Monster"}))
+    GenerationResult result = DatabaseGenerator(
+        optionsFor(server.path(), Engine::Gee, StorageForm::Sqlite, {"StdItems", "Monster"}))
                                   .run();
     QCOMPARE(result.status, GenerationResult::Status::Refused);
     QVERIFY2(result.message.contains(QStringLiteral("Monster")), qPrintable(result.message));
@@ -383,9 +391,12 @@ void TestDatabaseGenerator::existingTargetsRefused()
     QCOMPARE(storedStatements(gee + QStringLiteral("/GEEM2.DB")).keys(), QStringList {"Monster"});
 
     // A file without those tables takes them.
-    result = DatabaseGenerator(optionsFor(server.path(), Engine::Gee, StorageForm::Sqlite, {"Magic"})).run();
+    result
+        = DatabaseGenerator(optionsFor(server.path(), Engine::Gee, StorageForm::Sqlite, {"Magic"}))
+              .run();
     QCOMPARE(result.status, GenerationResult::Status::Done);
-    QCOMPARE(storedStatements(gee + QStringLiteral("/GEEM2.DB")).keys(), (QStringList {"Magic", "Monster"}));
+    QCOMPARE(storedStatements(gee + QStringLiteral("/GEEM2.DB")).keys(),
+        (QStringList {"Magic", "Monster"}));
 
     const QString gom = server.filePath(QStringLiteral("Gom"));
     QVERIFY(QDir().mkpath(gom));
@@ -393,7 +404,8 @@ void TestDatabaseGenerator::existingTargetsRefused()
     QVERIFY(mdb.open(QIODevice::WriteOnly));
     mdb.write("an older file");
     mdb.close();
-    GenerationOptions options = optionsFor(server.path(), Engine::Gom, StorageForm::Access, {"Magic"});
+    GenerationOptions options
+        = optionsFor(server.path(), Engine::Gom, StorageForm::Access, {"Magic"});
     bool created = false;
     options.createAccessFile = [&created](const QString &path) {
         created = true;
@@ -440,8 +452,8 @@ void TestDatabaseGenerator::sqliteSetIsWholeOrNothing()
         QVERIFY(QDir().mkpath(server.filePath(QStringLiteral("Gee"))));
         openSqliteFile(path, true)->execute(QStringLiteral("Create table Notes(Text string(30))"));
     }
-    GenerationOptions options = optionsFor(server.path(), Engine::Gee, StorageForm::Sqlite,
-        TableLayouts::tableNames());
+    GenerationOptions options
+        = optionsFor(server.path(), Engine::Gee, StorageForm::Sqlite, TableLayouts::tableNames());
     options.importExisting = true;
     const GenerationResult result = DatabaseGenerator(options).run();
     QCOMPARE(result.status, GenerationResult::Status::Failed);
@@ -472,8 +484,8 @@ void TestDatabaseGenerator::importIntoSqlite()
         QSKIP("the real server files are not beside the project");
     QTemporaryDir server;
     copyFixture(fixture, server.path());
-    GenerationOptions options = optionsFor(server.path(), Engine::Gee, StorageForm::Sqlite,
-        TableLayouts::tableNames());
+    GenerationOptions options
+        = optionsFor(server.path(), Engine::Gee, StorageForm::Sqlite, TableLayouts::tableNames());
     options.importExisting = true;
     options.source.form = StorageForm(sourceForm);
     if (!fileName.isEmpty()) {
@@ -505,8 +517,8 @@ void TestDatabaseGenerator::accessThroughTheSeam()
 {
     QTemporaryDir server;
     makeServer(server.path(), smallServer);
-    GenerationOptions options = optionsFor(server.path(), Engine::Gom, StorageForm::Access,
-        {"StdItems", "Magic"});
+    GenerationOptions options
+        = optionsFor(server.path(), Engine::Gom, StorageForm::Access, {"StdItems", "Magic"});
     options.importExisting = true;
     QStringList made;
     // The stand-in for the driver's create function makes an SQLite file, which takes the same
@@ -517,13 +529,15 @@ void TestDatabaseGenerator::accessThroughTheSeam()
     };
     GenerationResult result = DatabaseGenerator(options).run();
     QCOMPARE(result.status, GenerationResult::Status::Done);
-    QCOMPARE(result.message, QStringLiteral("Gom引擎Access数据库生成完毕！,保存目录为版本根目录下Gom目录"));
+    QCOMPARE(result.message,
+        QStringLiteral("Gom引擎Access数据库生成完毕！,保存目录为版本根目录下Gom目录"));
     const QString path = server.filePath(QStringLiteral("Gom/HeroDB.MDB"));
     QCOMPARE(made, QStringList {path});
     const QMap<QString, QString> stored = storedStatements(path);
     QCOMPARE(stored.keys(), (QStringList {"Magic", "StdItems"}));
     QString expected = TableLayouts::createStatement(Engine::Gom, QStringLiteral("StdItems"));
-    QCOMPARE(stored.value(QStringLiteral("StdItems")), expected.replace(0, 12, QStringLiteral("CREATE TABLE")));
+    QCOMPARE(stored.value(QStringLiteral("StdItems")),
+        expected.replace(0, 12, QStringLiteral("CREATE TABLE")));
     auto file = openSqliteFile(path);
     const Table items = readTable(*file->openTable(QStringLiteral("StdItems")));
     compareShared(paradoxTable(server.filePath(QStringLiteral("Mud2/DB/StdItems.DB"))), items,
@@ -542,7 +556,8 @@ void TestDatabaseGenerator::accessRefusedOffWindows()
                                         .run();
     QCOMPARE(result.status, GenerationResult::Status::Refused);
     QVERIFY2(result.message.contains(QStringLiteral("Access")), qPrintable(result.message));
-    QCOMPARE(QDir(server.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList {});
+    QCOMPARE(
+        QDir(server.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList {});
 }
 #endif
 
@@ -565,8 +580,8 @@ void TestDatabaseGenerator::conversion()
     for (const QString &table : TableLayouts::tableNames())
         before[table] = paradoxTable(live + table + QStringLiteral(".DB"));
 
-    GenerationOptions options = optionsFor(server.path(), Engine(engine), StorageForm::Paradox,
-        TableLayouts::tableNames());
+    GenerationOptions options = optionsFor(
+        server.path(), Engine(engine), StorageForm::Paradox, TableLayouts::tableNames());
     options.importExisting = true;
     QStringList log;
     const BackupFunction backup = copyingBackup(server.path(), &log);
@@ -584,8 +599,8 @@ void TestDatabaseGenerator::conversion()
     const GenerationResult result = DatabaseGenerator(options).run();
     QVERIFY2(result.status == GenerationResult::Status::Done, qPrintable(result.message));
     QCOMPARE(log,
-        (QStringList {"backup", "生成前_", "release StdItems", "reopen StdItems", "backup", "生成前_",
-            "release Monster", "reopen Monster", "backup", "生成前_", "release Magic",
+        (QStringList {"backup", "生成前_", "release StdItems", "reopen StdItems", "backup",
+            "生成前_", "release Monster", "reopen Monster", "backup", "生成前_", "release Magic",
             "reopen Magic"}));
 
     const QString folder = DatabaseGenerator::targetFolder(server.path(), Engine(engine));
@@ -600,9 +615,12 @@ void TestDatabaseGenerator::conversion()
     }
     QCOMPARE(result.replaced.size(), 3);
     // The backups hold the tables as they were.
-    const QStringList backups = QDir(live + QStringLiteral("Back")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList backups
+        = QDir(live + QStringLiteral("Back")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     QCOMPARE(backups.size(), 3);
-    QCOMPARE(paradoxTable(live + QStringLiteral("Back/") + backups.first() + QStringLiteral("/StdItems.DB")).rows.size(),
+    QCOMPARE(paradoxTable(
+                 live + QStringLiteral("Back/") + backups.first() + QStringLiteral("/StdItems.DB"))
+                 .rows.size(),
         before[QStringLiteral("StdItems")].rows.size());
 }
 
@@ -635,12 +653,18 @@ void TestDatabaseGenerator::conversionRefused_data()
 {
     QTest::addColumn<QString>("situation");
     QTest::addColumn<QString>("mentions");
-    QTest::newRow("editor on SQLite") << "sqlite" << "Paradox";
-    QTest::newRow("nothing open") << "none" << "Paradox";
-    QTest::newRow("index beside the table") << "index" << "Monster.PX";
-    QTest::newRow("memo beside the table") << "memo" << "Magic.MB";
-    QTest::newRow("no backup to make") << "no backup" << "备份";
-    QTest::newRow("live table missing") << "missing" << "Magic.DB";
+    QTest::newRow("editor on SQLite") << "sqlite"
+                                      << "Paradox";
+    QTest::newRow("nothing open") << "none"
+                                  << "Paradox";
+    QTest::newRow("index beside the table") << "index"
+                                            << "Monster.PX";
+    QTest::newRow("memo beside the table") << "memo"
+                                           << "Magic.MB";
+    QTest::newRow("no backup to make") << "no backup"
+                                       << "备份";
+    QTest::newRow("live table missing") << "missing"
+                                        << "Magic.DB";
 }
 
 void TestDatabaseGenerator::conversionRefused()
@@ -650,8 +674,8 @@ void TestDatabaseGenerator::conversionRefused()
     QTemporaryDir server;
     makeServer(server.path(), smallServer);
     const QString db = server.filePath(QStringLiteral("Mud2/DB/"));
-    GenerationOptions options = optionsFor(server.path(), Engine::Gee, StorageForm::Paradox,
-        TableLayouts::tableNames());
+    GenerationOptions options
+        = optionsFor(server.path(), Engine::Gee, StorageForm::Paradox, TableLayouts::tableNames());
     options.importExisting = true;
     options.backup = copyingBackup(server.path());
     if (situation == QLatin1String("sqlite"))
@@ -698,12 +722,13 @@ void TestDatabaseGenerator::conversionStops()
         rows[QStringLiteral("StdItems")][1][QStringLiteral("Looks")] = 1.5; // GOM's Looks is Long
     makeServer(server.path(), rows);
     const QString db = server.filePath(QStringLiteral("Mud2/DB/"));
-    GenerationOptions options = optionsFor(server.path(), Engine::Gom, StorageForm::Paradox,
-        {"StdItems", "Magic"});
+    GenerationOptions options
+        = optionsFor(server.path(), Engine::Gom, StorageForm::Paradox, {"StdItems", "Magic"});
     options.importExisting = true;
     options.backup = copyingBackup(server.path());
     if (cause == QLatin1String("backup"))
-        options.backup = [](const QString &) { return std::optional<QString>(QStringLiteral("disk full")); };
+        options.backup
+            = [](const QString &) { return std::optional<QString>(QStringLiteral("disk full")); };
     if (cause == QLatin1String("writer")) {
         // Another program adds an item after the rows were read.
         options.progress = [&db](const GenerationProgress &progress) {
@@ -791,7 +816,8 @@ void TestDatabaseGenerator::killedAtAnyStep()
         ++runs;
         for (const QString &table : oldBytes.keys()) {
             // The live table is replaced from the moment its rename was reported.
-            const bool replaced = reports.mid(0, i + 1).contains(QStringLiteral("LiveReplaced ") + table);
+            const bool replaced
+                = reports.mid(0, i + 1).contains(QStringLiteral("LiveReplaced ") + table);
             const QString path = server + live + table + QStringLiteral(".DB");
             if (!replaced) {
                 QVERIFY2(bytesOf(path) == oldBytes[table],
@@ -809,9 +835,11 @@ void TestDatabaseGenerator::killedAtAnyStep()
     const QString again = dir.filePath(QStringLiteral("again"));
     copyFixture(QStringLiteral("gee-server"), again);
     QVERIFY(runChildAt(again, QStringLiteral("CopyWritten"), 1).first);
-    QVERIFY(QFile::exists(TableReplacer::pendingPath(again + live + QStringLiteral("StdItems.DB"))));
+    QVERIFY(
+        QFile::exists(TableReplacer::pendingPath(again + live + QStringLiteral("StdItems.DB"))));
     QVERIFY(!runChildAt(again, QString(), 0).first);
-    QVERIFY(!QFile::exists(TableReplacer::pendingPath(again + live + QStringLiteral("StdItems.DB"))));
+    QVERIFY(
+        !QFile::exists(TableReplacer::pendingPath(again + live + QStringLiteral("StdItems.DB"))));
     QCOMPARE(paradoxTable(again + live + QStringLiteral("StdItems.DB")).fields.size(), 58);
 }
 

@@ -25,8 +25,8 @@ private Q_SLOTS:
 void TestRowCopier::byName()
 {
     // Another order, another case, a field only the source has and one only the target has.
-    const QList<Field> source = {field("NAME", FieldType::Alpha, 30), field("Light", FieldType::Number),
-        field("idx", FieldType::Long)};
+    const QList<Field> source = {field("NAME", FieldType::Alpha, 30),
+        field("Light", FieldType::Number), field("idx", FieldType::Long)};
     const QList<Field> target = {field("Idx", FieldType::Long), field("Name", FieldType::Alpha, 30),
         field("Job", FieldType::Long)};
     const RowCopier copier(QStringLiteral("StdItems"), source, target);
@@ -53,7 +53,8 @@ void TestRowCopier::values_data()
                                      << field("V", FieldType::Short) << QVariant();
     // 13 Chinese characters are 26 GBK bytes: the 18-byte field keeps 9 of them.
     QTest::newRow("text cut to the width")
-        << field("V", FieldType::Alpha, 30) << QVariant(QStringLiteral("一二三四五六七八九十百千万"))
+        << field("V", FieldType::Alpha, 30)
+        << QVariant(QStringLiteral("一二三四五六七八九十百千万"))
         << field("V", FieldType::Alpha, 18) << QVariant(QStringLiteral("一二三四五六七八九"));
     QTest::newRow("text kept whole in SQL text")
         << field("V", FieldType::Alpha, 30) << QVariant(QStringLiteral("abcdefghijklmnopqrstuvwxy"))
@@ -91,7 +92,9 @@ void TestRowCopier::errorNamesTableRowAndField()
     QVERIFY2(message.contains(QStringLiteral("第 42 行")), qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("Looks")), qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("1.5")), qPrintable(message));
-    QCOMPARE(failureOf([&] { copier.convert(Row {{QStringLiteral("x"), 3e9}, 0}, 1); }),
+    QCOMPARE(failureOf([&] {
+        copier.convert(Row {{QStringLiteral("x"), 3e9}, 0}, 1);
+    }),
         QStringLiteral("InvalidValue"));
 }
 

@@ -60,8 +60,8 @@ void TestTableReplacer::companions_data()
     QTest::newRow("none") << QStringList {} << QStringList {};
     QTest::newRow("primary index") << QStringList {"StdItems.PX"} << QStringList {"StdItems.PX"};
     QTest::newRow("memo, other case") << QStringList {"stditems.mb"} << QStringList {"stditems.mb"};
-    QTest::newRow("secondary indexes")
-        << QStringList {"StdItems.X02", "StdItems.Y0A"} << QStringList {"StdItems.X02", "StdItems.Y0A"};
+    QTest::newRow("secondary indexes") << QStringList {"StdItems.X02", "StdItems.Y0A"}
+                                       << QStringList {"StdItems.X02", "StdItems.Y0A"};
     QTest::newRow("not companions")
         << QStringList {"StdItems.VAL", "Monster.PX", "StdItems.DB.converting", "StdItems.XYZ"}
         << QStringList {};
@@ -105,17 +105,16 @@ void TestTableReplacer::replaces()
         seen << QStringLiteral("reopen");
         QCOMPARE(bytesOf(live), bytesOf(fresh));
     };
-    request.progress = [&](const GenerationProgress &progress) {
-        seen << QString::number(int(progress.step));
-    };
+    request.progress
+        = [&](const GenerationProgress &progress) { seen << QString::number(int(progress.step)); };
     TableReplacer::replace(request);
 
     using Step = GenerationProgress::Step;
     QCOMPARE(seen,
-        (QStringList {QString::number(int(Step::CopyWritten)), QString::number(int(Step::CopyChecked)),
-            QStringLiteral("release"), QString::number(int(Step::LiveReleased)),
-            QString::number(int(Step::LiveReplaced)), QStringLiteral("reopen"),
-            QString::number(int(Step::LiveReopened))}));
+        (QStringList {QString::number(int(Step::CopyWritten)),
+            QString::number(int(Step::CopyChecked)), QStringLiteral("release"),
+            QString::number(int(Step::LiveReleased)), QString::number(int(Step::LiveReplaced)),
+            QStringLiteral("reopen"), QString::number(int(Step::LiveReopened))}));
     QCOMPARE(bytesOf(live), bytesOf(fresh));
     QVERIFY(QFile::exists(fresh));
     QVERIFY(!QFile::exists(TableReplacer::pendingPath(live)));

@@ -198,7 +198,8 @@ void TestConversionDialog::convertsEveryRowOfTheFilteredTable()
     dialog->importBox()->setChecked(true);
     dialog->startButton()->click();
 
-    QCOMPARE(m_prompt->texts(), QStringList {QStringLiteral("Gom引擎数据库生成完毕！,保存目录为程序Gom目录下")});
+    QCOMPARE(m_prompt->texts(),
+        QStringList {QStringLiteral("Gom引擎数据库生成完毕！,保存目录为程序Gom目录下")});
     QCOMPARE(backups, QStringList {QStringLiteral("生成前_")});
     auto live = Paradox::openTable(server + QStringLiteral("/Mud2/DB/StdItems.DB"));
     QCOMPARE(live->fields().size(), 61);
@@ -233,7 +234,8 @@ void TestConversionDialog::refusesWhileOnAnotherForm()
     dialog->startButton()->click();
     QCOMPARE(m_prompt->shown.size(), 1);
     QCOMPARE(m_prompt->shown[0].kind, PromptRecorder::Shown::Message);
-    QVERIFY2(m_prompt->shown[0].text.contains(QStringLiteral("Paradox")), qPrintable(m_prompt->shown[0].text));
+    QVERIFY2(m_prompt->shown[0].text.contains(QStringLiteral("Paradox")),
+        qPrintable(m_prompt->shown[0].text));
     QVERIFY(!QFileInfo::exists(server + QStringLiteral("/Gee")));
 }
 
