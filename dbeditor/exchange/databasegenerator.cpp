@@ -13,8 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
-
 namespace {
 
 QString tr(const char *text)

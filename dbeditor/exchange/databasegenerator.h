@@ -8,7 +8,6 @@
 
 #include <map>
 
-class RowCopier;
 class TableStorage;
 
 /// Makes the tables of a GEE or GOM server in one storage form, in the "Gee" or "Gom" folder of

@@ -36,7 +36,7 @@ struct GenerationProgress
         TableCreated, ///< an empty table of the layout exists (`path`)
         BackupMade, ///< the backup before replacing `table` succeeded
         RowCopied, ///< row `row` of `rows` is in the new table (in memory or a transaction)
-        TableFilled, ///< every row is in the new table's file
+        TableFilled, ///< every row is in the new table (an SQL file's, in the run's transaction)
         CopyWritten, ///< the filled table is beside the live one under a temporary name
         CopyChecked, ///< that copy reads back with every row
         LiveReleased, ///< the editor let go of the live table
