@@ -98,7 +98,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         err << "dbeditor-cli backup: " << result.error << '\n';
         return 1;
     }
-    out << QDir::toNativeSeparators(result.folder) << '\n';
+    out << QDir::toNativeSeparators(QFileInfo(result.folder).absoluteFilePath()) << '\n';
     return 0;
 }
 

@@ -51,6 +51,10 @@ QList<Copy> filesOf(const BackupSource &source, QString &error)
         return copies;
     }
     const QString dir = withSlash(source.directory);
+    if (!QFileInfo(dir).isDir()) {
+        error = tr("找不到数据库目录 %1").arg(QDir::toNativeSeparators(source.directory));
+        return copies;
+    }
     if (source.form == StorageForm::Paradox) {
         for (const char *table : {"Magic", "Monster", "StdItems"}) {
             const QString tablePath

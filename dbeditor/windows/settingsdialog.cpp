@@ -156,6 +156,7 @@ QWidget *SettingsDialog::buildGeneralPage()
     grid->addWidget(spare1, 4, 1);
     auto *spare2 = new QGroupBox(tr("备用"), page);
     spare2->setObjectName(QStringLiteral("spare2"));
+    spare2->setMinimumHeight(50);
     grid->addWidget(spare2, 5, 0, 1, 2);
 
     connect(m_minutes, &QSpinBox::valueChanged, this, [this] {

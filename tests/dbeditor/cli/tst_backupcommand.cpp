@@ -90,7 +90,9 @@ void TestBackupCommand::paradox()
     QCOMPARE(run.err, QString());
     QVERIFY(run.out.endsWith(u'\n'));
     const QString folder = QDir::fromNativeSeparators(run.out.trimmed());
-    QCOMPARE(QFileInfo(folder).absolutePath(), QDir(m_db + QStringLiteral("/Back")).absolutePath());
+    QVERIFY(QFileInfo(folder).isAbsolute());
+    QCOMPARE(QFileInfo(folder).absolutePath(),
+             QDir(m_db + QStringLiteral("/Back")).absolutePath());
     QVERIFY(QFileInfo(folder).fileName().startsWith(prefix + QStringLiteral("20")));
     QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
         QStringList({"Magic.DB", "Monster.DB", "StdItems.DB"}));
@@ -140,7 +142,7 @@ void TestBackupCommand::nothingToBackUp_data()
     QTest::newRow("no tables") << QStringList({"--dir", "server"}) << "没有数据表文件";
     QTest::newRow("no SQLite file")
         << QStringList({"--dir", "server", "--form", "sqlite"}) << "找不到数据库文件";
-    QTest::newRow("no such folder") << QStringList({"--dir", "elsewhere"}) << "elsewhere";
+    QTest::newRow("no such folder") << QStringList({"--dir", "elsewhere"}) << "找不到数据库目录";
     QTest::newRow("prefix with a separator")
         << QStringList({"--dir", "server", "--prefix", "../"}) << "../";
 }
