@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/clicommands.h"
 
+#include "cli/backupcommand.h"
 #include "cli/describecommand.h"
 #include "cli/dumpcommand.h"
 #include "presentation/unitexpcalc.h"
@@ -47,6 +48,9 @@ constexpr CliCommand Commands[] = {
     {u"dump", DumpCommand::synopsis, -1, u"print a table as CSV (UTF-8)", DumpCommand::run},
     {u"describe", DescribeCommand::synopsis, -1,
      u"print the description lines of the item whose Idx is N (UTF-8)", DescribeCommand::run},
+    {u"backup", BackupCommand::synopsis, -1,
+     u"copy the database into a new time-stamped folder under Back and print that folder",
+     BackupCommand::run},
 };
 
 QString callOf(const CliCommand &command)

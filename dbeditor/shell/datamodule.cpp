@@ -149,13 +149,16 @@ void DataModule::OpenParadoxTables(const QString &databaseDirectory)
     for (TableId table : {TableId::Skills, TableId::Monsters, TableId::Items})
         OpenParadoxTable(table, StorageForms::paradoxTablePath(databaseDirectory, tableName(table)));
     m_database.reset();
+    m_loaded = BackupSource{StorageForm::Paradox, databaseDirectory, {}};
     setMode(1);
     Q_EMIT bindingsChanged();
 }
 
 void DataModule::OpenAccessFile(const QString &databaseDirectory)
 {
-    ConnectFileDatabase(StorageForm::Access, existingFile(databaseDirectory, m_state.accessFileName));
+    const QString path = existingFile(databaseDirectory, m_state.accessFileName);
+    ConnectFileDatabase(StorageForm::Access, path);
+    m_loaded = BackupSource{StorageForm::Access, databaseDirectory, path};
     setMode(2);
     setStatus(tr("Access数据库"));
     Q_EMIT bindingsChanged();
@@ -164,7 +167,9 @@ void DataModule::OpenAccessFile(const QString &databaseDirectory)
 
 void DataModule::OpenSqliteFile(const QString &databaseDirectory)
 {
-    ConnectFileDatabase(StorageForm::Sqlite, existingFile(databaseDirectory, m_state.sqliteFileName));
+    const QString path = existingFile(databaseDirectory, m_state.sqliteFileName);
+    ConnectFileDatabase(StorageForm::Sqlite, path);
+    m_loaded = BackupSource{StorageForm::Sqlite, databaseDirectory, path};
     setMode(3);
     setStatus(tr("SQLite数据库"));
     Q_EMIT bindingsChanged();

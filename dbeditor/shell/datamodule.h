@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "shell/databasebackup.h"
 #include "shell/editorstate.h"
 #include "data/storage/storageform.h"
 
@@ -8,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class Dataset;
 class DatabaseFile;
@@ -47,6 +49,8 @@ public:
     Dataset *fileTable(TableId table) const;
     /// Status panel 1: "BDE数据库", "Access数据库", "SQLite数据库" or empty.
     QString statusText() const { return m_status; }
+    /// The form, directory and file of the last successful open: what a backup copies.
+    std::optional<BackupSource> loadedDatabase() const { return m_loaded; }
 
 Q_SIGNALS:
     /// The current datasets changed: grids and navigators bind again.
@@ -71,4 +75,5 @@ private:
     std::array<std::unique_ptr<Dataset>, 3> m_file;
     std::shared_ptr<DatabaseFile> m_database;
     QString m_status;
+    std::optional<BackupSource> m_loaded;
 };

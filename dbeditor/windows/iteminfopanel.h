@@ -19,6 +19,8 @@ public:
 
     /// 0 shows the text lines, 1 the record view bound to `dataset`; other modes change nothing.
     void setMode(int mode, Dataset *dataset);
+    /// The mode last set: 0 text lines, 1 record view.
+    int mode() const { return m_mode; }
     void setLines(const QStringList &lines);
     QStringList lines() const;
     QListWidget *textView() const { return m_text; }
@@ -28,4 +30,5 @@ private:
     QListWidget *m_text = nullptr;
     QTableView *m_record = nullptr;
     RecordModel *m_model = nullptr;
+    int m_mode = 0;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/mainwindow.h"
 
+#include "shell/backupschedule.h"
 #include "shell/captions.h"
 #include "windows/categorynotebook.h"
 #include "data/datasetmodel.h"
@@ -19,7 +20,9 @@
 #include "data/serverpaths.h"
 #include "shell/settingnames.h"
 #include "shell/settingsinitialiser.h"
+#include "windows/frozencolumnsdialog.h"
 #include "windows/schemeeditor.h"
+#include "windows/settingsdialog.h"
 #include "windows/tablepage.h"
 #include "shell/texthelpers.h"
 #include "common/prompt.h"
@@ -29,6 +32,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -89,6 +93,7 @@ MainWindow::MainWindow(const QString &serverOverride, QWidget *parent)
     : QMainWindow(parent)
     , m_data(m_store, m_state)
     , m_serverOverride(serverOverride)
+    , m_backups(new BackupSchedule(m_store, this))
 {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(tr("Tarnel数据库编辑器（内部版）"));
@@ -128,6 +133,7 @@ MainWindow::MainWindow(const QString &serverOverride, QWidget *parent)
     });
     buildCategories();
     m_dropDowns = new DropDownEditors(page(TableId::Items)->grid(), m_store, this);
+    buildDialogs();
 
     // The skills page's side panel is empty; its box only shows it and remembers.
     connect(page(TableId::Skills), &TablePage::sidePanelToggled, this, [this](bool shown) {
@@ -226,6 +232,107 @@ void MainWindow::buildCategories()
     };
 }
 
+void MainWindow::buildDialogs()
+{
+    connect(m_backups, &BackupSchedule::backupDue, this, &MainWindow::periodicBackup);
+    connect(m_backups, &BackupSchedule::stateChanged, m_status[3], &QLabel::setText);
+    connect(m_backups, &BackupSchedule::countdownChanged, m_status[5], &QLabel::setText);
+    connect(m_backups, &BackupSchedule::switchChanged, m_autoBackupAction, &QAction::setChecked);
+
+    m_settingsDialog = new SettingsDialog(m_store, m_state, this);
+    connect(m_settingsDialog, &SettingsDialog::connectionFormChosen, this,
+            [this] { ErrorGuard::run([this] { LinK_DB(); }); });
+    connect(m_settingsDialog, &SettingsDialog::itemInfoModeChosen, this,
+            [this](int mode) { ErrorGuard::run([this, mode] { setItemInfoMode(mode); }); });
+    connect(m_settingsDialog, &SettingsDialog::downKeyAppendsChanged, this, [this](bool on) {
+        for (TableId table : allTables)
+            page(table)->grid()->setAppendAllowed(on);
+    });
+    connect(m_settingsDialog, &SettingsDialog::autoBackupSwitched, this,
+            [this] { ErrorGuard::run([this] { BF_ZX(); }); });
+    connect(m_settingsDialog, &SettingsDialog::periodSaved, m_backups,
+            &BackupSchedule::setCountdown);
+    connect(m_settingsDialog, &SettingsDialog::fieldEditorSwitched, this,
+            [this](DropDownEditors::Editor editor) {
+                ErrorGuard::run([this, editor] {
+                    switch (editor) {
+                    case DropDownEditors::Editor::Colour:
+                        m_dropDowns->AttachColorEditor();
+                        break;
+                    case DropDownEditors::Editor::Anicount:
+                        m_dropDowns->AttachAnicountEditor();
+                        break;
+                    case DropDownEditors::Editor::StdMode:
+                        m_dropDowns->AttachStdModeEditor();
+                        break;
+                    case DropDownEditors::Editor::Need:
+                        m_dropDowns->AttachNeedEditor();
+                        break;
+                    }
+                });
+            });
+
+    m_frozenColumns = new FrozenColumnsDialog(
+        m_store,
+        {page(TableId::Items)->grid(), page(TableId::Monsters)->grid(),
+         page(TableId::Skills)->grid()},
+        this);
+}
+
+BackupResult MainWindow::AutoBack(const QString &prefix)
+{
+    const auto loaded = m_data.loadedDatabase();
+    if (!loaded) {
+        BackupResult result;
+        result.error = tr("尚未加载数据库，没有可备份的文件");
+        return result;
+    }
+    return DatabaseBackup::AutoBack(*loaded, prefix);
+}
+
+void MainWindow::BF_ZX()
+{
+    m_backups->BF_ZX();
+}
+
+void MainWindow::manualBackup()
+{
+    const BackupResult result = AutoBack(tr("手动_"));
+    if (result.ok) {
+        Notify(tr("备份完成！\r\n%1").arg(QDir::toNativeSeparators(result.folder)),
+               m_state.promptMode, 1);
+    } else {
+        // A failed backup is always told, whatever the prompt mode.
+        Prompt::instance().message(this, tr("提示"), tr("备份失败！\r\n%1").arg(result.error),
+                                   Prompt::Icon::Warning);
+    }
+}
+
+void MainWindow::periodicBackup()
+{
+    const BackupResult result = AutoBack(QString());
+    if (!result.ok) {
+        m_status[6]->setText(tr("自动备份失败：%1").arg(result.error));
+        m_backupFailureShown = true;
+    } else if (m_backupFailureShown) {
+        m_status[6]->clear();
+        m_backupFailureShown = false;
+    }
+}
+
+void MainWindow::toggleAutoBackup()
+{
+    m_store.writeFlag(Setting::autoBackup, !m_store.readFlag(Setting::autoBackup));
+    BF_ZX();
+}
+
+void MainWindow::setItemInfoMode(int mode)
+{
+    m_itemInfo->setMode(mode, m_data.currentDataset(TableId::Items));
+    if (mode == 0)
+        rebuildItemInfo();
+}
+
 void MainWindow::ApplyCaptions(TableId table, const QString &valueName)
 {
     DatasetModel *model = page(table)->grid()->model();
@@ -319,21 +426,29 @@ void MainWindow::buildMenu()
     file->addAction(tr("版 本 切 换"));
     bar->addMenu(tr("编  辑"));
     QMenu *other = bar->addMenu(tr("其他功能"));
-    other->addAction(tr("手动备份"));
-    QAction *autoBackup = other->addAction(tr("自动备份"));
-    autoBackup->setCheckable(true);
+    connect(other->addAction(tr("手动备份")), &QAction::triggered, this,
+            [this] { ErrorGuard::run([this] { manualBackup(); }); });
+    m_autoBackupAction = other->addAction(tr("自动备份"));
+    m_autoBackupAction->setCheckable(true);
+    connect(m_autoBackupAction, &QAction::triggered, this, [this] {
+        // The check mark follows the stored switch, not the click.
+        m_autoBackupAction->setChecked(!m_autoBackupAction->isChecked());
+        ErrorGuard::run([this] { toggleAutoBackup(); });
+    });
     other->addAction(tr("字段计算器"));
     other->addAction(tr("补丁计算器"));
     QMenu *convert = bar->addMenu(tr("数据库转换与生成"));
     convert->addAction(tr("转换与生成"));
     convert->addAction(tr("数据库结构"));
     QMenu *settings = bar->addMenu(tr("设 置"));
-    settings->addAction(tr("软 件 设 置"));
+    connect(settings->addAction(tr("软 件 设 置")), &QAction::triggered, this,
+            [this] { m_settingsDialog->exec(); });
     connect(settings->addAction(tr("自定义中文")), &QAction::triggered, this,
             [this] { m_schemeEditor->exec(); });
     connect(settings->addAction(tr("初始化软件配置")), &QAction::triggered, this,
             &MainWindow::reinitialise);
-    bar->addAction(tr("锁定数据"));
+    connect(bar->addAction(tr("锁定数据")), &QAction::triggered, this,
+            [this] { m_frozenColumns->exec(); });
 
     QMenu *connection = bar->addMenu(tr("数据库连接切换"));
     auto *group = new QActionGroup(connection);
@@ -436,6 +551,9 @@ void MainWindow::bindPages()
 {
     for (TableId table : allTables)
         page(table)->setDataset(m_data.currentDataset(table));
+    // The one place the record view follows the items table, whatever switched the form.
+    if (m_itemInfo->mode() == 1)
+        m_itemInfo->setMode(1, m_data.currentDataset(TableId::Items));
 }
 
 void MainWindow::widenNameColumns()
@@ -491,9 +609,11 @@ void MainWindow::ApplyStoredViewSettings()
             page(table)->grid()->setAppendAllowed(false);
     }
     m_state.backupBeforeImport = m_store.readFlag(Setting::backupBeforeImport);
-    if (!m_store.readFlag(Setting::autoBackup)) {
+    if (m_store.readFlag(Setting::autoBackup)) {
+        BF_ZX();
+    } else {
         m_status[3]->setText(tr("手动备份"));
-        m_status[5]->setText(tr("0 秒"));
+        m_status[5]->setText(BackupSchedule::countdownText(0));
     }
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "shell/databasebackup.h"
 #include "shell/datamodule.h"
 #include "shell/editorstate.h"
 #include "shell/searchstate.h"
@@ -11,9 +12,12 @@
 
 #include <array>
 
+class BackupSchedule;
 class CategoryNotebook;
 class DropDownEditors;
 class FaqWindow;
+class FrozenColumnsDialog;
+class SettingsDialog;
 class ItemInfoPanel;
 class SchemeEditor;
 class FolderEdit;
@@ -60,6 +64,24 @@ public:
     void rebuildItemInfo();
     /// `KZL1`: shows or hides the item side panel, in the stored information mode.
     void showItemPanel(bool shown);
+    /// `AutoBack`: one backup of the database of the last successful load into a new folder
+    /// "Back/<prefix><time stamp>" of its database directory. Callers that are about to change
+    /// data stop when it failed.
+    BackupResult AutoBack(const QString &prefix);
+    /// `BF_ZX`: starts or stops the periodic backup from the stored settings.
+    void BF_ZX();
+    /// "手动备份": a backup with the prefix "手动_", and a notice of how it went.
+    void manualBackup();
+    /// "自动备份": turns the stored switch over and follows it.
+    void toggleAutoBackup();
+    /// The item side panel's view: 0 the description lines, 1 the record view.
+    void setItemInfoMode(int mode);
+    BackupSchedule *backupSchedule() const { return m_backups; }
+    SettingsDialog *settingsDialog() const { return m_settingsDialog; }
+    FrozenColumnsDialog *frozenColumnsDialog() const { return m_frozenColumns; }
+    DropDownEditors *dropDownEditors() const { return m_dropDowns; }
+    QAction *autoBackupAction() const { return m_autoBackupAction; }
+
     /// The application-wide error handler: explains the three engine conditions, drops the rest.
     void handleError(const QString &message, ToolkitError::Kind kind);
 
@@ -86,6 +108,8 @@ private:
     void setConnectionChecked(int mode);
     void serverDirectoryChanged();
     void buildCategories();
+    void buildDialogs();
+    void periodicBackup();
 
     SettingsStore m_store;
     EditorState m_state;
@@ -105,4 +129,10 @@ private:
     ItemInfoPanel *m_itemInfo = nullptr;
     DropDownEditors *m_dropDowns = nullptr;
     QPushButton *m_showAll = nullptr;
+    BackupSchedule *m_backups = nullptr;
+    QAction *m_autoBackupAction = nullptr;
+    SettingsDialog *m_settingsDialog = nullptr;
+    FrozenColumnsDialog *m_frozenColumns = nullptr;
+    /// Status panel 6 shows why the last periodic backup failed.
+    bool m_backupFailureShown = false;
 };
