@@ -2,7 +2,10 @@
 #include "cli/clicommands.h"
 
 #include "cli/describecommand.h"
+#include "cli/droplistcommand.h"
 #include "cli/dumpcommand.h"
+#include "cli/reloadcommand.h"
+#include "cli/versionscommand.h"
 #include "presentation/unitexpcalc.h"
 
 #include <QTextStream>
@@ -47,6 +50,15 @@ constexpr CliCommand Commands[] = {
     {u"dump", DumpCommand::synopsis, -1, u"print a table as CSV (UTF-8)", DumpCommand::run},
     {u"describe", DescribeCommand::synopsis, -1,
      u"print the description lines of the item whose Idx is N (UTF-8)", DescribeCommand::run},
+    {u"droplist", DropListCommand::synopsis, -1,
+     u"print a monster's drop list (UTF-8), save FILE (UTF-8) as it, or create it empty",
+     DropListCommand::run},
+    {u"versions", VersionsCommand::synopsis, -1,
+     u"list, add to, pick from or remove from the stored server version list",
+     VersionsCommand::run},
+    {u"reload", ReloadCommand::synopsis, -1,
+     u"ask the running game server of DIR to reload a table; names the windows looked for",
+     ReloadCommand::run},
 };
 
 QString callOf(const CliCommand &command)

@@ -13,6 +13,7 @@
 
 class CategoryNotebook;
 class DropDownEditors;
+class DropListPanel;
 class FaqWindow;
 class ItemInfoPanel;
 class SchemeEditor;
@@ -22,6 +23,7 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class TablePage;
+class VersionDialog;
 
 /// The editor's main window (`TForm1`): the server directory, one page per table, the status
 /// bar and the menu. It wires the pages to the data module and holds the process-wide state.
@@ -60,6 +62,12 @@ public:
     void rebuildItemInfo();
     /// `KZL1`: shows or hides the item side panel, in the stored information mode.
     void showItemPanel(bool shown);
+    /// A monster row clicked: its drop list into the monsters page's side panel.
+    void loadDropList();
+    /// "加载数据库": asks a running server of the server root to reload the current page's table.
+    void reloadServerTable();
+    DropListPanel *dropList() const { return m_dropList; }
+    VersionDialog *versionDialog() const { return m_versions; }
     /// The application-wide error handler: explains the three engine conditions, drops the rest.
     void handleError(const QString &message, ToolkitError::Kind kind);
 
@@ -86,6 +94,7 @@ private:
     void setConnectionChecked(int mode);
     void serverDirectoryChanged();
     void buildCategories();
+    void buildServerTools();
 
     SettingsStore m_store;
     EditorState m_state;
@@ -105,4 +114,6 @@ private:
     ItemInfoPanel *m_itemInfo = nullptr;
     DropDownEditors *m_dropDowns = nullptr;
     QPushButton *m_showAll = nullptr;
+    DropListPanel *m_dropList = nullptr;
+    VersionDialog *m_versions = nullptr;
 };
