@@ -3,7 +3,10 @@
 
 #include "cli/backupcommand.h"
 #include "cli/describecommand.h"
+#include "cli/droplistcommand.h"
 #include "cli/dumpcommand.h"
+#include "cli/reloadcommand.h"
+#include "cli/versionscommand.h"
 #include "presentation/unitexpcalc.h"
 
 #include <QTextStream>
@@ -51,6 +54,15 @@ constexpr CliCommand Commands[] = {
     {u"backup", BackupCommand::synopsis, -1,
      u"copy the database into a new time-stamped folder under Back and print that folder",
      BackupCommand::run},
+    {u"droplist", DropListCommand::synopsis, -1,
+     u"print a monster's drop list (UTF-8), save FILE (UTF-8) as it, or create it empty",
+     DropListCommand::run},
+    {u"versions", VersionsCommand::synopsis, -1,
+     u"list, add to, pick from or remove from the stored server version list",
+     VersionsCommand::run},
+    {u"reload", ReloadCommand::synopsis, -1,
+     u"ask the running game server of DIR to reload a table; names the windows looked for",
+     ReloadCommand::run},
 };
 
 QString callOf(const CliCommand &command)

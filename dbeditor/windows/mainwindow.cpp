@@ -6,6 +6,9 @@
 #include "windows/categorynotebook.h"
 #include "data/datasetmodel.h"
 #include "windows/dropdowneditors.h"
+#include "windows/droplistpanel.h"
+#include "windows/versiondialog.h"
+#include "shell/serverreloader.h"
 #include "widgets/datagrid.h"
 #include "data/dataset.h"
 #include "shell/engineerrors.h"
@@ -38,6 +41,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -142,8 +146,7 @@ MainWindow::MainWindow(const QString &serverOverride, QWidget *parent)
     });
     connect(page(TableId::Items), &TablePage::sidePanelToggled, this,
             [this](bool shown) { ErrorGuard::run([this, shown] { showItemPanel(shown); }); });
-    connect(page(TableId::Monsters), &TablePage::sidePanelToggled, this,
-            [this](bool shown) { page(TableId::Monsters)->showSidePanel(shown); });
+    buildServerTools();
 
     for (TableId table : allTables) {
         connect(page(table)->chineseBox(), &QCheckBox::clicked, this, [this, table](bool on) {
@@ -331,6 +334,46 @@ void MainWindow::setItemInfoMode(int mode)
     m_itemInfo->setMode(mode, m_data.currentDataset(TableId::Items));
     if (mode == 0)
         rebuildItemInfo();
+}
+
+void MainWindow::buildServerTools()
+{
+    TablePage *monsters = page(TableId::Monsters);
+    m_dropList = new DropListPanel(monsters->sidePanel());
+    monsters->sidePanel()->layout()->addWidget(m_dropList);
+    connect(monsters, &TablePage::sidePanelToggled, this, [this](bool shown) {
+        page(TableId::Monsters)->showSidePanel(shown);
+        m_store.writeFlag(Setting::monstersLeftPanel, shown);
+    });
+    // Only a click loads: moving with the keys leaves the list shown.
+    connect(monsters->grid(), &DataGrid::cellClicked, this,
+            [this] { ErrorGuard::run([this] { loadDropList(); }); });
+
+    m_versions = new VersionDialog(m_store, this);
+    connect(m_versions, &VersionDialog::versionChosen, m_folder, &FolderEdit::setText);
+    connect(findChild<QPushButton *>(QStringLiteral("Button12")), &QPushButton::clicked, this,
+            [this] { m_versions->exec(); });
+    connect(findChild<QPushButton *>(QStringLiteral("Button13")), &QPushButton::clicked, this,
+            [this] { ErrorGuard::run([this] { reloadServerTable(); }); });
+}
+
+void MainWindow::loadDropList()
+{
+    Dataset *monsters = page(TableId::Monsters)->dataset();
+    if (!monsters || monsters->recordCount() == 0)
+        return;
+    m_dropList->load(ServerPaths::serverRoot(m_folder->text()),
+                     monsters->fieldText(QStringLiteral("Name")));
+}
+
+void MainWindow::reloadServerTable()
+{
+    auto *button = findChild<QPushButton *>(QStringLiteral("Button13"));
+    button->setEnabled(false);
+    const auto enableAgain = qScopeGuard([button] { button->setEnabled(true); });
+    const ServerReloader reloader(m_folder->text());
+    if (!reloader.reload(TableId(m_tabs->currentIndex())).posted)
+        Notify(ServerReloader::notSupportedNotice(), m_state.promptMode, 2);
 }
 
 void MainWindow::ApplyCaptions(TableId table, const QString &valueName)

@@ -15,6 +15,7 @@
 class BackupSchedule;
 class CategoryNotebook;
 class DropDownEditors;
+class DropListPanel;
 class FaqWindow;
 class FrozenColumnsDialog;
 class SettingsDialog;
@@ -26,6 +27,7 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class TablePage;
+class VersionDialog;
 
 /// The editor's main window (`TForm1`): the server directory, one page per table, the status
 /// bar and the menu. It wires the pages to the data module and holds the process-wide state.
@@ -82,6 +84,12 @@ public:
     DropDownEditors *dropDownEditors() const { return m_dropDowns; }
     QAction *autoBackupAction() const { return m_autoBackupAction; }
 
+    /// A monster row clicked: its drop list into the monsters page's side panel.
+    void loadDropList();
+    /// "加载数据库": asks a running server of the server root to reload the current page's table.
+    void reloadServerTable();
+    DropListPanel *dropList() const { return m_dropList; }
+    VersionDialog *versionDialog() const { return m_versions; }
     /// The application-wide error handler: explains the three engine conditions, drops the rest.
     void handleError(const QString &message, ToolkitError::Kind kind);
 
@@ -110,6 +118,7 @@ private:
     void buildCategories();
     void buildDialogs();
     void periodicBackup();
+    void buildServerTools();
 
     SettingsStore m_store;
     EditorState m_state;
@@ -135,4 +144,6 @@ private:
     FrozenColumnsDialog *m_frozenColumns = nullptr;
     /// Status panel 6 shows why the last periodic backup failed.
     bool m_backupFailureShown = false;
+    DropListPanel *m_dropList = nullptr;
+    VersionDialog *m_versions = nullptr;
 };
