@@ -3,6 +3,8 @@
 
 #include "cli/describecommand.h"
 #include "cli/dumpcommand.h"
+#include "cli/exportcommand.h"
+#include "cli/importcommand.h"
 #include "presentation/unitexpcalc.h"
 
 #include <QTextStream>
@@ -47,6 +49,10 @@ constexpr CliCommand Commands[] = {
     {u"dump", DumpCommand::synopsis, -1, u"print a table as CSV (UTF-8)", DumpCommand::run},
     {u"describe", DescribeCommand::synopsis, -1,
      u"print the description lines of the item whose Idx is N (UTF-8)", DescribeCommand::run},
+    {u"export", ExportCommand::synopsis, -1,
+     u"write a table as TXT, CSV, one field or item categories (GBK files)", ExportCommand::run},
+    {u"import", ImportCommand::synopsis, -1,
+     u"store the lines of a delimited GBK text file in a table", ImportCommand::run},
 };
 
 QString callOf(const CliCommand &command)
