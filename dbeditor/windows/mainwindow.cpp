@@ -5,6 +5,8 @@
 #include "windows/categorynotebook.h"
 #include "data/datasetmodel.h"
 #include "windows/dropdowneditors.h"
+#include "windows/exportdialog.h"
+#include "windows/importdialog.h"
 #include "widgets/datagrid.h"
 #include "data/dataset.h"
 #include "shell/engineerrors.h"
@@ -128,6 +130,7 @@ MainWindow::MainWindow(const QString &serverOverride, QWidget *parent)
     });
     buildCategories();
     m_dropDowns = new DropDownEditors(page(TableId::Items)->grid(), m_store, this);
+    buildExchangeDialogs();
 
     // The skills page's side panel is empty; its box only shows it and remembers.
     connect(page(TableId::Skills), &TablePage::sidePanelToggled, this, [this](bool shown) {
@@ -224,6 +227,29 @@ void MainWindow::buildCategories()
         m_categories->setCheckedStates(m_search.savedCategories);
         ErrorGuard::run([this] { FieldSeach(); });
     };
+}
+
+void MainWindow::buildExchangeDialogs()
+{
+    ExchangeHost host;
+    host.currentTable = [this] { return TableId(m_tabs->currentIndex()); };
+    host.dataset = [this](TableId table) { return m_data.currentDataset(table); };
+    host.hiddenColumns = [this](TableId table) {
+        DataGrid *grid = page(table)->grid();
+        QList<bool> hidden;
+        for (int column = 0; column < grid->model()->columnCount(); ++column)
+            hidden << grid->isColumnHidden(column);
+        return hidden;
+    };
+    host.promptMode = [this] { return m_state.promptMode; };
+    host.backupBeforeImport = [this] { return m_state.backupBeforeImport; };
+    // host.importBackup stays empty until the backup operation is wired in here.
+    m_importDialog = new ImportDialog(host, this);
+    m_exportDialog = new ExportDialog(m_store, host, this);
+    connect(findChild<QPushButton *>(QStringLiteral("Button14")), &QPushButton::clicked, this,
+            [this] { m_importDialog->exec(); });
+    connect(findChild<QPushButton *>(QStringLiteral("Button15")), &QPushButton::clicked, this,
+            [this] { m_exportDialog->exec(); });
 }
 
 void MainWindow::ApplyCaptions(TableId table, const QString &valueName)

@@ -13,7 +13,9 @@
 
 class CategoryNotebook;
 class DropDownEditors;
+class ExportDialog;
 class FaqWindow;
+class ImportDialog;
 class ItemInfoPanel;
 class SchemeEditor;
 class FolderEdit;
@@ -56,6 +58,9 @@ public:
     CategoryNotebook *categories() const { return m_categories; }
     SchemeEditor *schemeEditor() const { return m_schemeEditor; }
     ItemInfoPanel *itemInfo() const { return m_itemInfo; }
+    /// The import dialog (`TForm3`) and the export dialog (`TForm4`).
+    ImportDialog *importDialog() const { return m_importDialog; }
+    ExportDialog *exportDialog() const { return m_exportDialog; }
     /// Rebuilds the item information for the current item row (text mode only).
     void rebuildItemInfo();
     /// `KZL1`: shows or hides the item side panel, in the stored information mode.
@@ -86,6 +91,7 @@ private:
     void setConnectionChecked(int mode);
     void serverDirectoryChanged();
     void buildCategories();
+    void buildExchangeDialogs();
 
     SettingsStore m_store;
     EditorState m_state;
@@ -104,5 +110,7 @@ private:
     SchemeEditor *m_schemeEditor = nullptr;
     ItemInfoPanel *m_itemInfo = nullptr;
     DropDownEditors *m_dropDowns = nullptr;
+    ImportDialog *m_importDialog = nullptr;
+    ExportDialog *m_exportDialog = nullptr;
     QPushButton *m_showAll = nullptr;
 };
