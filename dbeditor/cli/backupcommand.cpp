@@ -70,6 +70,25 @@ QString databaseDirectory(const QString &dir)
 
 } // namespace
 
+BackupSource sourceFor(const QString &dir, StorageForm form, const QString &file)
+{
+    BackupSource source;
+    source.form = form;
+    source.directory = databaseDirectory(dir);
+    if (form != StorageForm::Paradox) {
+        QString name = file;
+        if (name.isEmpty())
+            name = QString::fromLatin1(form == StorageForm::Access
+                    ? StorageForms::defaultAccessFileName
+                    : StorageForms::defaultSqliteFileName);
+        QString folder = source.directory;
+        if (!folder.endsWith(u'/'))
+            folder += u'/';
+        source.file = folder + name;
+    }
+    return source;
+}
+
 int run(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     QString error;
@@ -79,20 +98,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
             << "Usage: dbeditor-cli backup " << QString::fromUtf16(synopsis) << '\n';
         return 2;
     }
-    BackupSource source;
-    source.form = options->form;
-    source.directory = databaseDirectory(options->directory);
-    if (options->form != StorageForm::Paradox) {
-        QString name = options->file;
-        if (name.isEmpty())
-            name = QString::fromLatin1(options->form == StorageForm::Access
-                    ? StorageForms::defaultAccessFileName
-                    : StorageForms::defaultSqliteFileName);
-        QString dir = source.directory;
-        if (!dir.endsWith(u'/'))
-            dir += u'/';
-        source.file = dir + name;
-    }
+    const BackupSource source = sourceFor(options->directory, options->form, options->file);
     const BackupResult result = DatabaseBackup::AutoBack(source, options->prefix);
     if (!result.ok) {
         err << "dbeditor-cli backup: " << result.error << '\n';

@@ -7,6 +7,8 @@
 #include "cli/dumpcommand.h"
 #include "cli/reloadcommand.h"
 #include "cli/versionscommand.h"
+#include "cli/exportcommand.h"
+#include "cli/importcommand.h"
 #include "presentation/unitexpcalc.h"
 
 #include <QTextStream>
@@ -63,6 +65,10 @@ constexpr CliCommand Commands[] = {
     {u"reload", ReloadCommand::synopsis, -1,
      u"ask the running game server of DIR to reload a table; names the windows looked for",
      ReloadCommand::run},
+    {u"export", ExportCommand::synopsis, -1,
+     u"write a table as TXT, CSV, one field or item categories (GBK files)", ExportCommand::run},
+    {u"import", ImportCommand::synopsis, -1,
+     u"store the lines of a delimited GBK text file in a table", ImportCommand::run},
 };
 
 QString callOf(const CliCommand &command)

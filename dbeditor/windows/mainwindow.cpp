@@ -9,6 +9,8 @@
 #include "windows/droplistpanel.h"
 #include "windows/versiondialog.h"
 #include "shell/serverreloader.h"
+#include "windows/exportdialog.h"
+#include "windows/importdialog.h"
 #include "widgets/datagrid.h"
 #include "data/dataset.h"
 #include "shell/engineerrors.h"
@@ -138,6 +140,7 @@ MainWindow::MainWindow(const QString &serverOverride, QWidget *parent)
     buildCategories();
     m_dropDowns = new DropDownEditors(page(TableId::Items)->grid(), m_store, this);
     buildDialogs();
+    buildExchangeDialogs();
 
     // The skills page's side panel is empty; its box only shows it and remembers.
     connect(page(TableId::Skills), &TablePage::sidePanelToggled, this, [this](bool shown) {
@@ -374,6 +377,34 @@ void MainWindow::reloadServerTable()
     const ServerReloader reloader(m_folder->text());
     if (!reloader.reload(TableId(m_tabs->currentIndex())).posted)
         Notify(ServerReloader::notSupportedNotice(), m_state.promptMode, 2);
+}
+
+void MainWindow::buildExchangeDialogs()
+{
+    ExchangeHost host;
+    host.currentTable = [this] { return TableId(m_tabs->currentIndex()); };
+    host.dataset = [this](TableId table) { return m_data.currentDataset(table); };
+    host.hiddenColumns = [this](TableId table) {
+        DataGrid *grid = page(table)->grid();
+        QList<bool> hidden;
+        for (int column = 0; column < grid->model()->columnCount(); ++column)
+            hidden << grid->isColumnHidden(column);
+        return hidden;
+    };
+    host.promptMode = [this] { return m_state.promptMode; };
+    host.backupBeforeImport = [this] { return m_state.backupBeforeImport; };
+    host.importBackup = [this]() -> std::optional<QString> {
+        const BackupResult result = AutoBack(tr("导入_"));
+        if (result.ok)
+            return std::nullopt;
+        return result.error;
+    };
+    m_importDialog = new ImportDialog(host, this);
+    m_exportDialog = new ExportDialog(m_store, host, this);
+    connect(findChild<QPushButton *>(QStringLiteral("Button14")), &QPushButton::clicked, this,
+            [this] { m_importDialog->exec(); });
+    connect(findChild<QPushButton *>(QStringLiteral("Button15")), &QPushButton::clicked, this,
+            [this] { m_exportDialog->exec(); });
 }
 
 void MainWindow::ApplyCaptions(TableId table, const QString &valueName)

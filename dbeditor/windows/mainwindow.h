@@ -19,6 +19,9 @@ class DropListPanel;
 class FaqWindow;
 class FrozenColumnsDialog;
 class SettingsDialog;
+class ExportDialog;
+class FaqWindow;
+class ImportDialog;
 class ItemInfoPanel;
 class SchemeEditor;
 class FolderEdit;
@@ -62,6 +65,9 @@ public:
     CategoryNotebook *categories() const { return m_categories; }
     SchemeEditor *schemeEditor() const { return m_schemeEditor; }
     ItemInfoPanel *itemInfo() const { return m_itemInfo; }
+    /// The import dialog (`TForm3`) and the export dialog (`TForm4`).
+    ImportDialog *importDialog() const { return m_importDialog; }
+    ExportDialog *exportDialog() const { return m_exportDialog; }
     /// Rebuilds the item information for the current item row (text mode only).
     void rebuildItemInfo();
     /// `KZL1`: shows or hides the item side panel, in the stored information mode.
@@ -119,6 +125,7 @@ private:
     void buildDialogs();
     void periodicBackup();
     void buildServerTools();
+    void buildExchangeDialogs();
 
     SettingsStore m_store;
     EditorState m_state;
@@ -137,6 +144,8 @@ private:
     SchemeEditor *m_schemeEditor = nullptr;
     ItemInfoPanel *m_itemInfo = nullptr;
     DropDownEditors *m_dropDowns = nullptr;
+    ImportDialog *m_importDialog = nullptr;
+    ExportDialog *m_exportDialog = nullptr;
     QPushButton *m_showAll = nullptr;
     BackupSchedule *m_backups = nullptr;
     QAction *m_autoBackupAction = nullptr;
