@@ -2,6 +2,7 @@
 #include "shell/datamodule.h"
 
 #include "data/dataset.h"
+#include "shell/connectionmode.h"
 #include "shell/notify.h"
 #include "data/paradox/paradoxtable.h"
 #include "data/serverpaths.h"
@@ -39,11 +40,9 @@ Dataset *DataModule::fileTable(TableId table) const
 
 Dataset *DataModule::currentDataset(TableId table) const
 {
-    if (m_state.connectionMode == 1)
-        return paradoxTable(table);
-    if (m_state.connectionMode == 2 || m_state.connectionMode == 3)
-        return fileTable(table);
-    return nullptr;
+    if (!m_state.connectionMode)
+        return nullptr;
+    return *m_state.connectionMode == StorageForm::Paradox ? paradoxTable(table) : fileTable(table);
 }
 
 void DataModule::setStatus(const QString &text)
@@ -52,69 +51,43 @@ void DataModule::setStatus(const QString &text)
     Q_EMIT statusChanged(text);
 }
 
-void DataModule::setMode(int mode)
+void DataModule::setMode(StorageForm form)
 {
-    m_store.writeInteger(Setting::connectionMode, mode);
-    m_state.connectionMode = mode;
-    Q_EMIT connectionModeChanged(mode);
-}
-
-QString DataModule::existingFile(const QString &databaseDirectory, const QString &name) const
-{
-    if (name.isEmpty())
-        return {};
-    const QString path = ServerPaths::findExisting(databaseDirectory + name);
-    return QFileInfo(path).isFile() ? path : QString();
-}
-
-bool DataModule::anyParadoxFile(const QString &databaseDirectory) const
-{
-    for (TableId table : allTables) {
-        if (QFileInfo(StorageForms::paradoxTablePath(databaseDirectory, tableName(table))).isFile())
-            return true;
-    }
-    return false;
+    ConnectionMode::write(m_store, form);
+    m_state.connectionMode = form;
+    Q_EMIT connectionModeChanged(form);
 }
 
 bool DataModule::OpenDatabase(const QString &databaseDirectory)
 {
-    const int mode = m_store.readInteger(Setting::connectionMode);
-    m_state.connectionMode = mode;
+    m_state.connectionMode = ConnectionMode::read(m_store);
     m_state.accessFileName = m_store.readText(Setting::accessFileName);
     m_state.sqliteFileName = m_store.readText(Setting::sqliteFileName);
-    if (mode < 1 || mode > 3)
+    if (!m_state.connectionMode)
         return false;
 
     const QString dir = ServerPaths::normalized(databaseDirectory);
-    const bool access = !existingFile(dir, m_state.accessFileName).isEmpty();
-    const bool sqlite = !existingFile(dir, m_state.sqliteFileName).isEmpty();
-    // The stored form first; Access and SQLite fall back to each other, then to Paradox; when
-    // no Paradox file is there either, the file forms are the last chance.
-    QList<StorageForm> order;
-    if (mode == 1)
-        order = {StorageForm::Paradox, StorageForm::Access, StorageForm::Sqlite};
-    else if (mode == 2)
-        order = {StorageForm::Access, StorageForm::Sqlite, StorageForm::Paradox};
-    else
-        order = {StorageForm::Sqlite, StorageForm::Access, StorageForm::Paradox};
-    for (StorageForm form : order) {
-        if (form == StorageForm::Paradox && anyParadoxFile(dir)) {
-            OpenParadoxTables(dir);
-            setStatus(tr("BDE数据库"));
-            return true;
-        }
-        if (form == StorageForm::Access && access) {
-            OpenAccessFile(dir);
-            return true;
-        }
-        if (form == StorageForm::Sqlite && sqlite) {
-            OpenSqliteFile(dir);
-            return true;
-        }
+    const auto form = StorageForms::chooseForm(
+        *m_state.connectionMode,
+        StorageForms::findForms(dir, m_state.accessFileName, m_state.sqliteFileName));
+    if (!form) {
+        setStatus(QString());
+        Notify(tr("读取失败，请检查数据库是否存在！！"), m_state.promptMode, 3);
+        return false;
     }
-    setStatus(QString());
-    Notify(tr("读取失败，请检查数据库是否存在！！"), m_state.promptMode, 3);
-    return false;
+    switch (*form) {
+    case StorageForm::Paradox:
+        OpenParadoxTables(dir);
+        setStatus(tr("BDE数据库"));
+        break;
+    case StorageForm::Access:
+        OpenAccessFile(dir);
+        break;
+    case StorageForm::Sqlite:
+        OpenSqliteFile(dir);
+        break;
+    }
+    return true;
 }
 
 std::unique_ptr<Dataset> DataModule::reopened(std::unique_ptr<TableStorage> storage,
@@ -140,7 +113,7 @@ void DataModule::OpenParadoxTable(TableId table, const QString &path)
     auto dataset = reopened(Paradox::openTable(path), slot.get());
     // Grids let go of the old table before it goes.
     std::swap(slot, dataset);
-    if (m_state.connectionMode == 1)
+    if (m_state.connectionMode == StorageForm::Paradox)
         Q_EMIT bindingsChanged();
 }
 
@@ -149,14 +122,15 @@ void DataModule::OpenParadoxTables(const QString &databaseDirectory)
     for (TableId table : {TableId::Skills, TableId::Monsters, TableId::Items})
         OpenParadoxTable(table, StorageForms::paradoxTablePath(databaseDirectory, tableName(table)));
     m_database.reset();
-    setMode(1);
+    setMode(StorageForm::Paradox);
     Q_EMIT bindingsChanged();
 }
 
 void DataModule::OpenAccessFile(const QString &databaseDirectory)
 {
-    ConnectFileDatabase(StorageForm::Access, existingFile(databaseDirectory, m_state.accessFileName));
-    setMode(2);
+    ConnectFileDatabase(StorageForm::Access,
+                        StorageForms::databaseFile(databaseDirectory, m_state.accessFileName));
+    setMode(StorageForm::Access);
     setStatus(tr("Access数据库"));
     Q_EMIT bindingsChanged();
     Q_EMIT fileTablesOpened();
@@ -164,8 +138,9 @@ void DataModule::OpenAccessFile(const QString &databaseDirectory)
 
 void DataModule::OpenSqliteFile(const QString &databaseDirectory)
 {
-    ConnectFileDatabase(StorageForm::Sqlite, existingFile(databaseDirectory, m_state.sqliteFileName));
-    setMode(3);
+    ConnectFileDatabase(StorageForm::Sqlite,
+                        StorageForms::databaseFile(databaseDirectory, m_state.sqliteFileName));
+    setMode(StorageForm::Sqlite);
     setStatus(tr("SQLite数据库"));
     Q_EMIT bindingsChanged();
     Q_EMIT fileTablesOpened();
@@ -177,7 +152,7 @@ void DataModule::ConnectFileDatabase(StorageForm form, const QString &path)
     std::array<std::unique_ptr<Dataset>, 3> previous;
     std::swap(previous, m_file);
     CloseFileDatabase();
-    m_database = form == StorageForm::Access ? openAccessFile(path) : openSqliteFile(path);
+    m_database = StorageForms::openFile(form, path);
     std::swap(previous, m_file);
     OpenFileTables();
 }

@@ -26,9 +26,9 @@ public:
     DataModule(SettingsStore &store, EditorState &state, QObject *parent = nullptr);
     ~DataModule() override;
 
-    /// Opens the tables of `databaseDirectory` in the stored storage form, falling back to the
-    /// other forms when its files are missing. False when nothing could be opened (the user has
-    /// been told) or the stored form is unknown. Throws ToolkitError when a file that exists
+    /// Opens the tables of `databaseDirectory` in the stored storage form, or in the form
+    /// `StorageForms::chooseForm` falls back to when its files are missing. False when nothing
+    /// could be opened (the user has been told) or the stored form is unknown. Throws ToolkitError when a file that exists
     /// cannot be opened.
     bool OpenDatabase(const QString &databaseDirectory);
     void OpenParadoxTables(const QString &databaseDirectory);
@@ -53,15 +53,13 @@ Q_SIGNALS:
     void bindingsChanged();
     void statusChanged(const QString &text);
     /// The storage form of the last successful open (for the menu's radio items).
-    void connectionModeChanged(int mode);
+    void connectionModeChanged(StorageForm form);
     /// The file tables opened and are bound: the name columns get their width.
     void fileTablesOpened();
 
 private:
     void setStatus(const QString &text);
-    void setMode(int mode);
-    bool anyParadoxFile(const QString &databaseDirectory) const;
-    QString existingFile(const QString &databaseDirectory, const QString &name) const;
+    void setMode(StorageForm form);
     static std::unique_ptr<Dataset> reopened(std::unique_ptr<TableStorage> storage,
                                              const Dataset *previous);
 

@@ -83,13 +83,19 @@ void TestDataModule::opens_data()
     QTest::addColumn<int>("storedMode");
     QTest::addColumn<bool>("paradox");
     QTest::addColumn<bool>("sqlite");
+    QTest::addColumn<StorageForm>("opened");
     QTest::addColumn<int>("openedMode");
     QTest::addColumn<QString>("status");
-    QTest::newRow("paradox stored and present") << 1 << true << true << 1 << "BDE数据库";
-    QTest::newRow("access stored, only sqlite") << 2 << false << true << 3 << "SQLite数据库";
-    QTest::newRow("sqlite stored and present") << 3 << true << true << 3 << "SQLite数据库";
-    QTest::newRow("sqlite stored, neither file") << 3 << true << false << 1 << "BDE数据库";
-    QTest::newRow("paradox stored, none there") << 1 << false << true << 3 << "SQLite数据库";
+    QTest::newRow("paradox stored and present")
+        << 1 << true << true << StorageForm::Paradox << 1 << "BDE数据库";
+    QTest::newRow("access stored, only sqlite")
+        << 2 << false << true << StorageForm::Sqlite << 3 << "SQLite数据库";
+    QTest::newRow("sqlite stored and present")
+        << 3 << true << true << StorageForm::Sqlite << 3 << "SQLite数据库";
+    QTest::newRow("sqlite stored, neither file")
+        << 3 << true << false << StorageForm::Paradox << 1 << "BDE数据库";
+    QTest::newRow("paradox stored, none there")
+        << 1 << false << true << StorageForm::Sqlite << 3 << "SQLite数据库";
 }
 
 void TestDataModule::opens()
@@ -97,20 +103,23 @@ void TestDataModule::opens()
     QFETCH(int, storedMode);
     QFETCH(bool, paradox);
     QFETCH(bool, sqlite);
+    QFETCH(StorageForm, opened);
     QFETCH(int, openedMode);
     QFETCH(QString, status);
     const QString db = m_dir->filePath(QStringLiteral("Mud2/DB/"));
-    makeDatabase(db, paradox, sqlite, openedMode == 1 ? QStringLiteral("px-") : QStringLiteral("sq-"));
+    const QString prefix =
+        opened == StorageForm::Paradox ? QStringLiteral("px-") : QStringLiteral("sq-");
+    makeDatabase(db, paradox, sqlite, prefix);
     m_store->writeInteger(Setting::connectionMode, storedMode);
 
     DataModule module(*m_store, m_state);
     QSignalSpy modes(&module, &DataModule::connectionModeChanged);
     QVERIFY(module.OpenDatabase(db));
-    QCOMPARE(m_state.connectionMode, openedMode);
+    QCOMPARE(m_state.connectionMode, opened);
+    // The settings keep the form's number.
     QCOMPARE(m_store->readInteger(Setting::connectionMode), openedMode);
-    QCOMPARE(modes.last().at(0).toInt(), openedMode);
+    QCOMPARE(modes.last().at(0).value<StorageForm>(), opened);
     QCOMPARE(module.statusText(), status);
-    const QString prefix = openedMode == 1 ? QStringLiteral("px-") : QStringLiteral("sq-");
     for (TableId table : allTables) {
         Dataset *dataset = module.currentDataset(table);
         QVERIFY(dataset);

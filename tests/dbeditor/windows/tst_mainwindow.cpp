@@ -184,7 +184,7 @@ void TestMainWindow::storageFormSwitch()
     auto window = makeWindow(serverPath("gee"));
     m_prompt->shown.clear();
     window->findChild<QAction *>(QStringLiteral("S3"))->trigger();
-    QCOMPARE(window->state().connectionMode, 3);
+    QCOMPARE(window->state().connectionMode, StorageForm::Sqlite);
     QCOMPARE(window->page(TableId::Items)->dataset()->fieldText(1), QStringLiteral("sq-StdItems"));
     QCOMPARE(window->statusPanel(1)->text(), QStringLiteral("SQLite数据库"));
     QCOMPARE(m_prompt->texts(), QStringList{QStringLiteral(
@@ -193,7 +193,7 @@ void TestMainWindow::storageFormSwitch()
 
     // Access is stored, but there is no Access file: SQLite stays, the notice still comes.
     window->findChild<QAction *>(QStringLiteral("A1"))->trigger();
-    QCOMPARE(window->state().connectionMode, 3);
+    QCOMPARE(window->state().connectionMode, StorageForm::Sqlite);
     QVERIFY(window->findChild<QAction *>(QStringLiteral("S3"))->isChecked());
     QCOMPARE(m_prompt->shown.size(), 2);
     QVERIFY(m_prompt->texts().last().startsWith(QStringLiteral("程序已切换至Access连接")));
