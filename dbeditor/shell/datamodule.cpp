@@ -28,21 +28,12 @@ DataModule::DataModule(SettingsStore &store, EditorState &state, QObject *parent
 
 DataModule::~DataModule() = default;
 
-Dataset *DataModule::paradoxTable(TableId table) const
-{
-    return m_paradox[indexOf(table)].get();
-}
-
-Dataset *DataModule::fileTable(TableId table) const
-{
-    return m_file[indexOf(table)].get();
-}
-
 Dataset *DataModule::currentDataset(TableId table) const
 {
     if (!m_state.connectionMode)
         return nullptr;
-    return *m_state.connectionMode == StorageForm::Paradox ? paradoxTable(table) : fileTable(table);
+    const auto &tables = *m_state.connectionMode == StorageForm::Paradox ? m_paradox : m_file;
+    return tables[indexOf(table)].get();
 }
 
 void DataModule::setStatus(const QString &text)
@@ -63,15 +54,18 @@ bool DataModule::OpenDatabase(const QString &databaseDirectory)
     m_state.connectionMode = ConnectionMode::read(m_store);
     m_state.accessFileName = m_store.readText(Setting::accessFileName);
     m_state.sqliteFileName = m_store.readText(Setting::sqliteFileName);
-    if (!m_state.connectionMode)
+    if (!m_state.connectionMode) {
+        closeAll();
         return false;
+    }
 
     const QString dir = ServerPaths::normalized(databaseDirectory);
     const auto form = StorageForms::chooseForm(
         *m_state.connectionMode,
         StorageForms::findForms(dir, m_state.accessFileName, m_state.sqliteFileName));
     if (!form) {
-        setStatus(QString());
+        // Nothing of the directory is shown, so nothing of the one before stays open either.
+        closeAll();
         Notify(tr("读取失败，请检查数据库是否存在！！"), m_state.promptMode, 3);
         return false;
     }
@@ -105,6 +99,20 @@ std::unique_ptr<Dataset> DataModule::reopened(std::unique_ptr<TableStorage> stor
     return dataset;
 }
 
+void DataModule::closeTables(std::array<std::unique_ptr<Dataset>, 3> &tables)
+{
+    std::array<std::unique_ptr<Dataset>, 3> closing;
+    std::swap(closing, tables);
+    // Grids let go of the tables before they go.
+    Q_EMIT bindingsChanged();
+}
+
+void DataModule::closeAll()
+{
+    closeTables(m_paradox);
+    CloseFileDatabase();
+}
+
 void DataModule::OpenParadoxTable(TableId table, const QString &path)
 {
     if (!QFileInfo(path).isFile())
@@ -119,9 +127,24 @@ void DataModule::OpenParadoxTable(TableId table, const QString &path)
 
 void DataModule::OpenParadoxTables(const QString &databaseDirectory)
 {
-    for (TableId table : {TableId::Skills, TableId::Monsters, TableId::Items})
-        OpenParadoxTable(table, StorageForms::paradoxTablePath(databaseDirectory, tableName(table)));
-    m_database.reset();
+    // One form's tables at a time: the file database goes before the table files open.
+    CloseFileDatabase();
+    try {
+        for (TableId table : {TableId::Skills, TableId::Monsters, TableId::Items}) {
+            const QString path = StorageForms::paradoxTablePath(databaseDirectory, tableName(table));
+            if (QFileInfo(path).isFile()) {
+                OpenParadoxTable(table, path);
+            } else {
+                // The table of the earlier directory must not stand in for the missing one.
+                std::unique_ptr<Dataset> closing = std::move(m_paradox[indexOf(table)]);
+                Q_EMIT bindingsChanged();
+            }
+        }
+    } catch (...) {
+        // No mix of this directory's tables and the earlier one's.
+        closeTables(m_paradox);
+        throw;
+    }
     setMode(StorageForm::Paradox);
     Q_EMIT bindingsChanged();
 }
@@ -148,6 +171,8 @@ void DataModule::OpenSqliteFile(const QString &databaseDirectory)
 
 void DataModule::ConnectFileDatabase(StorageForm form, const QString &path)
 {
+    // One form's tables at a time: the table files go before the file database opens.
+    closeTables(m_paradox);
     // Keep the tables' filters across the reconnect: they belong to the table objects.
     std::array<std::unique_ptr<Dataset>, 3> previous;
     std::swap(previous, m_file);
@@ -159,10 +184,8 @@ void DataModule::ConnectFileDatabase(StorageForm form, const QString &path)
 
 void DataModule::CloseFileDatabase()
 {
-    for (auto &table : m_file)
-        table.reset();
+    closeTables(m_file);
     m_database.reset();
-    Q_EMIT bindingsChanged();
     setStatus(QString());
 }
 

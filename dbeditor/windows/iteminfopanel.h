@@ -19,6 +19,8 @@ public:
 
     /// 0 shows the text lines, 1 the record view bound to `dataset`; other modes change nothing.
     void setMode(int mode, Dataset *dataset);
+    /// The record view, when shown, follows the item table the page now shows.
+    void followDataset(Dataset *dataset);
     void setLines(const QStringList &lines);
     QStringList lines() const;
     QListWidget *textView() const { return m_text; }

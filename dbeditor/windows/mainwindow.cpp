@@ -274,8 +274,7 @@ void MainWindow::rebuildItemInfo()
     Dataset *items = page(TableId::Items)->dataset();
     if (m_state.itemInfoMode != 0 || !items || items->recordCount() == 0)
         return;
-    const DatasetItemRow row(*items, {m_data.paradoxTable(TableId::Items),
-                                      m_data.fileTable(TableId::Items)});
+    const DatasetItemRow row(*items);
     ItemDescription description(row);
     try {
         description.RenderItemDescription(ItemDescription::stdModeOf(row));
@@ -450,6 +449,7 @@ void MainWindow::bindPages()
 {
     for (TableId table : allTables)
         page(table)->setDataset(m_data.currentDataset(table));
+    m_itemInfo->followDataset(m_data.currentDataset(TableId::Items));
 }
 
 void MainWindow::widenNameColumns()

@@ -16,6 +16,7 @@
 #include "exchange/tablelayouts.h"
 #include "windows/schemeeditor.h"
 #include "windows/iteminfopanel.h"
+#include "data/recordmodel.h"
 
 #include <QListWidget>
 #include <QTableView>
@@ -88,6 +89,7 @@ private Q_SLOTS:
     void captionRules();
     void schemeEditorRoundTrip();
     void itemPanel();
+    void recordViewFollowsTheForm();
     void reinitialiseCancelled();
 
 private:
@@ -514,6 +516,26 @@ void TestMainWindow::itemPanel()
     box->click();
     QVERIFY(!window->settings().readFlag(Setting::itemsLeftPanel));
     QVERIFY(!window->page(TableId::Items)->sidePanel()->isVisibleTo(window.get()));
+}
+
+void TestMainWindow::recordViewFollowsTheForm()
+{
+    makeServer(serverPath("gee"), QStringLiteral("p-"), true);
+    auto window = makeWindow(serverPath("gee"));
+    window->settings().writeInteger(Setting::itemInfoMode, 1);
+    window->showItemPanel(true);
+    auto *record = qobject_cast<RecordModel *>(window->itemInfo()->recordView()->model());
+    QVERIFY(record);
+    QCOMPARE(record->dataset(), window->page(TableId::Items)->dataset());
+
+    // After a switch the record view edits the table the page shows, not the closed one.
+    window->findChild<QAction *>(QStringLiteral("S3"))->trigger();
+    QVERIFY(record->dataset());
+    QCOMPARE(record->dataset(), window->page(TableId::Items)->dataset());
+    QCOMPARE(record->data(record->index(1, 0)).toString(), QStringLiteral("sq-StdItems"));
+    window->findChild<QAction *>(QStringLiteral("B1"))->trigger();
+    QCOMPARE(record->dataset(), window->page(TableId::Items)->dataset());
+    QCOMPARE(record->data(record->index(1, 0)).toString(), QStringLiteral("p-木剑"));
 }
 
 QTEST_MAIN(TestMainWindow)
