@@ -55,6 +55,12 @@ void ItemInfoPanel::setMode(int mode, Dataset *dataset)
     }
 }
 
+void ItemInfoPanel::followDataset(Dataset *dataset)
+{
+    if (!m_record->isHidden())
+        m_model->setDataset(dataset);
+}
+
 void ItemInfoPanel::setLines(const QStringList &lines)
 {
     m_text->clear();

@@ -21,6 +21,8 @@ public:
     void setMode(int mode, Dataset *dataset);
     /// The mode last set: 0 text lines, 1 record view.
     int mode() const { return m_mode; }
+    /// The record view, when shown, follows the item table the page now shows.
+    void followDataset(Dataset *dataset);
     void setLines(const QStringList &lines);
     QStringList lines() const;
     QListWidget *textView() const { return m_text; }

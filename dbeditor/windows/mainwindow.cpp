@@ -3,6 +3,7 @@
 
 #include "shell/backupschedule.h"
 #include "shell/captions.h"
+#include "shell/connectionmode.h"
 #include "windows/categorynotebook.h"
 #include "data/datasetmodel.h"
 #include "windows/dropdowneditors.h"
@@ -92,6 +93,12 @@ QString chineseSetting(TableId table)
         break;
     }
     return Setting::skillsChinese;
+}
+
+/// The place of a storage form's item in the menu ("B1", "A1", "S3").
+int formIndex(StorageForm form)
+{
+    return StorageForms::modeNumber(form) - 1;
 }
 } // namespace
 
@@ -448,8 +455,7 @@ void MainWindow::rebuildItemInfo()
     Dataset *items = page(TableId::Items)->dataset();
     if (m_state.itemInfoMode != 0 || !items || items->recordCount() == 0)
         return;
-    const DatasetItemRow row(*items, {m_data.paradoxTable(TableId::Items),
-                                      m_data.fileTable(TableId::Items)});
+    const DatasetItemRow row(*items);
     ItemDescription description(row);
     try {
         description.RenderItemDescription(ItemDescription::stdModeOf(row));
@@ -526,16 +532,23 @@ void MainWindow::buildMenu()
 
     QMenu *connection = bar->addMenu(tr("数据库连接切换"));
     auto *group = new QActionGroup(connection);
-    const QList<std::pair<const char *, QString>> forms = {
-        {"B1", tr("Paradox     数据库")}, {"A1", tr("Access 数据库")}, {"S3", tr("SQLite  数据库")}};
-    for (int i = 0; i < 3; ++i) {
-        QAction *action = connection->addAction(forms[i].second);
-        action->setObjectName(QLatin1String(forms[i].first));
+    struct FormItem
+    {
+        const char *name;
+        QString caption;
+        StorageForm form;
+    };
+    const FormItem items[] = {{"B1", tr("Paradox     数据库"), StorageForm::Paradox},
+                              {"A1", tr("Access 数据库"), StorageForm::Access},
+                              {"S3", tr("SQLite  数据库"), StorageForm::Sqlite}};
+    for (const FormItem &item : items) {
+        QAction *action = connection->addAction(item.caption);
+        action->setObjectName(QLatin1String(item.name));
         action->setCheckable(true);
         group->addAction(action);
-        m_formActions[i] = action;
-        connect(action, &QAction::triggered, this, [this, i] {
-            ErrorGuard::run([this, i] { switchStorageForm(i + 1); });
+        m_formActions[formIndex(item.form)] = action;
+        connect(action, &QAction::triggered, this, [this, form = item.form] {
+            ErrorGuard::run([this, form] { switchStorageForm(form); });
         });
     }
 
@@ -625,9 +638,7 @@ void MainWindow::bindPages()
 {
     for (TableId table : allTables)
         page(table)->setDataset(m_data.currentDataset(table));
-    // The one place the record view follows the items table, whatever switched the form.
-    if (m_itemInfo->mode() == 1)
-        m_itemInfo->setMode(1, m_data.currentDataset(TableId::Items));
+    m_itemInfo->followDataset(m_data.currentDataset(TableId::Items));
 }
 
 void MainWindow::widenNameColumns()
@@ -637,10 +648,9 @@ void MainWindow::widenNameColumns()
     page(TableId::Skills)->grid()->setColumnWidth(1, 200);
 }
 
-void MainWindow::setConnectionChecked(int mode)
+void MainWindow::setConnectionChecked(StorageForm form)
 {
-    if (mode >= 1 && mode <= 3)
-        m_formActions[mode - 1]->setChecked(true);
+    m_formActions[formIndex(form)]->setChecked(true);
 }
 
 void MainWindow::ApplyStoredViewSettings()
@@ -691,21 +701,22 @@ void MainWindow::ApplyStoredViewSettings()
     }
 }
 
-void MainWindow::switchStorageForm(int form)
+void MainWindow::switchStorageForm(StorageForm form)
 {
-    if (m_store.readInteger(Setting::connectionMode) == form) {
+    if (ConnectionMode::read(m_store) == form) {
         setConnectionChecked(form);
         return;
     }
-    m_store.writeInteger(Setting::connectionMode, form);
+    ConnectionMode::write(m_store, form);
     m_state.connectionMode = form;
     // A failed load still ends with the notice, so the user learns which form was chosen.
     ErrorGuard::run([this] { LinK_DB(); });
-    setConnectionChecked(m_state.connectionMode);
+    if (m_state.connectionMode)
+        setConnectionChecked(*m_state.connectionMode);
     ErrorGuard::run([this] { DBGridEhShowCN(); });
     static const char *const names[] = {"BDE", "Access", "SQLite"};
     Notify(tr("程序已切换至%1连接\r\n如需修改，请手动选择模式！\r\n如数据库文件不存在，将自定切换至Paradox数据库读取")
-               .arg(QLatin1String(names[form - 1])),
+               .arg(QLatin1String(names[formIndex(form)])),
            m_store.readInteger(Setting::promptMode), 3);
 }
 
@@ -729,7 +740,7 @@ void MainWindow::handleError(const QString &message, ToolkitError::Kind kind)
         return;
     Prompt::instance().message(this, tr("提示"), explanation->text, Prompt::Icon::Warning);
     if (explanation->switchToAccess)
-        m_store.writeInteger(Setting::connectionMode, 2);
+        ConnectionMode::write(m_store, StorageForm::Access);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -48,8 +48,8 @@ public:
     void LinK_DB();
     /// Brings the window into the stored state after a successful open.
     void ApplyStoredViewSettings();
-    /// A storage-form item of the menu: 1 Paradox, 2 Access, 3 SQLite.
-    void switchStorageForm(int form);
+    /// A storage-form item of the menu (`B1`, `A1`, `S3`).
+    void switchStorageForm(StorageForm form);
     /// "初始化软件配置": asks, wipes the store and restarts.
     void reinitialise();
     /// A "切换至中文" box of `table` clicked: captions from the applied scheme, or field names.
@@ -119,7 +119,7 @@ private:
     void buildStatusBar();
     void bindPages();
     void widenNameColumns();
-    void setConnectionChecked(int mode);
+    void setConnectionChecked(StorageForm form);
     void serverDirectoryChanged();
     void buildCategories();
     void buildDialogs();

@@ -18,6 +18,7 @@
 #include "exchange/tablelayouts.h"
 #include "windows/schemeeditor.h"
 #include "windows/iteminfopanel.h"
+#include "data/recordmodel.h"
 
 #include <QListWidget>
 #include <QTableView>
@@ -93,6 +94,7 @@ private Q_SLOTS:
     void captionRules();
     void schemeEditorRoundTrip();
     void itemPanel();
+    void recordViewFollowsTheForm();
     void reinitialiseCancelled();
     void manualBackupOfTheLoadedDatabase_data();
     void manualBackupOfTheLoadedDatabase();
@@ -193,7 +195,7 @@ void TestMainWindow::storageFormSwitch()
     auto window = makeWindow(serverPath("gee"));
     m_prompt->shown.clear();
     window->findChild<QAction *>(QStringLiteral("S3"))->trigger();
-    QCOMPARE(window->state().connectionMode, 3);
+    QCOMPARE(window->state().connectionMode, StorageForm::Sqlite);
     QCOMPARE(window->page(TableId::Items)->dataset()->fieldText(1), QStringLiteral("sq-StdItems"));
     QCOMPARE(window->statusPanel(1)->text(), QStringLiteral("SQLite数据库"));
     QCOMPARE(m_prompt->texts(), QStringList{QStringLiteral(
@@ -202,7 +204,7 @@ void TestMainWindow::storageFormSwitch()
 
     // Access is stored, but there is no Access file: SQLite stays, the notice still comes.
     window->findChild<QAction *>(QStringLiteral("A1"))->trigger();
-    QCOMPARE(window->state().connectionMode, 3);
+    QCOMPARE(window->state().connectionMode, StorageForm::Sqlite);
     QVERIFY(window->findChild<QAction *>(QStringLiteral("S3"))->isChecked());
     QCOMPARE(m_prompt->shown.size(), 2);
     QVERIFY(m_prompt->texts().last().startsWith(QStringLiteral("程序已切换至Access连接")));
@@ -660,6 +662,26 @@ void TestMainWindow::periodicBackup()
     window->backupSchedule()->backupTick();
     QCOMPARE(window->statusPanel(6)->text(), QString());
     QCOMPARE(QDir(back).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
+}
+
+void TestMainWindow::recordViewFollowsTheForm()
+{
+    makeServer(serverPath("gee"), QStringLiteral("p-"), true);
+    auto window = makeWindow(serverPath("gee"));
+    window->settings().writeInteger(Setting::itemInfoMode, 1);
+    window->showItemPanel(true);
+    auto *record = qobject_cast<RecordModel *>(window->itemInfo()->recordView()->model());
+    QVERIFY(record);
+    QCOMPARE(record->dataset(), window->page(TableId::Items)->dataset());
+
+    // After a switch the record view edits the table the page shows, not the closed one.
+    window->findChild<QAction *>(QStringLiteral("S3"))->trigger();
+    QVERIFY(record->dataset());
+    QCOMPARE(record->dataset(), window->page(TableId::Items)->dataset());
+    QCOMPARE(record->data(record->index(1, 0)).toString(), QStringLiteral("sq-StdItems"));
+    window->findChild<QAction *>(QStringLiteral("B1"))->trigger();
+    QCOMPARE(record->dataset(), window->page(TableId::Items)->dataset());
+    QCOMPARE(record->data(record->index(1, 0)).toString(), QStringLiteral("p-木剑"));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -421,11 +422,19 @@ void TestViewFileForm::autoScroll()
     editor()->setPlainText(lines.join(u'\n'));
     QScrollBar *bar = editor()->verticalScrollBar();
     QCOMPARE(bar->value(), 0);
+    auto *timer = child<QTimer>("AutoScrollTimer");
+    QCOMPARE(timer->interval(), 1000); // a line a second
+    QVERIFY(!timer->isActive());
     child<QCheckBox>("AutoScrollCheck")->setChecked(true);
-    QTRY_COMPARE_WITH_TIMEOUT(bar->value(), 1, 1500);
-    QTRY_COMPARE_WITH_TIMEOUT(bar->value(), 2, 1500);
+    QVERIFY(timer->isActive());
+    // The ticks are given here instead of waited for; no event is processed in between, so the
+    // running timer adds none of its own.
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+    QCOMPARE(bar->value(), 1);
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+    QCOMPARE(bar->value(), 2);
     child<QCheckBox>("AutoScrollCheck")->setChecked(false);
-    QTest::qWait(1200);
+    QVERIFY(!timer->isActive());
     QCOMPARE(bar->value(), 2);
 }
 
