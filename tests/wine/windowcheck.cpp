@@ -33,7 +33,7 @@ BOOL CALLBACK collect(HWND window, LPARAM data)
 
 std::vector<HWND> visibleWindows(DWORD processId)
 {
-    Search search{processId, {}};
+    Search search {processId, {}};
     EnumWindows(collect, reinterpret_cast<LPARAM>(&search));
     return search.windows;
 }
@@ -42,11 +42,10 @@ std::string utf8(const std::wstring &text)
 {
     if (text.empty())
         return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0,
-                                      nullptr, nullptr);
+    const int n = WideCharToMultiByte(
+        CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
     std::string out(size_t(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), n, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), n, nullptr, nullptr);
     return out;
 }
 
@@ -97,11 +96,11 @@ int wmain(int argc, wchar_t **argv)
         return 2;
     }
     std::wstring line = commandLine(argc, argv);
-    STARTUPINFOW startup{};
+    STARTUPINFOW startup {};
     startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
+    PROCESS_INFORMATION process {};
     if (!CreateProcessW(argv[1], line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process)) {
+            &startup, &process)) {
         std::printf("FAIL cannot start %s (error %lu)\n", utf8(argv[1]).c_str(), GetLastError());
         return 1;
     }
