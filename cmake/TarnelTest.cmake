@@ -19,7 +19,8 @@ function(tarnel_add_test)
         if(T_NAME IN_LIST TARNEL_WINE_SUITES)
             add_test(NAME ${T_NAME} COMMAND ${T_NAME})
             set_tests_properties(${T_NAME} PROPERTIES
-                ENVIRONMENT "${TARNEL_WINE_TEST_ENVIRONMENT}" LABELS wine TIMEOUT 300)
+                # File work under Wine is several times slower (the damaged-table corpus).
+                ENVIRONMENT "${TARNEL_WINE_TEST_ENVIRONMENT}" LABELS wine TIMEOUT 900)
             if(T_NAME IN_LIST TARNEL_WINE_REGISTRY_SUITES)
                 set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK wine-registry)
             endif()

@@ -545,6 +545,8 @@ void TestParadoxTable::lockedFile()
             // opened for writing by anyone.
             probe.close();
             readOnlyFile = false;
+            // Windows deletes no read-only file (Wine run as root opens one for writing).
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
             QVERIFY(QFile::remove(path));
             QVERIFY(QDir().mkdir(path));
         }
