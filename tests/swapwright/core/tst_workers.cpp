@@ -388,10 +388,10 @@ void TestWorkers::replaceFailedWriteLeavesFileWhole()
 void TestWorkers::replaceNulBytes()
 {
     const QByteArray text("bin\0OLD\0rest OLD\n\0end", 21);
-    writeFile(path("nul.txt"), text);
+    writeFile(path("nulbytes.txt"), text);
     const Outcome out = runWorker(new ReplaceThread(replaceParameters("OLD", "NEW!")));
     QCOMPARE(out.rows.size(), 1);
-    QCOMPARE(readAll(path("nul.txt")), QByteArray("bin\0NEW!\0rest NEW!\r\n\0end\r\n", 26));
+    QCOMPARE(readAll(path("nulbytes.txt")), QByteArray("bin\0NEW!\0rest NEW!\r\n\0end\r\n", 26));
 }
 
 void TestWorkers::replaceAllFilesSkipsBackups()
@@ -412,6 +412,9 @@ void TestWorkers::replaceAllFilesSkipsBackups()
 
 void TestWorkers::replaceThroughLink()
 {
+#ifdef Q_OS_WIN
+    QSKIP("QFile::link makes a shell shortcut on Windows, not a link");
+#endif
     writeFile(path("real/target.dat"), "OLD");
     QDir().mkpath(path("walked"));
     if (!QFile::link(path("real/target.dat"), path("walked/link.txt")))
