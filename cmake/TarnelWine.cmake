@@ -5,8 +5,10 @@
 # Only the suites that matter on Windows and pass there are registered (label "wine"); the other
 # test programs are still built, which is what proves that their Windows-only code compiles.
 
-find_program(TARNEL_WINE wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR "${TARNEL_WINE}")
+find_program(TARNEL_WINE_PROGRAM wine REQUIRED)
+# Marks the cross build whose tests run under Wine.
+set(TARNEL_WINDOWS_UNDER_WINE ON)
+set(CMAKE_CROSSCOMPILING_EMULATOR "${TARNEL_WINE_PROGRAM}")
 
 set(TARNEL_WINEPREFIX "${PROJECT_SOURCE_DIR}/build-windows/wineprefix"
     CACHE PATH "Wine prefix the tests run in (made by scripts/build-windows-deps)")
