@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/settingsdialog.h"
 
+#include "shell/connectionmode.h"
+
 #include "common/errorguard.h"
 #include "common/ui/pickers.h"
 #include "data/serverpaths.h"
@@ -197,11 +199,13 @@ QWidget *SettingsDialog::buildGeneralPage()
     }
     for (int i = 0; i < 4; ++i) {
         // "MySQL" (never enabled) would share the SQLite handler.
-        const int form = std::min(i + 1, 3);
+        const StorageForm form = i == 0 ? StorageForm::Paradox
+                                 : i == 1 ? StorageForm::Access
+                                          : StorageForm::Sqlite;
         connect(m_form[i], &QRadioButton::toggled, this, [this, form](bool checked) {
             if (!checked)
                 return;
-            m_store.writeInteger(Setting::connectionMode, form);
+            ConnectionMode::write(m_store, form);
             m_state.connectionMode = form;
             Q_EMIT connectionFormChosen(form);
         });
@@ -293,8 +297,8 @@ void SettingsDialog::fill()
         m_prompt[m_state.promptMode + 1]->setChecked(true);
     if (m_state.itemInfoMode == 0 || m_state.itemInfoMode == 1)
         m_info[m_state.itemInfoMode]->setChecked(true);
-    if (m_state.connectionMode >= 1 && m_state.connectionMode <= 3)
-        m_form[m_state.connectionMode - 1]->setChecked(true);
+    if (m_state.connectionMode)
+        m_form[StorageForms::modeNumber(*m_state.connectionMode) - 1]->setChecked(true);
     for (const FieldGroup &group : fieldGroups)
         fieldSwitch(group.editor, m_store.readFlag(group.setting))->setChecked(true);
     m_accessName->setText(m_store.readText(Setting::accessFileName));

@@ -50,7 +50,7 @@ public:
 
 Q_SIGNALS:
     /// A storage form was chosen and stored: the database is to be loaded again.
-    void connectionFormChosen(int form);
+    void connectionFormChosen(StorageForm form);
     /// The item information view was chosen: 0 text, 1 edit.
     void itemInfoModeChosen(int mode);
     /// "方向键追加空白行" changed.

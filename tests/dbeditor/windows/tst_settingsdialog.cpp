@@ -290,7 +290,7 @@ void TestSettingsDialog::storageFormLoadsWithoutNotice()
     m_dialog->show();
     m_prompt->shown.clear();
     m_dialog->formButton(form)->click();
-    QCOMPARE(m_window->state().connectionMode, opened);
+    QCOMPARE(m_window->state().connectionMode, StorageForms::fromModeNumber(opened));
     QCOMPARE(m_window->settings().readInteger(Setting::connectionMode), opened);
     QCOMPARE(m_window->page(TableId::Items)->dataset()->fieldText(1), firstName);
     QVERIFY(m_prompt->shown.isEmpty());
@@ -347,7 +347,7 @@ void TestSettingsDialog::databaseNames()
     QCOMPARE(m_pickers->filters,
         QStringList({"SQLite数据库(*.DB)", "Accesees数据库(*.mdb)", "Accesees数据库(*.mdb)"}));
     // The names take effect at the next load, not now.
-    QCOMPARE(m_window->state().connectionMode, 1);
+    QCOMPARE(m_window->state().connectionMode, std::optional(StorageForm::Paradox));
 }
 
 void TestSettingsDialog::downKeyAndImportBackup()
