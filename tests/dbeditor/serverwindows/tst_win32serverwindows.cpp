@@ -81,9 +81,9 @@ std::wstring quoted(const std::wstring &argument)
     return out + L"\"";
 }
 
-struct FakeSpec
+struct FakeOptions
 {
-    FakeSpec(std::wstring executable, std::wstring title, std::wstring className = L"TFrmMain",
+    FakeOptions(std::wstring executable, std::wstring title, std::wstring className = L"TFrmMain",
              std::wstring console = {}, bool apart = false)
         : executable(std::move(executable))
         , title(std::move(title))
@@ -107,7 +107,7 @@ struct Fake
     std::wstring record;
 };
 
-Fake start(const FakeSpec &spec)
+Fake start(const FakeOptions &options)
 {
     static int counter = 0;
     ++counter;
@@ -118,25 +118,25 @@ Fake start(const FakeSpec &spec)
         + L"-" + std::to_wstring(counter);
     const HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
 
-    std::wstring commandLine = quoted(spec.executable) + L" --record " + quoted(fake.record)
-        + L" --ready " + quoted(eventName) + L" --title " + quoted(spec.title) + L" --class "
-        + quoted(spec.className);
-    if (!spec.console.empty())
-        commandLine += L" --console " + quoted(spec.console);
-    if (spec.apart)
+    std::wstring commandLine = quoted(options.executable) + L" --record " + quoted(fake.record)
+        + L" --ready " + quoted(eventName) + L" --title " + quoted(options.title) + L" --class "
+        + quoted(options.className);
+    if (!options.console.empty())
+        commandLine += L" --console " + quoted(options.console);
+    if (options.apart)
         commandLine += L" --apart 1";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    if (!CreateProcessW(spec.executable.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+    if (!CreateProcessW(options.executable.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
                         nullptr, nullptr, &startup, &fake.process)) {
-        check(false, "start", "cannot start " + narrow(spec.executable));
+        check(false, "start", "cannot start " + narrow(options.executable));
         CloseHandle(ready);
         return fake;
     }
     // Ready once its windows exist; a fake that ends early has failed.
     const HANDLE waitFor[] = {ready, fake.process.hProcess};
     const DWORD woke = WaitForMultipleObjects(2, waitFor, FALSE, startGuardMs);
-    check(woke == WAIT_OBJECT_0, "start", "fake server \"" + narrow(spec.title) + "\" ready");
+    check(woke == WAIT_OBJECT_0, "start", "fake server \"" + narrow(options.title) + "\" ready");
     CloseHandle(ready);
     return fake;
 }
