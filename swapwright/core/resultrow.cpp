@@ -2,21 +2,34 @@
 #include "core/resultrow.h"
 
 #include "core/filewalk.h"
+#include "core/nativefile.h"
 
-#include <QFileInfo>
 #include <QLocale>
 
-ResultRow ResultRow::forFile(qsizetype number, const QString &folder, const QString &fileName,
-    const QString &status, const QString &remark)
+ResultRow ResultRow::forFile(qsizetype number, const NativePath &folder,
+    const NativePath &fileName, const QString &status, const QString &remark)
+{
+    const QString name = fileName.toText();
+    const QString folderText = folder.toText();
+    ResultRow row;
+    row.number = QString::number(number);
+    row.status = status;
+    row.fileName = name.toLower();
+    row.extension = extensionOf(name).toLower();
+    row.folder = folderText.toLower();
+    row.fullPath = folderText + name;
+    row.path = folder + fileName;
+    if (const std::optional<FileStatus> now = NativeFile::statusOf(row.path))
+        row.date = formatTime(now->lastWriteTime());
+    row.remark = remark;
+    return row;
+}
+
+ResultRow ResultRow::note(qsizetype number, const QString &status, const QString &remark)
 {
     ResultRow row;
     row.number = QString::number(number);
     row.status = status;
-    row.fileName = fileName.toLower();
-    row.extension = extensionOf(fileName).toLower();
-    row.folder = folder.toLower();
-    row.fullPath = folder + fileName;
-    row.date = formatTime(QFileInfo(row.fullPath).lastModified());
     row.remark = remark;
     return row;
 }
@@ -59,6 +72,36 @@ QString ResultRow::done()
 QString ResultRow::failed()
 {
     return tr("失败");
+}
+
+QString ResultRow::skipped()
+{
+    return tr("跳过");
+}
+
+QString ResultRow::stopped()
+{
+    return tr("停止");
+}
+
+QString ResultRow::sameFileAs(const QString &firstName)
+{
+    return tr("与[%1]是同一个文件,已处理过,本次不再处理").arg(firstName);
+}
+
+QString ResultRow::binaryFile()
+{
+    return tr("二进制文件(含有NUL字节),不做替换");
+}
+
+QString ResultRow::runStopped()
+{
+    return tr("操作已被用户停止,其余文件未处理");
+}
+
+QString ResultRow::runFailed(const QString &error)
+{
+    return tr("操作意外中止:%1").arg(error);
 }
 
 QString ResultRow::deletionFailed()

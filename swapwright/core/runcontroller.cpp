@@ -13,6 +13,9 @@ bool RunController::start(const RunPlan &plan)
     if (!m_finished)
         return false;
     m_finished = false;
+    m_ending = RunReport::Ending::Completed;
+    m_failure.clear();
+    m_total = -1;
     m_worker.reset(plan.createWorker());
     // Queued even if the worker were to report on this thread: reports are applied from the
     // event loop, one after the other, in the order sent.
@@ -22,6 +25,12 @@ bool RunController::start(const RunPlan &plan)
     return true;
 }
 
+void RunController::stop()
+{
+    if (m_worker)
+        m_worker->stop();
+}
+
 void RunController::apply(const RunReport &report)
 {
     switch (report.kind) {
@@ -29,7 +38,11 @@ void RunController::apply(const RunReport &report)
         Q_EMIT currentFolder(report.text);
         break;
     case RunReport::Kind::Step:
-        Q_EMIT stepped();
+        Q_EMIT stepped(report.count);
+        break;
+    case RunReport::Kind::Counted:
+        m_total = report.count;
+        Q_EMIT counted(report.count);
         break;
     case RunReport::Kind::NewRow:
         Q_EMIT rowAdded(report.row);
@@ -39,6 +52,8 @@ void RunController::apply(const RunReport &report)
         break;
     case RunReport::Kind::Finished:
         m_worker.reset(); // waits for run() to return, which it is about to do
+        m_ending = report.ending;
+        m_failure = report.text;
         m_finished = true;
         Q_EMIT finished();
         break;
