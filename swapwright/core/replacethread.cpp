@@ -94,8 +94,9 @@ ReplaceThread::Rewrite ReplaceThread::rewrite(
         if (m_parameters.backup) {
             // An existing backup keeps the state before the first replacement. A backup that
             // cannot be made stops this file's rewrite: without it the change could not be undone.
+            // A dangling link under the backup's name is no backup, and no backup can be made.
             const NativePath backup = FileActions::backupName(path);
-            if (!FileActions::exists(backup) && !FileActions::makeBackup(file, backup, error))
+            if (!NativeFile::statusOf(backup) && !FileActions::makeBackup(file, backup, error))
                 return Rewrite::Failed;
         }
         FileActions::makeArchiveOnly(path);

@@ -67,7 +67,9 @@ struct Outcome
     QList<RunReport> reports;
     QList<ResultRow> rows;
     qsizetype steps = 0;
+    qsizetype counted = -1;
     qsizetype finishedReports = 0;
+    RunReport::Ending ending = RunReport::Ending::Completed;
 
     const ResultRow *rowFor(const QString &fileName) const
     {
@@ -100,7 +102,10 @@ Outcome runWorker(WorkerThread *worker)
             outcome.reports << report;
             switch (report.kind) {
             case RunReport::Kind::Step:
-                ++outcome.steps;
+                outcome.steps += report.count;
+                break;
+            case RunReport::Kind::Counted:
+                outcome.counted = report.count;
                 break;
             case RunReport::Kind::NewRow:
                 outcome.rows << report.row;
@@ -111,6 +116,7 @@ Outcome runWorker(WorkerThread *worker)
                 break;
             case RunReport::Kind::Finished:
                 ++outcome.finishedReports;
+                outcome.ending = report.ending;
                 loop.quit();
                 break;
             case RunReport::Kind::CurrentFolder:
@@ -387,11 +393,27 @@ void TestWorkers::replaceFailedWriteLeavesFileWhole()
 
 void TestWorkers::replaceNulBytes()
 {
+    // A file with NUL bytes is binary: rewriting its line ends would break it. Replace leaves it
+    // (with a row when it holds the text); find still searches it.
     const QByteArray text("bin\0OLD\0rest OLD\n\0end", 21);
     writeFile(path("nul.txt"), text);
-    const Outcome out = runWorker(new ReplaceThread(replaceParameters("OLD", "NEW!")));
+    writeFile(path("nul-without.txt"), QByteArray("bin\0\n", 5));
+    age(path("nul.txt"));
+    const QDateTime before = QFileInfo(path("nul.txt")).lastModified();
+    ReplaceThread::Parameters p = replaceParameters("OLD", "NEW!");
+    p.mask = QStringLiteral("*.*");
+    p.blockSize = 4; // the NUL and the text in different blocks
+    const Outcome out = runWorker(new ReplaceThread(p));
     QCOMPARE(out.rows.size(), 1);
-    QCOMPARE(readAll(path("nul.txt")), QByteArray("bin\0NEW!\0rest NEW!\r\n\0end\r\n", 26));
+    QCOMPARE(out.rows.first().fileName, QStringLiteral("nul.txt"));
+    QCOMPARE(out.rows.first().status, QStringLiteral("跳过"));
+    QVERIFY(out.rows.first().remark.contains(QStringLiteral("二进制")));
+    QCOMPARE(readAll(path("nul.txt")), text);
+    QCOMPARE(QFileInfo(path("nul.txt")).lastModified(), before);
+    QCOMPARE(out.steps, 2);
+
+    FindThread::Parameters f {root(), "rest OLD", QStringLiteral("*.*"), true, false};
+    QCOMPARE(runWorker(new FindThread(f)).fileNames(), QStringList {"nul.txt"});
 }
 
 void TestWorkers::replaceAllFilesSkipsBackups()
