@@ -40,9 +40,8 @@ std::optional<QString> ViewerRules::load(const NativePath &path, QString *error,
         return std::nullopt;
     QString text = Gbk::decode(*bytes);
     if (exact) {
-        // A NUL is text to the codec but not to an editor; such a file is not text either.
         const std::optional<QByteArray> again = Gbk::encode(text);
-        *exact = again && *again == *bytes && !bytes->contains('\0');
+        *exact = again && *again == *bytes;
     }
     // The file text ends every line with CR LF; the editor separates lines with "\n".
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
