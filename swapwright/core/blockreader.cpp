@@ -3,9 +3,10 @@
 
 #include "core/nativefile.h"
 
-BlockReader::BlockReader(NativeFile &file, qsizetype blockSize)
+BlockReader::BlockReader(NativeFile &file, qsizetype blockSize, QByteArray *buffer)
     : m_file(file)
     , m_blockSize(qMax<qsizetype>(1, blockSize))
+    , m_buffer(buffer ? *buffer : m_ownBuffer)
 {
 }
 

@@ -18,7 +18,9 @@ public:
     /// A block of 4 MiB: small files in one read, big ones in bounded memory.
     static constexpr qsizetype defaultBlockSize = qsizetype(4) << 20;
 
-    BlockReader(NativeFile &file, qsizetype blockSize);
+    /// `buffer`, when given, is used (and kept) instead of one of the reader's own: a worker
+    /// going through thousands of files allocates it once.
+    BlockReader(NativeFile &file, qsizetype blockSize, QByteArray *buffer = nullptr);
 
     /// Hands every block, in order, to `onBlock` until it returns false. False when reading
     /// failed (`errorText()`), true otherwise, also when `onBlock` stopped early.
@@ -29,7 +31,8 @@ public:
 private:
     NativeFile &m_file;
     qsizetype m_blockSize;
-    QByteArray m_buffer;
+    QByteArray m_ownBuffer;
+    QByteArray &m_buffer;
     bool m_whole = false; // m_buffer holds the whole file
     bool m_readOnce = false;
     QString m_error;

@@ -29,7 +29,7 @@ void FindThread::fileStep(const NativePath &folder, const NativePath &fileName)
         // Listing only: opening tells whether the file can be read; its bytes are not needed.
         file.close();
         step();
-        addRow(folder, fileName, ResultRow::done());
+        addRow(folder, fileName, ResultRow::done(), {}, &file.status());
         return;
     }
 
@@ -40,7 +40,7 @@ void FindThread::fileStep(const NativePath &folder, const NativePath &fileName)
     StreamReplace search(pattern, {}, m_parameters.caseSensitive);
     LineEndNormalizer lines;
     bool stopped = false;
-    BlockReader reader(file, m_parameters.blockSize);
+    BlockReader reader(file, m_parameters.blockSize, &m_buffer);
     const bool read = reader.forEachBlock([&](QByteArrayView block) {
         if (stopRequested()) {
             stopped = true;
@@ -55,5 +55,5 @@ void FindThread::fileStep(const NativePath &folder, const NativePath &fileName)
         search.feed(lines.finish(), nullptr);
     step();
     if (read && search.occurrences() > 0)
-        addRow(folder, fileName, ResultRow::done());
+        addRow(folder, fileName, ResultRow::done(), {}, &file.status());
 }

@@ -30,4 +30,5 @@ private:
     void fileStep(const NativePath &folder, const NativePath &fileName) override;
 
     Parameters m_parameters;
+    QByteArray m_buffer; // the files' bytes, one after the other
 };

@@ -123,8 +123,6 @@ bool NativeFile::open(const NativePath &path)
         return false;
     }
     m_status = statusFrom(st);
-    if (m_status.isFile)
-        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
     if (!m_status.isFile) {
         m_error = QStringLiteral("not a regular file");
@@ -137,34 +135,22 @@ bool NativeFile::open(const NativePath &path)
 qint64 NativeFile::read(char *buffer, qint64 size)
 {
 #ifdef Q_OS_WIN
-    qint64 total = 0;
-    while (total < size) {
-        DWORD got = 0;
-        const DWORD ask = DWORD(qMin<qint64>(size - total, 1 << 30));
-        if (!ReadFile(m_handle, buffer + total, ask, &got, nullptr)) {
-            m_error = SystemError::last();
-            return -1;
-        }
-        if (got == 0)
-            break;
-        total += got;
+    DWORD got = 0;
+    if (!ReadFile(m_handle, buffer, DWORD(qMin<qint64>(size, 1 << 30)), &got, nullptr)) {
+        m_error = SystemError::last();
+        return -1;
     }
-    return total;
+    return got;
 #else
-    qint64 total = 0;
-    while (total < size) {
-        const ssize_t got = ::read(m_fd, buffer + total, size_t(size - total));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
+    for (;;) {
+        const ssize_t got = ::read(m_fd, buffer, size_t(qMin<qint64>(size, 1 << 30)));
+        if (got >= 0)
+            return got;
+        if (errno != EINTR) {
             m_error = SystemError::last();
             return -1;
         }
-        if (got == 0)
-            break;
-        total += got;
     }
-    return total;
 #endif
 }
 

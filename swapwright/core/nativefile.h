@@ -43,7 +43,8 @@ public:
     /// The text of the last failure.
     const QString &errorText() const { return m_error; }
 
-    /// Reads up to `size` bytes; 0 at the end, -1 on failure.
+    /// Reads up to `size` bytes; 0 at the end, -1 on failure. A regular file gives fewer only at
+    /// its end, so one read of more than the file's size reads it all without a second call.
     qint64 read(char *buffer, qint64 size);
     /// Goes back to the first byte.
     bool rewind();

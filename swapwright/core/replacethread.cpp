@@ -49,7 +49,7 @@ void ReplaceThread::fileStep(const NativePath &folder, const NativePath &fileNam
     LineEndNormalizer lines;
     bool binary = false;
     bool stopped = false;
-    BlockReader reader(file, m_parameters.blockSize);
+    BlockReader reader(file, m_parameters.blockSize, &m_buffer);
     const bool read = reader.forEachBlock([&](QByteArrayView block) {
         if (stopRequested()) {
             stopped = true;
@@ -77,18 +77,19 @@ void ReplaceThread::fileStep(const NativePath &folder, const NativePath &fileNam
     }
 
     QString error;
-    const Rewrite outcome = rewrite(file, reader, path, &error);
+    std::optional<FileStatus> written;
+    const Rewrite outcome = rewrite(file, reader, path, &error, &written);
     if (outcome == Rewrite::Stopped)
         return;
     step();
     if (outcome == Rewrite::Failed)
         addRow(folder, fileName, ResultRow::failed(), error);
     else
-        addRow(folder, fileName, ResultRow::done());
+        addRow(folder, fileName, ResultRow::done(), {}, written ? &*written : nullptr);
 }
 
-ReplaceThread::Rewrite ReplaceThread::rewrite(
-    NativeFile &file, BlockReader &reader, const NativePath &path, QString *error)
+ReplaceThread::Rewrite ReplaceThread::rewrite(NativeFile &file, BlockReader &reader,
+    const NativePath &path, QString *error, std::optional<FileStatus> *written)
 {
     try {
         if (m_parameters.backup) {
@@ -143,8 +144,9 @@ ReplaceThread::Rewrite ReplaceThread::rewrite(
             return Rewrite::Failed;
         }
         // The new file is a new identity; a later name of it must not be rewritten again.
-        if (const std::optional<FileStatus> after = NativeFile::statusOf(target))
-            claimAlso(after->identity);
+        *written = NativeFile::statusOf(target);
+        if (*written)
+            claimAlso((*written)->identity);
         return Rewrite::Done;
     } catch (const std::bad_alloc &) {
         *error = tr("内存不足");

@@ -2,12 +2,13 @@
 #pragma once
 
 #include "core/blockreader.h"
+#include "core/nativefile.h"
 #include "core/workerthread.h"
 
 #include <QByteArray>
 #include <QString>
 
-class NativeFile;
+#include <optional>
 
 /// The replace worker: rewrites every matching file that holds the text. A file holding NUL
 /// bytes is binary and left alone (its row says so). A big file streams through bounded memory.
@@ -35,7 +36,9 @@ private:
     enum class Rewrite { Done, Failed, Stopped };
 
     void fileStep(const NativePath &folder, const NativePath &fileName) override;
-    Rewrite rewrite(NativeFile &file, BlockReader &reader, const NativePath &path, QString *error);
+    Rewrite rewrite(NativeFile &file, BlockReader &reader, const NativePath &path, QString *error,
+        std::optional<FileStatus> *written);
 
     Parameters m_parameters;
+    QByteArray m_buffer; // the files' bytes, one after the other
 };

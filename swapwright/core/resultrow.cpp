@@ -7,7 +7,8 @@
 #include <QLocale>
 
 ResultRow ResultRow::forFile(qsizetype number, const NativePath &folder,
-    const NativePath &fileName, const QString &status, const QString &remark)
+    const NativePath &fileName, const QString &status, const QString &remark,
+    const FileStatus *now)
 {
     const QString name = fileName.toText();
     const QString folderText = folder.toText();
@@ -19,8 +20,10 @@ ResultRow ResultRow::forFile(qsizetype number, const NativePath &folder,
     row.folder = folderText.toLower();
     row.fullPath = folderText + name;
     row.path = folder + fileName;
-    if (const std::optional<FileStatus> now = NativeFile::statusOf(row.path))
+    if (now)
         row.date = formatTime(now->lastWriteTime());
+    else if (const std::optional<FileStatus> status = NativeFile::statusOf(row.path))
+        row.date = formatTime(status->lastWriteTime());
     row.remark = remark;
     return row;
 }
@@ -113,10 +116,21 @@ QString ResultRow::formatTime(const QDateTime &time)
 {
     if (!time.isValid())
         return {};
-    const QLocale locale = QLocale::system();
-    // Qt's long time format may carry the time zone ("t"); the list shows the local clock only.
-    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
-    timeFormat.remove(QLatin1String(" t")).remove(QLatin1String("t ")).remove(u't');
-    return locale.toString(time.date(), QLocale::ShortFormat) + u' '
-        + locale.toString(time.time(), timeFormat.trimmed());
+    // The system's formats do not change during a run; each thread works them out once.
+    struct Formats
+    {
+        QLocale locale = QLocale::system();
+        QString date = locale.dateFormat(QLocale::ShortFormat);
+        QString time = clockOnly(locale.timeFormat(QLocale::LongFormat));
+
+        // Qt's long time format may carry the time zone ("t"); the list shows the local clock.
+        static QString clockOnly(QString format)
+        {
+            format.remove(QLatin1String(" t")).remove(QLatin1String("t ")).remove(u't');
+            return format.trimmed();
+        }
+    };
+    thread_local const Formats formats;
+    return formats.locale.toString(time.date(), formats.date) + u' '
+        + formats.locale.toString(time.time(), formats.time);
 }

@@ -3,6 +3,8 @@
 
 #include "core/nativepath.h"
 
+struct FileStatus;
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QMetaType>
@@ -27,9 +29,10 @@ public:
     QString fullPath; ///< the file as found, as text
     NativePath path; ///< the file as the system names it, for the delete pass and the viewer
 
-    /// The row for `folder` + `fileName` at 1-based position `number`.
+    /// The row for `folder` + `fileName` at 1-based position `number`; its date from `now`, else
+    /// from the file as it is.
     static ResultRow forFile(qsizetype number, const NativePath &folder, const NativePath &fileName,
-        const QString &status, const QString &remark = {});
+        const QString &status, const QString &remark = {}, const FileStatus *now = nullptr);
     /// A row about the run rather than a file: only its number, status and remark.
     static ResultRow note(qsizetype number, const QString &status, const QString &remark);
 

@@ -19,10 +19,20 @@ bool RunController::start(const RunPlan &plan)
     m_worker.reset(plan.createWorker());
     // Queued even if the worker were to report on this thread: reports are applied from the
     // event loop, one after the other, in the order sent.
-    connect(
-        m_worker.get(), &WorkerThread::reported, this, &RunController::apply, Qt::QueuedConnection);
+    connect(m_worker.get(), &WorkerThread::reportsReady, this, &RunController::takeReports,
+        Qt::QueuedConnection);
     m_worker->start();
     return true;
+}
+
+void RunController::takeReports()
+{
+    // A wake-up may come after the batch that held "finished" was applied.
+    if (!m_worker)
+        return;
+    const QList<RunReport> reports = m_worker->takeReports();
+    for (const RunReport &report : reports)
+        apply(report);
 }
 
 void RunController::stop()

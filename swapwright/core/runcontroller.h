@@ -45,6 +45,7 @@ Q_SIGNALS:
     void finished();
 
 private:
+    void takeReports();
     void apply(const RunReport &report);
 
     std::unique_ptr<WorkerThread> m_worker;

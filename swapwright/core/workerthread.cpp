@@ -30,7 +30,20 @@ WorkerThread::~WorkerThread()
 
 void WorkerThread::send(const RunReport &report)
 {
-    Q_EMIT reported(report);
+    bool wasEmpty = false;
+    {
+        QMutexLocker lock(&m_reportsMutex);
+        wasEmpty = m_reports.isEmpty();
+        m_reports.append(report);
+    }
+    if (wasEmpty)
+        Q_EMIT reportsReady();
+}
+
+QList<RunReport> WorkerThread::takeReports()
+{
+    QMutexLocker lock(&m_reportsMutex);
+    return std::exchange(m_reports, {});
 }
 
 void WorkerThread::step()
@@ -59,9 +72,9 @@ void WorkerThread::enterFolder(const NativePath &folder)
 }
 
 qsizetype WorkerThread::addRow(const NativePath &folder, const NativePath &fileName,
-    const QString &status, const QString &remark)
+    const QString &status, const QString &remark, const FileStatus *now)
 {
-    m_rows.append(ResultRow::forFile(m_rows.size() + 1, folder, fileName, status, remark));
+    m_rows.append(ResultRow::forFile(m_rows.size() + 1, folder, fileName, status, remark, now));
     // A row comes right after its folder and the step of its file.
     send(RunReport::currentFolder(folder.toText()));
     flushSteps();

@@ -3,26 +3,31 @@
 
 #include "core/fileidentity.h"
 #include "core/filewalk.h"
+#include "core/nativefile.h"
 #include "core/runreport.h"
 
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QThread>
 
 #include <atomic>
 
-/// The base of the three workers: one run on its own thread, reported through `reported`. The
+/// The base of the three workers: one run on its own thread, reported through `takeReports`. The
 /// walk runs ahead on a second thread (`FileFeed`); this thread takes its files in walk order
 /// and hands each to the mode's file step.
 ///
 /// Every file is handled once: a second name of a file already handled in the run (a link, a
 /// hard link) gets a row saying so when the first name got one, and nothing else.
 ///
-/// Thread rules: the worker touches only files and its own data. `reported` is emitted on the
-/// worker thread; receivers connect with Qt::QueuedConnection so every report reaches their thread
-/// in the order sent. `RunReport::Kind::Finished` is always the last report, also after an error
-/// or a stop. `stop()` may be called from any thread. A worker runs once; connect before `start()`.
+/// Thread rules: the worker touches only files and its own data. Its reports wait in a queue;
+/// `reportsReady` is emitted on the worker thread when the queue stops being empty, and the
+/// receiver (connected with Qt::QueuedConnection) takes them all with `takeReports()`, in the
+/// order sent. One wake-up per batch, not per report: thousands of files make thousands of
+/// reports. `RunReport::Kind::Finished` is always the last report, also after an error or a stop.
+/// `stop()` and `takeReports()` may be called from any thread. A worker runs once; connect
+/// before `start()`.
 class WorkerThread : public QThread
 {
     Q_OBJECT
@@ -33,10 +38,12 @@ public:
     /// Asks the run to stop; the worker checks between files and between the blocks of a big
     /// file. Files handled stay handled; a file cut short is left as it was.
     void stop() { m_stopRequested = true; }
+    /// The reports sent since the last call, oldest first.
+    QList<RunReport> takeReports();
 
 Q_SIGNALS:
-    /// One report of the run (emitted on the worker thread).
-    void reported(const RunReport &report);
+    /// Reports are waiting for `takeReports()` (emitted on the worker thread).
+    void reportsReady();
 
 protected:
     WorkerThread(const QString &root, FileWalk::Filter filter, bool includeSubfolders,
@@ -55,9 +62,10 @@ protected:
     void send(const RunReport &report);
     /// One file step done (sent in batches, always before the next row).
     void step();
-    /// Sends a new row for `folder` + `fileName` and keeps it; returns its 0-based index.
+    /// Sends a new row for `folder` + `fileName` and keeps it; returns its 0-based index. The
+    /// row's date comes from `now` when the caller has the file's status at hand.
     qsizetype addRow(const NativePath &folder, const NativePath &fileName, const QString &status,
-        const QString &remark = {});
+        const QString &remark = {}, const FileStatus *now = nullptr);
     /// Sends a new status and remark for an earlier row.
     void updateRow(qsizetype index, const QString &status, const QString &remark);
     /// The rows sent so far.
@@ -87,6 +95,8 @@ private:
     FileWalk::Filter m_filter;
     bool m_includeSubfolders;
     std::atomic<bool> m_stopRequested = false;
+    QMutex m_reportsMutex;
+    QList<RunReport> m_reports; // sent, not yet taken
     QList<ResultRow> m_rows;
     QHash<FileIdentity, Claim> m_claims;
     QList<FileIdentity> m_claimedNow; // by the current file

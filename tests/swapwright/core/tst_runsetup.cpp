@@ -32,12 +32,12 @@ qsizetype countedBy(const RunPlan &plan)
 {
     std::unique_ptr<WorkerThread> worker(plan.createWorker());
     std::atomic<qsizetype> total = -1;
-    QObject::connect(worker.get(), &WorkerThread::reported, [&total](const RunReport &report) {
-        if (report.kind == RunReport::Kind::Counted)
-            total = report.count;
-    });
     worker->start();
     worker->wait();
+    for (const RunReport &report : worker->takeReports()) {
+        if (report.kind == RunReport::Kind::Counted)
+            total = report.count;
+    }
     return total;
 }
 

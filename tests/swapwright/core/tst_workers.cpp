@@ -101,34 +101,38 @@ Outcome runWorker(WorkerThread *worker)
 {
     Outcome outcome;
     QEventLoop loop;
+    const auto apply = [&](const RunReport &report) {
+        outcome.reports << report;
+        switch (report.kind) {
+        case RunReport::Kind::Step:
+            outcome.steps += report.count;
+            break;
+        case RunReport::Kind::Counted:
+            outcome.counted = report.count;
+            break;
+        case RunReport::Kind::NewRow:
+            outcome.rows << report.row;
+            break;
+        case RunReport::Kind::RowUpdate:
+            outcome.rows[report.index].status = report.row.status;
+            outcome.rows[report.index].remark = report.row.remark;
+            break;
+        case RunReport::Kind::Finished:
+            ++outcome.finishedReports;
+            outcome.ending = report.ending;
+            loop.quit();
+            break;
+        case RunReport::Kind::CurrentFolder:
+            break;
+        }
+    };
     QObject::connect(
-        worker, &WorkerThread::reported, &loop,
-        [&](const RunReport &report) {
+        worker, &WorkerThread::reportsReady, &loop,
+        [&] {
             if (QThread::currentThread() != loop.thread())
                 qFatal("a report was applied off the receiving thread");
-            outcome.reports << report;
-            switch (report.kind) {
-            case RunReport::Kind::Step:
-                outcome.steps += report.count;
-                break;
-            case RunReport::Kind::Counted:
-                outcome.counted = report.count;
-                break;
-            case RunReport::Kind::NewRow:
-                outcome.rows << report.row;
-                break;
-            case RunReport::Kind::RowUpdate:
-                outcome.rows[report.index].status = report.row.status;
-                outcome.rows[report.index].remark = report.row.remark;
-                break;
-            case RunReport::Kind::Finished:
-                ++outcome.finishedReports;
-                outcome.ending = report.ending;
-                loop.quit();
-                break;
-            case RunReport::Kind::CurrentFolder:
-                break;
-            }
+            for (const RunReport &report : worker->takeReports())
+                apply(report);
         },
         Qt::QueuedConnection);
     worker->start();
@@ -804,7 +808,7 @@ void TestWorkers::stopInsideBigFile()
     p.backup = true;
     auto *worker = new ReplaceThread(p);
     QObject::connect(
-        worker, &WorkerThread::reported, worker, [worker] { worker->stop(); },
+        worker, &WorkerThread::reportsReady, worker, [worker] { worker->stop(); },
         Qt::DirectConnection);
     const Outcome out = runWorker(worker);
     QCOMPARE(out.ending, RunReport::Ending::Stopped);
