@@ -65,6 +65,12 @@ std::optional<FileFeed::Entry> FileFeed::next()
     return entry;
 }
 
+bool FileFeed::hasReady() const
+{
+    std::lock_guard lock(m_mutex);
+    return !m_queue.empty() || m_done;
+}
+
 std::optional<qsizetype> FileFeed::total() const
 {
     std::lock_guard lock(m_mutex);

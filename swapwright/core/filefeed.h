@@ -36,6 +36,8 @@ public:
     /// The next file, waiting for the walk if need be; nothing once the walk is over and every
     /// file was taken.
     std::optional<Entry> next();
+    /// Whether `next()` would return at once.
+    bool hasReady() const;
     /// The number of files the walk found, once it is over.
     std::optional<qsizetype> total() const;
     /// Ends the walk early (files already queued are dropped).

@@ -42,7 +42,7 @@ void FindThread::fileStep(const NativePath &folder, const NativePath &fileName)
     bool stopped = false;
     BlockReader reader(file, m_parameters.blockSize, &m_buffer);
     const bool read = reader.forEachBlock([&](QByteArrayView block) {
-        if (stopRequested()) {
+        if (!keepGoing()) {
             stopped = true;
             return false;
         }

@@ -62,4 +62,5 @@ private:
     Storage m_native;
 };
 
+Q_DECLARE_TYPEINFO(NativePath, Q_RELOCATABLE_TYPE);
 Q_DECLARE_METATYPE(NativePath)

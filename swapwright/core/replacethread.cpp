@@ -51,7 +51,7 @@ void ReplaceThread::fileStep(const NativePath &folder, const NativePath &fileNam
     bool stopped = false;
     BlockReader reader(file, m_parameters.blockSize, &m_buffer);
     const bool read = reader.forEachBlock([&](QByteArrayView block) {
-        if (stopRequested()) {
+        if (!keepGoing()) {
             stopped = true;
             return false;
         }
@@ -116,7 +116,7 @@ ReplaceThread::Rewrite ReplaceThread::rewrite(NativeFile &file, BlockReader &rea
         bool stopped = false;
         bool writeFailed = false;
         const bool read = reader.forEachBlock([&](QByteArrayView block) {
-            if (stopRequested()) {
+            if (!keepGoing()) {
                 stopped = true;
                 return false;
             }

@@ -63,4 +63,5 @@ public:
     static QString formatTime(const QDateTime &time);
 };
 
+Q_DECLARE_TYPEINFO(ResultRow, Q_RELOCATABLE_TYPE);
 Q_DECLARE_METATYPE(ResultRow)

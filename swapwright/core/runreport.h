@@ -84,4 +84,5 @@ struct RunReport
     }
 };
 
+Q_DECLARE_TYPEINFO(RunReport, Q_RELOCATABLE_TYPE);
 Q_DECLARE_METATYPE(RunReport)

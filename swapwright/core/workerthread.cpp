@@ -30,12 +30,39 @@ WorkerThread::~WorkerThread()
 
 void WorkerThread::send(const RunReport &report)
 {
+    m_outgoing.append(report);
+    // The window is woken a few times a second, not once per report; the first report goes at
+    // once, so the window learns without delay that the run has found something.
+    if (m_outgoing.size() == 1 && !m_sinceHandOver.isValid())
+        flushReports();
+    else if (report.kind == RunReport::Kind::Finished || m_sinceHandOver.elapsed() >= stepBatchMs)
+        flushReports();
+}
+
+bool WorkerThread::keepGoing()
+{
+    if (!m_outgoing.isEmpty() && m_sinceHandOver.elapsed() >= stepBatchMs) {
+        flushSteps();
+        flushReports();
+    }
+    return !m_stopRequested;
+}
+
+void WorkerThread::flushReports()
+{
+    m_sinceHandOver.start();
+    if (m_outgoing.isEmpty())
+        return;
     bool wasEmpty = false;
     {
         QMutexLocker lock(&m_reportsMutex);
         wasEmpty = m_reports.isEmpty();
-        m_reports.append(report);
+        if (wasEmpty)
+            m_reports.swap(m_outgoing);
+        else
+            m_reports.append(m_outgoing);
     }
+    m_outgoing.clear();
     if (wasEmpty)
         Q_EMIT reportsReady();
 }
@@ -151,6 +178,9 @@ void WorkerThread::run()
                 ending = RunReport::Ending::Stopped;
                 break;
             }
+            // Reports held back reach the window before a wait for the walk.
+            if (!feed.hasReady())
+                flushReports();
             const std::optional<FileFeed::Entry> entry = feed.next();
             if (!counted) {
                 if (const std::optional<qsizetype> total = feed.total()) {
@@ -181,6 +211,7 @@ void WorkerThread::run()
         error = tr("未知错误");
     }
     flushSteps();
+    flushReports();
     if (ending == RunReport::Ending::Stopped)
         addNote(ResultRow::stopped(), ResultRow::runStopped());
     else if (ending == RunReport::Ending::Failed)

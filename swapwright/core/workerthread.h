@@ -57,6 +57,9 @@ protected:
 
     /// Whether `stop()` was called.
     bool stopRequested() const { return m_stopRequested; }
+    /// For the blocks of a big file: hands over the reports held back when they are due, and
+    /// tells whether to go on (false once `stop()` was called).
+    bool keepGoing();
 
     /// Sends one report.
     void send(const RunReport &report);
@@ -95,8 +98,12 @@ private:
     FileWalk::Filter m_filter;
     bool m_includeSubfolders;
     std::atomic<bool> m_stopRequested = false;
+    void flushReports();
+
     QMutex m_reportsMutex;
-    QList<RunReport> m_reports; // sent, not yet taken
+    QList<RunReport> m_reports; // handed over, not yet taken
+    QList<RunReport> m_outgoing; // sent, still held here to be handed over in one go
+    QElapsedTimer m_sinceHandOver;
     QList<ResultRow> m_rows;
     QHash<FileIdentity, Claim> m_claims;
     QList<FileIdentity> m_claimedNow; // by the current file
