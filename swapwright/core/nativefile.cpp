@@ -32,6 +32,7 @@ FileStatus statusFrom(const BY_HANDLE_FILE_INFORMATION &info)
     s.identity.file = (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     s.identity.valid = true;
     s.size = (qint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    s.links = info.nNumberOfLinks;
     s.mode = info.dwFileAttributes;
     s.lastWrite = fileTimeValue(info.ftLastWriteTime);
     s.isFolder = info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
@@ -46,6 +47,7 @@ FileStatus statusFrom(const struct stat &st)
     s.identity.file = quint64(st.st_ino);
     s.identity.valid = true;
     s.size = qint64(st.st_size);
+    s.links = quint64(st.st_nlink);
     s.mode = quint32(st.st_mode & 07777);
     s.lastWrite = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     s.isFile = S_ISREG(st.st_mode);

@@ -14,6 +14,8 @@ struct FileStatus
 {
     FileIdentity identity;
     qint64 size = 0;
+    /// How many names (hard links) the file has.
+    quint64 links = 1;
     /// The permission bits (POSIX) or the attributes (Windows).
     quint32 mode = 0;
     /// The last-write time in the system's own units, to hand to `PendingFile::setLastWrite`.

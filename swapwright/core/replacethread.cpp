@@ -75,6 +75,13 @@ void ReplaceThread::fileStep(const NativePath &folder, const NativePath &fileNam
         addRow(folder, fileName, ResultRow::skipped(), ResultRow::binaryFile());
         return;
     }
+    if (file.status().links > 1) {
+        // The new text replaces the file by a rename, which would give this name a file of its
+        // own: the other names would keep the old text (and the backup would restore only one).
+        step();
+        addRow(folder, fileName, ResultRow::skipped(), ResultRow::hardLinked());
+        return;
+    }
 
     QString error;
     std::optional<FileStatus> written;

@@ -11,7 +11,9 @@
 #include <optional>
 
 /// The replace worker: rewrites every matching file that holds the text. A file holding NUL
-/// bytes is binary and left alone (its row says so). A big file streams through bounded memory.
+/// bytes is binary, and a file with several hard links cannot be replaced by a rename without
+/// splitting them: both are left alone, their rows say why. A big file streams through bounded
+/// memory.
 class ReplaceThread final : public WorkerThread
 {
     Q_OBJECT

@@ -97,6 +97,11 @@ QString ResultRow::binaryFile()
     return tr("二进制文件(含有NUL字节),不做替换");
 }
 
+QString ResultRow::hardLinked()
+{
+    return tr("文件有多个硬链接(同一文件的多个名称),替换会把它们拆开,不做替换");
+}
+
 QString ResultRow::runStopped()
 {
     return tr("操作已被用户停止,其余文件未处理");

@@ -53,6 +53,8 @@ public:
     static QString sameFileAs(const QString &firstName);
     /// The remark of a binary file that replace mode leaves alone.
     static QString binaryFile();
+    /// The remark of a file with several hard links, which replace mode leaves alone.
+    static QString hardLinked();
     /// The remark of the row that ends a stopped run.
     static QString runStopped();
     /// The remark of the row that ends a run cut short by an error.

@@ -677,10 +677,10 @@ void TestWorkers::everyFileOnce()
     QFETCH(QString, link);
     writeFile(path("real.txt"), "x OLD\n");
     QDir().mkpath(path("sub"));
-    const bool made = link == QLatin1String("symbolic")
-        ? QFile::link(path("real.txt"), path("sub/other.txt"))
-        : ::link(QFile::encodeName(path("real.txt")).constData(),
-              QFile::encodeName(path("sub/other.txt")).constData())
+    const bool hard = link == QLatin1String("hard");
+    const bool made = !hard ? QFile::link(path("real.txt"), path("sub/other.txt"))
+                            : ::link(QFile::encodeName(path("real.txt")).constData(),
+                                  QFile::encodeName(path("sub/other.txt")).constData())
             == 0;
     if (!made)
         QSKIP("this file system cannot make such links");
@@ -690,18 +690,28 @@ void TestWorkers::everyFileOnce()
     const Outcome out = runWorker(new ReplaceThread(p));
     QCOMPARE(out.rows.size(), 2);
     QCOMPARE(out.steps, 2);
-    QCOMPARE(out.rows[0].status, QStringLiteral("完成"));
     QCOMPARE(out.rows[1].status, QStringLiteral("跳过"));
     QVERIFY2(out.rows[1].remark.contains(out.rows[0].fullPath), qPrintable(out.rows[1].remark));
     const QString first = out.rows[0].fullPath;
+    QVERIFY(!QFile::exists(out.rows[1].fullPath + ".rpk")); // never a second backup
+    if (hard) {
+        // A rename would split the names: the file is left alone, and says why.
+        QCOMPARE(out.rows[0].status, QStringLiteral("跳过"));
+        QVERIFY(out.rows[0].remark.contains(QStringLiteral("硬链接")));
+        QCOMPARE(readAll(path("real.txt")), QByteArray("x OLD\n"));
+        QCOMPARE(readAll(path("sub/other.txt")), QByteArray("x OLD\n"));
+        QVERIFY(!QFile::exists(first + ".rpk"));
+        return;
+    }
+    QCOMPARE(out.rows[0].status, QStringLiteral("完成"));
     QCOMPARE(readAll(first), QByteArray("x OLD OLD\r\n")); // replaced once
     QCOMPARE(readAll(first + ".rpk"), QByteArray("x OLD\n"));
-    QVERIFY(!QFile::exists(out.rows[1].fullPath + ".rpk")); // one backup only
 
     RestoreThread::Parameters r {root(), true, true, true};
     const Outcome restored = runWorker(new RestoreThread(r));
     QCOMPARE(restored.rows.size(), 1);
-    QCOMPARE(readAll(first), QByteArray("x OLD\n"));
+    QCOMPARE(readAll(path("real.txt")), QByteArray("x OLD\n"));
+    QCOMPARE(readAll(path("sub/other.txt")), QByteArray("x OLD\n"));
     QVERIFY(!QFile::exists(first + ".rpk"));
 }
 
