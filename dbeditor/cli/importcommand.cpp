@@ -85,7 +85,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     if (!input.open(QIODevice::ReadOnly))
         return failure(err, QStringLiteral("无法读取文件 %1：%2")
                                 .arg(QDir::toNativeSeparators(inputPath), input.errorString()));
-    const ImportText text = ImportParser::prepare(ImportParser::fileText(input.readAll()));
+    const ImportText text = ImportParser::prepareFile(input.readAll());
     if (text.status == ImportText::Status::Empty)
         return failure(err, QStringLiteral("请导入或粘贴数据后再进行操作！"));
     if (text.status == ImportText::Status::NoSeparator)

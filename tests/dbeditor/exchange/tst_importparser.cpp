@@ -142,7 +142,7 @@ void TestImportParser::prepare()
     const ImportText prepared = ImportParser::prepare(text);
     QCOMPARE(int(prepared.status), status);
     QCOMPARE(prepared.headerRemoved, headerRemoved);
-    QCOMPARE(prepared.rows.size(), rows);
+    QCOMPARE(prepared.lines.size(), rows);
 }
 
 void TestImportParser::linesKeepQuotedBreaks()
@@ -152,13 +152,19 @@ void TestImportParser::linesKeepQuotedBreaks()
     // The separator decides nothing here: a semicolon line quotes too.
     const ImportText text = ImportParser::prepare(QStringLiteral("1;\"a\nb\";2\n3;c"));
     QCOMPARE(text.separator, u';');
-    QCOMPARE(text.rows, (QList<QStringList>{{"1", "a\nb", "2"}, {"3", "c"}}));
+    QCOMPARE(text.lines, (QStringList{"1;\"a\nb\";2", "3;c"}));
+    QCOMPARE(ImportParser::split(text.lines[0], text.separator), (QStringList{"1", "a\nb", "2"}));
 }
 
 void TestImportParser::fileTextDropsBlankLines()
 {
     const QByteArray file = *Gbk::encode(u"Name,Race\r\n\r\n鸡,1\r\n \t\r\n鹿,2\r\n");
     QCOMPARE(ImportParser::fileText(file), QStringLiteral("Name,Race\n鸡,1\n鹿,2"));
+    const ImportText fromFile = ImportParser::prepareFile(file);
+    QVERIFY(fromFile.headerRemoved);
+    QCOMPARE(fromFile.lines, (QStringList{"鸡,1", "鹿,2"}));
+    // A file's blank lines are dropped as it is loaded, a leading one too.
+    QCOMPARE(ImportParser::prepareFile("\r\n \r\n1;a").status, ImportText::Status::Ready);
 }
 
 QTEST_APPLESS_MAIN(TestImportParser)

@@ -269,6 +269,10 @@ void TestExchangeDialogs::exportPreparesFromTheStore()
 
     auto *before = child<QLineEdit>(&dialog, "BeforeEdit");
     QCOMPARE(before->text(), QStringLiteral("/"));
+    QVERIFY(!before->isEnabled());
+    child<QComboBox>(&dialog, "DecorationBox")->setCurrentIndex(1); // "名称前"
+    QVERIFY(before->isEnabled());
+    QVERIFY(!child<QLineEdit>(&dialog, "AfterEdit")->isEnabled());
     before->setText(QStringLiteral("x"));
     QTest::keyClick(before, Qt::Key_A);
     QCOMPARE(store.readText(Setting::exportPrefix), QStringLiteral("xa"));
