@@ -5,14 +5,14 @@
 //   PATH)
 // Import: the CSV lines into an empty table, against ".import --csv". Export: the table as CSV,
 // against "sqlite3 -csv ... select *". Prints the ratios (ours / the shell's).
+#include "common/gbkcodec.h"
+#include "common/toolkiterror.h"
 #include "data/databasefile.h"
 #include "data/dataset.h"
 #include "exchange/importparser.h"
 #include "exchange/tablelayouts.h"
 #include "exchange/textexport.h"
 #include "exchange/textimport.h"
-#include "common/gbkcodec.h"
-#include "common/toolkiterror.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -110,8 +110,8 @@ double importOurs(const QString &csv, const QString &db)
         result = TextImport::run(items, prepared, options);
     });
     if (!result.completed || !result.errorLines.isEmpty())
-        throw ToolkitError(QStringLiteral("import failed: %1 %2")
-                               .arg(result.failure, result.errorLines.value(0)));
+        throw ToolkitError(
+            QStringLiteral("import failed: %1 %2").arg(result.failure, result.errorLines.value(0)));
     return ms;
 }
 
@@ -127,7 +127,8 @@ ExportTimes exportOurs(const QString &db, const QString &folder)
     ExportTimes times;
     std::unique_ptr<Dataset> items;
     times.open = timed([&] {
-        items = std::make_unique<Dataset>(openSqliteFile(db)->openTable(QStringLiteral("StdItems")));
+        items
+            = std::make_unique<Dataset>(openSqliteFile(db)->openTable(QStringLiteral("StdItems")));
     });
     TextExportOptions options;
     options.format = ExportFormat::Csv;
@@ -139,7 +140,8 @@ ExportTimes exportOurs(const QString &db, const QString &folder)
 void run(int rows, const QString &sqlite3, int rounds)
 {
     QTemporaryDir dir;
-    const QList<Field> fields = TableLayouts::paradoxFields(Engine::Gee, QStringLiteral("StdItems"));
+    const QList<Field> fields
+        = TableLayouts::paradoxFields(Engine::Gee, QStringLiteral("StdItems"));
     const QString text = itemLines(fields, rows);
     const QString gbkCsv = dir.filePath(QStringLiteral("items-gbk.csv"));
     const QString utf8Csv = dir.filePath(QStringLiteral("items-utf8.csv"));
@@ -166,10 +168,11 @@ void run(int rows, const QString &sqlite3, int rounds)
         const ExportTimes times = exportOurs(shellDb, outDir);
         if (times.open + times.write < oursExport.open + oursExport.write)
             oursExport = times;
-        shellExport = std::min(shellExport, shell(sqlite3,
-            {QStringLiteral("-csv"), QStringLiteral("-header"), shellDb,
-             QStringLiteral("select * from StdItems")},
-            dir.filePath(QStringLiteral("shell.csv"))));
+        shellExport = std::min(shellExport,
+            shell(sqlite3,
+                {QStringLiteral("-csv"), QStringLiteral("-header"), shellDb,
+                    QStringLiteral("select * from StdItems")},
+                dir.filePath(QStringLiteral("shell.csv"))));
         QFile::remove(oursDb);
         QFile::remove(shellDb);
     }

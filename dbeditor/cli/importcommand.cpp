@@ -4,12 +4,12 @@
 #include "cli/clicommands.h"
 #include "cli/commandline.h"
 #include "cli/dumpcommand.h"
+#include "common/toolkiterror.h"
 #include "data/dataset.h"
 #include "data/storage/storageform.h"
 #include "exchange/gbktextfile.h"
 #include "exchange/importerrorlist.h"
 #include "exchange/writablefolder.h"
-#include "common/toolkiterror.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,7 +41,8 @@ ImportBackup backupStep(const QString &databaseDirectory)
     // The backup operation is wired in here once it exists; until then --backup refuses the
     // import rather than run it without the backup that was asked for.
     return [databaseDirectory]() -> std::optional<QString> {
-        return QStringLiteral("备份功能尚不可用（%1）").arg(QDir::toNativeSeparators(databaseDirectory));
+        return QStringLiteral("备份功能尚不可用（%1）")
+            .arg(QDir::toNativeSeparators(databaseDirectory));
     };
 }
 
@@ -83,13 +84,15 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     const QString inputPath = line->value(QStringLiteral("--input"));
     QFile input(inputPath);
     if (!input.open(QIODevice::ReadOnly))
-        return failure(err, QStringLiteral("无法读取文件 %1：%2")
-                                .arg(QDir::toNativeSeparators(inputPath), input.errorString()));
+        return failure(err,
+            QStringLiteral("无法读取文件 %1：%2")
+                .arg(QDir::toNativeSeparators(inputPath), input.errorString()));
     const ImportText text = ImportParser::prepareFile(input.readAll());
     if (text.status == ImportText::Status::Empty)
         return failure(err, QStringLiteral("请导入或粘贴数据后再进行操作！"));
     if (text.status == ImportText::Status::NoSeparator)
-        return failure(err, QStringLiteral("内含非标准的分隔符，请检查后再导入！ 请修改分隔符，再进行导入"));
+        return failure(
+            err, QStringLiteral("内含非标准的分隔符，请检查后再导入！ 请修改分隔符，再进行导入"));
 
     std::unique_ptr<Dataset> dataset;
     try {

@@ -15,7 +15,7 @@ struct ImportText
 {
     enum class Status {
         Ready,
-        Empty,       ///< nothing but blanks, or nothing but a header line
+        Empty, ///< nothing but blanks, or nothing but a header line
         NoSeparator, ///< the first line after the header holds neither "," nor ";"
     };
     Status status = Status::Empty;

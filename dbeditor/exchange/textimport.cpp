@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/textimport.h"
 
-#include "exchange/importerrorlist.h"
-#include "data/dataset.h"
 #include "common/toolkiterror.h"
+#include "data/dataset.h"
+#include "exchange/importerrorlist.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -85,8 +85,8 @@ private:
 
     void addError(int field, const QString &text)
     {
-        m_result.errorLines << ImportErrorList::line(m_options.table, valueTexts(),
-            m_dataset.fieldCount(), m_fields.at(field).name, text);
+        m_result.errorLines << ImportErrorList::line(
+            m_options.table, valueTexts(), m_dataset.fieldCount(), m_fields.at(field).name, text);
     }
 
     /// Sets field `field` of the row being edited; false (with an error line) when the field
@@ -183,7 +183,7 @@ QString message(const std::exception &error)
 } // namespace
 
 TextImportResult run(Dataset &dataset, const ImportText &text, const TextImportOptions &options,
-                     const ImportProgress &progress)
+    const ImportProgress &progress)
 {
     TextImportResult result;
     if (text.status != ImportText::Status::Ready) {
@@ -212,7 +212,8 @@ TextImportResult run(Dataset &dataset, const ImportText &text, const TextImportO
             dataset.setFiltered(false);
         dataset.beginBulk();
         try {
-            if (options.emptyFirst && !(options.overwriteByIdx && options.table == ExchangeTable::Items))
+            if (options.emptyFirst
+                && !(options.overwriteByIdx && options.table == ExchangeTable::Items))
                 work.emptyTable();
             work.importRows(text);
             dataset.endBulk();
