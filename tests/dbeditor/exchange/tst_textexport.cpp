@@ -5,6 +5,7 @@
 #include "common/toolkiterror.h"
 #include "exchange/exportcategories.h"
 #include "exchange/safefilename.h"
+#include "exchange/writablefolder.h"
 #include "exchangefixtures.h"
 
 #include <QDir>
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void unsafeFileNames();
     void notices_data();
     void notices();
+    void defaultFolderFallsBack();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -321,6 +323,21 @@ void TestTextExport::notices()
     options.table = ExchangeTable(table);
     options.format = ExportFormat(format);
     QCOMPARE(TextExport::notice(options), notice);
+}
+
+void TestTextExport::defaultFolderFallsBack()
+{
+    const QString fallback = m_dir->filePath(QStringLiteral("documents"));
+    WritableFolder::Choice choice = WritableFolder::choose(m_out, fallback);
+    QCOMPARE(choice.folder, m_out);
+    QVERIFY(!choice.fellBack);
+    // A folder that cannot take a file (here: one that is not there) gives the fallback, made
+    // when missing; the probe leaves nothing behind.
+    choice = WritableFolder::choose(m_dir->filePath(QStringLiteral("missing")), fallback);
+    QCOMPARE(choice.folder, fallback);
+    QVERIFY(choice.fellBack);
+    QVERIFY(WritableFolder::isWritable(fallback));
+    QVERIFY(QDir(m_out).isEmpty());
 }
 
 QTEST_APPLESS_MAIN(TestTextExport)
