@@ -211,15 +211,18 @@ TextImportResult run(Dataset &dataset, const ImportText &text, const TextImportO
         if (filtered)
             dataset.setFiltered(false);
         dataset.beginBulk();
+        bool rowsDone = false;
         try {
             if (options.emptyFirst
                 && !(options.overwriteByIdx && options.table == ExchangeTable::Items))
                 work.emptyTable();
             work.importRows(text);
+            rowsDone = true;
             dataset.endBulk();
             result.completed = true;
         } catch (const std::exception &error) {
-            result.failure = work.line() > 0
+            // A failure while writing the group out is no line's fault.
+            result.failure = work.line() > 0 && !rowsDone
                 ? tr("第 %1 行：%2").arg(work.line()).arg(message(error))
                 : message(error);
             try {
@@ -237,7 +240,7 @@ TextImportResult run(Dataset &dataset, const ImportText &text, const TextImportO
         if (!search.isEmpty())
             dataset.setSearchText(search);
     } catch (const std::exception &) {
-        // The filter text was in force before the import, so it parses again.
+        // A filter that was in force before parses again; should it not, the rows stay shown.
     }
     dataset.enableControls();
     if (!result.completed) {

@@ -234,6 +234,8 @@ void TestTextImport::paradoxFailureLeavesTheFileAsItWas()
         = import(*items, ExchangeTable::Items, QStringLiteral("1;甲;1\n2;乙;2"), true);
     QVERIFY(!result.completed);
     QVERIFY(!result.failure.isEmpty());
+    // The lines were fine; writing the group out failed.
+    QVERIFY2(!result.failure.startsWith(QStringLiteral("第")), qPrintable(result.failure));
     QCOMPARE(bytesOf(path), onDisk);
 }
 
