@@ -105,10 +105,15 @@ void ExportDialog::build()
         m_tables[i] = new QRadioButton(tables[i].second, tableGroup);
         m_tables[i]->setObjectName(QLatin1String(tables[i].first));
         tableRow->addWidget(m_tables[i]);
-        connect(m_tables[i], &QRadioButton::clicked, this,
-            [this] { ErrorGuard::run([this] { fillFields(); }); });
     }
     m_tables[0]->setChecked(true);
+    // The field list follows the chosen table, however it is chosen (mouse, keys).
+    for (QRadioButton *radio : m_tables) {
+        connect(radio, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                ErrorGuard::run([this] { fillFields(); });
+        });
+    }
     layout->addWidget(tableGroup);
 
     auto *optionRow = new QHBoxLayout;
