@@ -28,9 +28,10 @@ int usage(QTextStream &err, const QString &problem)
     return CliExit::Usage;
 }
 
-int failure(QTextStream &err, const QString &reason)
+int failure(QTextStream &err, QString reason)
 {
-    err << Prefix << reason << '\n';
+    // The notices are written for message boxes; a terminal wants plain line feeds.
+    err << Prefix << reason.replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << '\n';
     return CliExit::Failure;
 }
 
