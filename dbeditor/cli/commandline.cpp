@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/commandline.h"
 
-std::optional<CommandLine> CommandLine::parse(const QStringList &args, const QStringList &valued,
-                                              const QStringList &flags, QString &error)
+std::optional<CommandLine> CommandLine::parse(
+    const QStringList &args, const QStringList &valued, const QStringList &flags, QString &error)
 {
     CommandLine line;
     for (qsizetype i = 0; i < args.size(); ++i) {

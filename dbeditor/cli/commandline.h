@@ -15,7 +15,7 @@ class CommandLine final
 public:
     /// Parses `args`; `valued` and `flags` name the options the command takes.
     static std::optional<CommandLine> parse(const QStringList &args, const QStringList &valued,
-                                            const QStringList &flags, QString &error);
+        const QStringList &flags, QString &error);
 
     QString value(const QString &option) const { return m_values.value(option); }
     bool has(const QString &option) const { return m_values.contains(option); }

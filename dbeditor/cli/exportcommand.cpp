@@ -4,10 +4,10 @@
 #include "cli/clicommands.h"
 #include "cli/commandline.h"
 #include "cli/dumpcommand.h"
+#include "common/toolkiterror.h"
 #include "data/dataset.h"
 #include "data/storage/storageform.h"
 #include "exchange/textexport.h"
-#include "common/toolkiterror.h"
 
 #include <QDir>
 #include <QTextStream>
@@ -27,9 +27,9 @@ int usage(QTextStream &err, const QString &problem)
 
 std::optional<ExportFormat> formatOf(const QString &name)
 {
-    const std::pair<const char *, ExportFormat> formats[] = {{"txt", ExportFormat::Txt},
-        {"csv", ExportFormat::Csv}, {"field", ExportFormat::Field},
-        {"categories", ExportFormat::Categories}};
+    const std::pair<const char *, ExportFormat> formats[]
+        = {{"txt", ExportFormat::Txt}, {"csv", ExportFormat::Csv}, {"field", ExportFormat::Field},
+            {"categories", ExportFormat::Categories}};
     for (const auto &[text, format] : formats) {
         if (name == QLatin1String(text))
             return format;

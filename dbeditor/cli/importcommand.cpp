@@ -6,12 +6,12 @@
 #include "cli/clicommands.h"
 #include "cli/commandline.h"
 #include "cli/dumpcommand.h"
+#include "common/toolkiterror.h"
 #include "data/dataset.h"
 #include "data/storage/storageform.h"
 #include "exchange/gbktextfile.h"
 #include "exchange/importerrorlist.h"
 #include "exchange/writablefolder.h"
-#include "common/toolkiterror.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,9 +30,10 @@ int usage(QTextStream &err, const QString &problem)
     return CliExit::Usage;
 }
 
-int failure(QTextStream &err, const QString &reason)
+int failure(QTextStream &err, QString reason)
 {
-    err << Prefix << reason << '\n';
+    // The notices are written for message boxes; a terminal wants plain line feeds.
+    err << Prefix << reason.replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << '\n';
     return CliExit::Failure;
 }
 
@@ -90,13 +91,15 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     const QString inputPath = line->value(QStringLiteral("--input"));
     QFile input(inputPath);
     if (!input.open(QIODevice::ReadOnly))
-        return failure(err, QStringLiteral("无法读取文件 %1：%2")
-                                .arg(QDir::toNativeSeparators(inputPath), input.errorString()));
-    const ImportText text = ImportParser::prepare(ImportParser::fileText(input.readAll()));
+        return failure(err,
+            QStringLiteral("无法读取文件 %1：%2")
+                .arg(QDir::toNativeSeparators(inputPath), input.errorString()));
+    const ImportText text = ImportParser::prepareFile(input.readAll());
     if (text.status == ImportText::Status::Empty)
         return failure(err, QStringLiteral("请导入或粘贴数据后再进行操作！"));
     if (text.status == ImportText::Status::NoSeparator)
-        return failure(err, QStringLiteral("内含非标准的分隔符，请检查后再导入！ 请修改分隔符，再进行导入"));
+        return failure(
+            err, QStringLiteral("内含非标准的分隔符，请检查后再导入！ 请修改分隔符，再进行导入"));
 
     std::unique_ptr<Dataset> dataset;
     try {

@@ -10,9 +10,8 @@ namespace {
 
 QList<Category> build()
 {
-    const auto tr = [](const char *text) {
-        return QCoreApplication::translate("ExportCategories", text);
-    };
+    const auto tr
+        = [](const char *text) { return QCoreApplication::translate("ExportCategories", text); };
     QList<Category> categories = {
         {tr("武器"), {QStringLiteral("5"), QStringLiteral("6")}},
         {tr("头盔"), {QStringLiteral("15")}},
@@ -26,7 +25,8 @@ QList<Category> build()
         {tr("靴子"), {QStringLiteral("52"), QStringLiteral("62")}},
         {tr("腰带"), {QStringLiteral("54"), QStringLiteral("64")}},
         {tr("宝石"),
-         {QStringLiteral("63"), QStringLiteral("53"), QStringLiteral("7"), QStringLiteral("46")}},
+            {QStringLiteral("63"), QStringLiteral("53"), QStringLiteral("7"),
+                QStringLiteral("46")}},
         {tr("马牌"), {QStringLiteral("28")}},
         {tr("翅膀"), {QStringLiteral("29")}},
         {tr("盾牌"), {QStringLiteral("48"), QStringLiteral("12")}},

@@ -11,8 +11,8 @@ namespace ExportCategories {
 
 struct Category
 {
-    QString name;          ///< the file name without ".txt"
-    QStringList stdModes;  ///< the `StdMode` texts that belong; empty for "其他"
+    QString name; ///< the file name without ".txt"
+    QStringList stdModes; ///< the `StdMode` texts that belong; empty for "其他"
 };
 
 /// The categories in file order, "其他" (every class not listed before it) last. The two

@@ -40,6 +40,6 @@ QString GbkTextFile::shown(const QString &path)
 
 void GbkTextFile::fail(const QString &why) const
 {
-    throw ToolkitError(QCoreApplication::translate("GbkTextFile", "无法写入文件 %1：%2")
-                           .arg(shown(m_path), why));
+    throw ToolkitError(
+        QCoreApplication::translate("GbkTextFile", "无法写入文件 %1：%2").arg(shown(m_path), why));
 }

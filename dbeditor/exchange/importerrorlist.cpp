@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/importerrorlist.h"
 
-#include "exchange/gbktextfile.h"
 #include "common/gbkcodec.h"
+#include "exchange/gbktextfile.h"
 
 #include <QCoreApplication>
 
@@ -35,7 +35,7 @@ QString encodable(const QString &text)
 } // namespace
 
 QString line(ExchangeTable table, const QStringList &values, int fieldCount,
-             const QString &fieldName, const QString &value)
+    const QString &fieldName, const QString &value)
 {
     QString label;
     QString name;

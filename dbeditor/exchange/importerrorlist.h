@@ -10,11 +10,11 @@
 namespace ImportErrorList {
 
 /// One line: "物品名称：" and the item's name (the second value), "怪物名称：" and the first
-/// value, or "技能名称：" and the second value; then "  字段名称:", the field's name, "  失败内容："
+/// value, or "技能名称：" and the second value; then "  字段名称:", the field's name, " 失败内容："
 /// (for skills "  技能内容：" when the line has no more values than the table has fields) and the
 /// value.
 QString line(ExchangeTable table, const QStringList &values, int fieldCount,
-             const QString &fieldName, const QString &value);
+    const QString &fieldName, const QString &value);
 
 /// "物品导入错误信息.txt", "怪物导入错误信息.txt" or "技能导入错误信息.txt".
 QString fileName(ExchangeTable table);

@@ -185,41 +185,60 @@ std::optional<QChar> separatorOf(QStringView line)
     return std::nullopt;
 }
 
-QStringList split(QStringView line, QChar separator)
+void split(QStringView line, QChar separator, QList<QStringView> &values, QStringList &unescaped)
 {
-    QStringList values;
+    values.clear();
+    unescaped.clear();
     const auto ends = [separator](QChar c) { return c == separator; };
     QStringView rest = line;
     for (;;) {
         if (rest.startsWith(u'"')) {
             if (const qsizetype end = quotedEnd(rest, 0, ends); end >= 0) {
-                values << unquoted(rest.first(end));
+                const QStringView inner = rest.sliced(1, end - 2);
+                if (inner.contains(u'"')) {
+                    unescaped << unquoted(rest.first(end));
+                    values << QStringView(unescaped.constLast());
+                } else {
+                    values << inner;
+                }
                 const qsizetype at = rest.indexOf(separator, end);
                 if (at < 0)
-                    return values;
+                    return;
                 rest = trimBlanks(rest.sliced(at + 1));
                 if (rest.isEmpty())
-                    return values;
+                    return;
                 continue;
             }
         }
         const qsizetype at = rest.indexOf(separator);
         if (at < 0) {
             if (!rest.isEmpty())
-                values << rest.toString();
-            return values;
+                values << rest;
+            return;
         }
-        values << rest.first(at).toString();
+        values << rest.first(at);
         rest = trimBlanks(rest.sliced(at + 1));
     }
 }
 
-ImportText prepare(const QString &text)
+QStringList split(QStringView line, QChar separator)
+{
+    QList<QStringView> views;
+    QStringList unescaped;
+    split(line, separator, views, unescaped);
+    QStringList values;
+    values.reserve(views.size());
+    for (const QStringView view : std::as_const(views))
+        values << view.toString();
+    return values;
+}
+
+namespace {
+
+/// The checks of `prepare` on the text's lines.
+ImportText prepareLines(QStringList all)
 {
     ImportText result;
-    if (trimBlanks(text).isEmpty())
-        return result;
-    QStringList all = lines(text);
     if (!all.isEmpty() && isHeader(all.first())) {
         all.removeFirst();
         result.headerRemoved = true;
@@ -235,22 +254,35 @@ ImportText prepare(const QString &text)
     result.status = ImportText::Status::Ready;
     result.separator = *separator;
     result.lineCount = int(all.size());
-    result.rows.reserve(all.size());
-    for (const QString &line : std::as_const(all)) {
-        if (!isBlank(line))
-            result.rows << split(line, *separator);
-    }
+    all.removeIf([](const QString &line) { return isBlank(line); });
+    result.lines = std::move(all);
     return result;
+}
+
+QStringList nonBlankLines(QByteArrayView gbk)
+{
+    QStringList all = lines(Gbk::decode(gbk));
+    all.removeIf([](const QString &line) { return isBlank(line); });
+    return all;
+}
+
+} // namespace
+
+ImportText prepare(const QString &text)
+{
+    if (trimBlanks(text).isEmpty())
+        return {};
+    return prepareLines(lines(text));
+}
+
+ImportText prepareFile(QByteArrayView gbk)
+{
+    return prepareLines(nonBlankLines(gbk));
 }
 
 QString fileText(QByteArrayView gbk)
 {
-    QStringList kept;
-    for (const QString &line : lines(Gbk::decode(gbk))) {
-        if (!isBlank(line))
-            kept << line;
-    }
-    return kept.join(u'\n');
+    return nonBlankLines(gbk).join(u'\n');
 }
 
 } // namespace ImportParser

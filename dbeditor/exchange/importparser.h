@@ -9,20 +9,21 @@
 
 #include <optional>
 
-/// Import text checked and split: the lines after an optional header, each split at the one
-/// separator taken from the first of them.
+/// Import text checked: the lines after an optional header and the one separator, taken from
+/// the first of them, that splits every line (`ImportParser::split`).
 struct ImportText
 {
     enum class Status {
         Ready,
-        Empty,       ///< nothing but blanks, or nothing but a header line
+        Empty, ///< nothing but blanks, or nothing but a header line
         NoSeparator, ///< the first line after the header holds neither "," nor ";"
     };
     Status status = Status::Empty;
     bool headerRemoved = false;
     QChar separator;
-    /// The lines that hold more than blanks and control characters, split into values.
-    QList<QStringList> rows;
+    /// The lines that hold more than blanks and control characters. They are split one by one
+    /// as they are stored, so a big import never holds every value at once.
+    QStringList lines;
     /// The lines after the header, blank ones included.
     int lineCount = 0;
 };
@@ -49,9 +50,16 @@ std::optional<QChar> separatorOf(QStringView line);
 
 /// The values of `line`.
 QStringList split(QStringView line, QChar separator);
+/// The same values as views into `line`, or into `unescaped` for a quoted value whose doubled
+/// quotes were made single. Both lists are cleared first and keep their capacity, so a loop
+/// over many lines allocates next to nothing.
+void split(QStringView line, QChar separator, QList<QStringView> &values, QStringList &unescaped);
 
-/// Checks and splits import text as the import starts: header, separator, values.
+/// Checks import text as the import starts: header, separator, the lines to store.
 ImportText prepare(const QString &text);
+
+/// `prepare(fileText(gbk))` without building the joined text: the import of a file.
+ImportText prepareFile(QByteArrayView gbk);
 
 /// The text of an import file (GBK) as the text box takes it: its lines without the blank
 /// ones, joined by LF.

@@ -7,9 +7,8 @@ namespace SafeFileName {
 
 std::optional<QString> problem(const QString &name)
 {
-    const auto tr = [](const char *text) {
-        return QCoreApplication::translate("SafeFileName", text);
-    };
+    const auto tr
+        = [](const char *text) { return QCoreApplication::translate("SafeFileName", text); };
     if (name.trimmed().isEmpty())
         return tr("文件名为空");
     for (const QChar c : name) {

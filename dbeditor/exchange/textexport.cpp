@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/textexport.h"
 
-#include "exchange/exportcategories.h"
-#include "exchange/gbktextfile.h"
-#include "exchange/safefilename.h"
-#include "data/dataset.h"
 #include "common/csvfield.h"
 #include "common/gbkcodec.h"
 #include "common/toolkiterror.h"
+#include "data/dataset.h"
+#include "exchange/exportcategories.h"
+#include "exchange/gbktextfile.h"
+#include "exchange/safefilename.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -85,7 +85,7 @@ struct Culprit
     throw ToolkitError(tr("第 %1 行的字段 %2 含有GBK无法表示的字符，文件 %3 未写出：%4")
                            .arg(culprit.row)
                            .arg(culprit.field, GbkTextFile::shown(path), culprit.text),
-                       ToolkitError::Kind::InvalidValue);
+        ToolkitError::Kind::InvalidValue);
 }
 
 /// Lines going into one file, encoded in pieces. `fields` lists the fields a line is made of,
@@ -165,8 +165,8 @@ int fieldOf(const Dataset &dataset, const QString &name)
 {
     const int index = dataset.fieldIndex(name);
     if (index < 0)
-        throw ToolkitError(tr("表 %1 中没有字段 %2").arg(dataset.tableName(), name),
-                           ToolkitError::Kind::Missing);
+        throw ToolkitError(
+            tr("表 %1 中没有字段 %2").arg(dataset.tableName(), name), ToolkitError::Kind::Missing);
     return index;
 }
 
@@ -175,7 +175,7 @@ void checkDecoration(const TextExportOptions &options)
     for (const QString &text : {options.before, options.after}) {
         if (!Gbk::encode(text))
             throw ToolkitError(tr("前后替换符“%1”含有GBK无法表示的字符").arg(text),
-                               ToolkitError::Kind::InvalidValue);
+                ToolkitError::Kind::InvalidValue);
     }
 }
 
@@ -185,7 +185,7 @@ QString pathIn(const QString &folder, const QString &name)
 }
 
 TextExportResult exportTxt(const Dataset &dataset, const Rows &rows,
-                           const TextExportOptions &options, const ExportProgress &progress)
+    const TextExportOptions &options, const ExportProgress &progress)
 {
     QList<int> shown;
     for (int f = 0; f < dataset.fieldCount(); ++f) {
@@ -215,7 +215,7 @@ TextExportResult exportTxt(const Dataset &dataset, const Rows &rows,
 }
 
 TextExportResult exportCsv(const Dataset &dataset, const Rows &rows,
-                           const TextExportOptions &options, const ExportProgress &progress)
+    const TextExportOptions &options, const ExportProgress &progress)
 {
     QList<int> all;
     QStringList header;
@@ -225,8 +225,9 @@ TextExportResult exportCsv(const Dataset &dataset, const Rows &rows,
     }
     const QString path = pathIn(options.folder, fileName(options));
     if (!Gbk::encode(header.join(u',')))
-        throw ToolkitError(tr("字段名含有GBK无法表示的字符，文件 %1 未写出").arg(GbkTextFile::shown(path)),
-                           ToolkitError::Kind::InvalidValue);
+        throw ToolkitError(
+            tr("字段名含有GBK无法表示的字符，文件 %1 未写出").arg(GbkTextFile::shown(path)),
+            ToolkitError::Kind::InvalidValue);
     LineWriter writer(path, rows, dataset, all);
     writer.addText(header.join(u','));
     TextExportResult result;
@@ -251,7 +252,7 @@ TextExportResult exportCsv(const Dataset &dataset, const Rows &rows,
 }
 
 TextExportResult exportField(const Dataset &dataset, const Rows &rows,
-                             const TextExportOptions &options, const ExportProgress &progress)
+    const TextExportOptions &options, const ExportProgress &progress)
 {
     const int field = fieldOf(dataset, options.field);
     checkDecoration(options);
@@ -272,7 +273,7 @@ TextExportResult exportField(const Dataset &dataset, const Rows &rows,
 }
 
 TextExportResult exportCategories(const Dataset &dataset, const Rows &rows,
-                                  const TextExportOptions &options, const ExportProgress &progress)
+    const TextExportOptions &options, const ExportProgress &progress)
 {
     const int name = fieldOf(dataset, QStringLiteral("Name"));
     const int stdMode = fieldOf(dataset, QStringLiteral("StdMode"));
@@ -324,13 +325,13 @@ QString fileName(const TextExportOptions &options)
     return tr("分类导出");
 }
 
-TextExportResult run(const Dataset &dataset, const TextExportOptions &options,
-                     const ExportProgress &progress)
+TextExportResult run(
+    const Dataset &dataset, const TextExportOptions &options, const ExportProgress &progress)
 {
     if (options.format == ExportFormat::Field) {
         if (const auto problem = SafeFileName::problem(fileName(options)))
             throw ToolkitError(tr("字段名 %1 不能用作文件名：%2").arg(options.field, *problem),
-                               ToolkitError::Kind::InvalidValue);
+                ToolkitError::Kind::InvalidValue);
     }
     const Rows rows(dataset, options.allRows);
     switch (options.format) {

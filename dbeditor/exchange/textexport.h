@@ -13,9 +13,9 @@ class Dataset;
 
 /// The four exports of the export dialog.
 enum class ExportFormat {
-    Txt,        ///< the shown fields of each row, each followed by the separator
-    Csv,        ///< every field, comma-separated, with a header line of field names
-    Field,      ///< one field of each row between the before and after texts
+    Txt, ///< the shown fields of each row, each followed by the separator
+    Csv, ///< every field, comma-separated, with a header line of field names
+    Field, ///< one field of each row between the before and after texts
     Categories, ///< item names, one file per item category, in the subfolder "分类导出"
 };
 
@@ -42,7 +42,7 @@ struct TextExportOptions
 struct TextExportResult
 {
     QStringList files; ///< the files written, in order
-    int rows = 0;      ///< the rows exported
+    int rows = 0; ///< the rows exported
 };
 
 /// Called with the rows done and the rows in all, now and then during an export.
@@ -62,8 +62,8 @@ QString fileName(const TextExportOptions &options);
 
 /// Runs the export. Throws ToolkitError naming the file when a file cannot be written, a field
 /// is missing or unusable in a file name, or a text has no GBK form (naming row and field).
-TextExportResult run(const Dataset &dataset, const TextExportOptions &options,
-                     const ExportProgress &progress = {});
+TextExportResult run(
+    const Dataset &dataset, const TextExportOptions &options, const ExportProgress &progress = {});
 
 /// The notice of a finished export: "导出所有的物品数据成功", "导出物品【CSV格式】成功",
 /// "导出的物品Name字段名字成功" or "导出物品分类成功".

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/textimport.h"
 
-#include "exchange/importerrorlist.h"
-#include "data/dataset.h"
 #include "common/toolkiterror.h"
+#include "data/dataset.h"
+#include "exchange/importerrorlist.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -47,20 +47,21 @@ public:
         }
     }
 
-    void importRows(const QList<QStringList> &rows)
+    void importRows(const ImportText &text)
     {
         if (m_overwrite) {
             for (int i = 0; i < m_dataset.storedRowCount(); ++i)
                 m_byIdx.insert(m_dataset.storedTextAt(i, 0), i); // the first row of an Idx wins
         }
-        const qint64 total = rows.size();
+        const qint64 total = text.lines.size();
         report(ImportPhase::Importing, 0, total);
-        for (const QStringList &values : rows) {
+        for (const QString &line : text.lines) {
+            ImportParser::split(line, text.separator, m_values, m_unescaped);
             ++m_line;
             if (m_overwrite)
-                overwriteLine(values);
+                overwriteLine();
             else
-                appendLine(values, std::nullopt);
+                appendLine(std::nullopt);
             report(ImportPhase::Importing, m_line, total);
         }
     }
@@ -74,35 +75,54 @@ private:
             m_progress(phase, done, total);
     }
 
+    QStringList valueTexts() const
+    {
+        QStringList texts;
+        for (const QStringView value : m_values)
+            texts << value.toString();
+        return texts;
+    }
+
+    void addError(int field, const QString &text)
+    {
+        m_result.errorLines << ImportErrorList::line(
+            m_options.table, valueTexts(), m_dataset.fieldCount(), m_fields.at(field).name, text);
+    }
+
     /// Sets field `field` of the row being edited; false (with an error line) when the field
     /// rejects the text.
-    bool assign(int field, const QString &text, const QStringList &values)
+    bool assign(int field, QStringView text)
     {
+        const Field &target = m_fields.at(field);
+        // A number, flag or date is read from the line itself; text is kept by the row, so it
+        // gets its own copy.
+        const bool kept = target.type == FieldType::Alpha || target.type == FieldType::Text
+            || target.type == FieldType::Blob;
         try {
-            m_dataset.setFieldText(field, text);
+            m_dataset.setFieldText(
+                field, kept ? text.toString() : QString::fromRawData(text.data(), text.size()));
             return true;
         } catch (const ToolkitError &error) {
             if (error.kind() != ToolkitError::Kind::InvalidValue)
                 throw;
-            m_result.errorLines << ImportErrorList::line(m_options.table, values,
-                m_dataset.fieldCount(), m_fields.at(field).name, text);
+            addError(field, text.toString());
             return false;
         }
     }
 
     /// Appends the line as a new row; an item takes `idx`, or the row count when there is none.
-    void appendLine(const QStringList &values, const std::optional<QString> &idx)
+    void appendLine(const std::optional<QString> &idx)
     {
         const int count = m_dataset.recordCount();
-        const int end = std::min(int(values.size()), m_dataset.fieldCount());
+        const int end = std::min(int(m_values.size()), m_dataset.fieldCount());
         m_dataset.append();
         int first = 0;
         if (m_items) {
-            assign(0, idx.value_or(QString::number(count)), values);
+            assign(0, idx.value_or(QString::number(count)));
             first = 1;
         }
         for (int f = first; f < end; ++f) {
-            if (!assign(f, values[f], values) && !m_items) {
+            if (!assign(f, m_values[f]) && !m_items) {
                 // A skill or monster is stored whole or not at all.
                 m_dataset.cancel();
                 return;
@@ -112,29 +132,29 @@ private:
         ++m_result.appended;
     }
 
-    void overwriteLine(const QStringList &values)
+    void overwriteLine()
     {
+        const QString idx = m_values.value(0).toString();
         QString key;
         try {
-            key = valueText(valueFromText(m_fields.at(0), values.value(0)), m_fields.at(0).type);
+            key = valueText(valueFromText(m_fields.at(0), idx), m_fields.at(0).type);
         } catch (const ToolkitError &error) {
             if (error.kind() != ToolkitError::Kind::InvalidValue)
                 throw;
-            m_result.errorLines << ImportErrorList::line(m_options.table, values,
-                m_dataset.fieldCount(), m_fields.at(0).name, values.value(0));
+            addError(0, idx);
         }
         const auto found = key.isEmpty() ? m_byIdx.cend() : m_byIdx.constFind(key);
         if (found == m_byIdx.cend()) {
-            appendLine(values, key.isEmpty() ? std::nullopt : std::optional<QString>(key));
+            appendLine(key.isEmpty() ? std::nullopt : std::optional<QString>(key));
             if (!key.isEmpty())
                 m_byIdx.insert(key, m_dataset.storedRowCount() - 1);
             return;
         }
         // Filters are lifted, so the row's position is its record number.
         m_dataset.setRecNo(*found + 1);
-        const int end = std::min(int(values.size()), m_dataset.fieldCount());
+        const int end = std::min(int(m_values.size()), m_dataset.fieldCount());
         for (int f = 1; f < end; ++f)
-            assign(f, values[f], values);
+            assign(f, m_values[f]);
         m_dataset.post();
         ++m_result.updated;
     }
@@ -148,6 +168,9 @@ private:
     const bool m_overwrite;
     QHash<QString, int> m_byIdx;
     int m_line = 0;
+    /// The values of the current line, reused from line to line.
+    QList<QStringView> m_values;
+    QStringList m_unescaped;
 };
 
 QString message(const std::exception &error)
@@ -160,7 +183,7 @@ QString message(const std::exception &error)
 } // namespace
 
 TextImportResult run(Dataset &dataset, const ImportText &text, const TextImportOptions &options,
-                     const ImportProgress &progress)
+    const ImportProgress &progress)
 {
     TextImportResult result;
     if (text.status != ImportText::Status::Ready) {
@@ -188,14 +211,18 @@ TextImportResult run(Dataset &dataset, const ImportText &text, const TextImportO
         if (filtered)
             dataset.setFiltered(false);
         dataset.beginBulk();
+        bool rowsDone = false;
         try {
-            if (options.emptyFirst && !(options.overwriteByIdx && options.table == ExchangeTable::Items))
+            if (options.emptyFirst
+                && !(options.overwriteByIdx && options.table == ExchangeTable::Items))
                 work.emptyTable();
-            work.importRows(text.rows);
+            work.importRows(text);
+            rowsDone = true;
             dataset.endBulk();
             result.completed = true;
         } catch (const std::exception &error) {
-            result.failure = work.line() > 0
+            // A failure while writing the group out is no line's fault.
+            result.failure = work.line() > 0 && !rowsDone
                 ? tr("第 %1 行：%2").arg(work.line()).arg(message(error))
                 : message(error);
             try {
@@ -213,7 +240,7 @@ TextImportResult run(Dataset &dataset, const ImportText &text, const TextImportO
         if (!search.isEmpty())
             dataset.setSearchText(search);
     } catch (const std::exception &) {
-        // The filter text was in force before the import, so it parses again.
+        // A filter that was in force before parses again; should it not, the rows stay shown.
     }
     dataset.enableControls();
     if (!result.completed) {

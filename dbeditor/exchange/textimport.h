@@ -55,7 +55,7 @@ using ImportProgress = std::function<void(ImportPhase phase, qint64 done, qint64
 namespace TextImport {
 
 TextImportResult run(Dataset &dataset, const ImportText &text, const TextImportOptions &options,
-                     const ImportProgress &progress = {});
+    const ImportProgress &progress = {});
 
 /// "导入物品成功", "导入怪物成功" or "导入技能成功".
 QString successNotice(ExchangeTable table);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "shell/editorstate.h"
 #include "exchange/textimport.h"
+#include "shell/editorstate.h"
 
 #include <QList>
 

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/exportdialog.h"
 
-#include "windows/progresspump.h"
+#include "common/errorguard.h"
+#include "common/prompt.h"
+#include "common/ui/pickers.h"
+#include "common/ui/systemopener.h"
+#include "data/dataset.h"
 #include "exchange/gbktextfile.h"
 #include "exchange/writablefolder.h"
 #include "shell/notify.h"
 #include "shell/settingnames.h"
 #include "shell/settingsstore.h"
-#include "data/dataset.h"
-#include "common/errorguard.h"
-#include "common/prompt.h"
-#include "common/ui/pickers.h"
-#include "common/ui/systemopener.h"
+#include "windows/progresspump.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -59,8 +59,8 @@ void ExportDialog::build()
     folderRow->addWidget(pick);
     layout->addLayout(folderRow);
     connect(pick, &QPushButton::clicked, this, [this] {
-        const QString folder
-            = Pickers::instance().pickFolder(this, QStringLiteral("Select folder"), m_folder->text());
+        const QString folder = Pickers::instance().pickFolder(
+            this, QStringLiteral("Select folder"), m_folder->text());
         if (!folder.isEmpty())
             m_folder->setText(folder);
     });
@@ -105,11 +105,15 @@ void ExportDialog::build()
         m_tables[i] = new QRadioButton(tables[i].second, tableGroup);
         m_tables[i]->setObjectName(QLatin1String(tables[i].first));
         tableRow->addWidget(m_tables[i]);
-        connect(m_tables[i], &QRadioButton::clicked, this, [this] {
-            ErrorGuard::run([this] { fillFields(); });
-        });
     }
     m_tables[0]->setChecked(true);
+    // The field list follows the chosen table, however it is chosen (mouse, keys).
+    for (QRadioButton *radio : m_tables) {
+        connect(radio, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                ErrorGuard::run([this] { fillFields(); });
+        });
+    }
     layout->addWidget(tableGroup);
 
     auto *optionRow = new QHBoxLayout;
@@ -121,9 +125,9 @@ void ExportDialog::build()
     optionRow->addWidget(m_closeAfter);
     layout->addLayout(optionRow);
     connect(m_showAfter, &QCheckBox::clicked, this,
-            [this](bool on) { m_store.writeFlag(Setting::exportOpensResult, on); });
+        [this](bool on) { m_store.writeFlag(Setting::exportOpensResult, on); });
     connect(m_closeAfter, &QCheckBox::clicked, this,
-            [this](bool on) { m_store.writeFlag(Setting::exportClosesWindow, on); });
+        [this](bool on) { m_store.writeFlag(Setting::exportClosesWindow, on); });
 
     m_formatGroup = new QGroupBox(m_controls);
     m_formatGroup->setObjectName(QStringLiteral("FormatGroup"));
@@ -151,8 +155,9 @@ void ExportDialog::build()
     m_forceAll->setToolTip(tr("默认导出表格显示的内容，勾选则强制导出所有"));
     layout->addWidget(m_forceAll);
 
-    auto *note = new QLabel(tr("导出名称仅支持TXT\n导出的内容为当前显示的内容\n如已过滤或者搜索，则不会全部导出"),
-                            m_controls);
+    auto *note = new QLabel(
+        tr("导出名称仅支持TXT\n导出的内容为当前显示的内容\n如已过滤或者搜索，则不会全部导出"),
+        m_controls);
     note->setObjectName(QStringLiteral("NoteLabel"));
     note->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
     layout->addWidget(note);
@@ -171,9 +176,12 @@ void ExportDialog::build()
     categoryButton->setObjectName(QStringLiteral("CategoryExportButton"));
     otherRow->addWidget(categoryButton);
     layout->addWidget(other);
-    connect(exportButton, &QPushButton::clicked, this, &ExportDialog::exportTable);
-    connect(fieldButton, &QPushButton::clicked, this, &ExportDialog::exportField);
-    connect(categoryButton, &QPushButton::clicked, this, &ExportDialog::exportCategories);
+    connect(exportButton, &QPushButton::clicked, this,
+        [this] { ErrorGuard::run([this] { exportTable(); }); });
+    connect(fieldButton, &QPushButton::clicked, this,
+        [this] { ErrorGuard::run([this] { exportField(); }); });
+    connect(categoryButton, &QPushButton::clicked, this,
+        [this] { ErrorGuard::run([this] { exportCategories(); }); });
 
     m_gauge = new QProgressBar(this);
     m_gauge->setObjectName(QStringLiteral("ExportGauge"));
@@ -265,8 +273,8 @@ void ExportDialog::exportCategories()
 void ExportDialog::runExport(ExportFormat format, TableId table)
 {
     const auto failed = [this](const QString &message, ToolkitError::Kind) {
-        Prompt::instance().message(this, tr("提示"), tr("导出失败：%1").arg(message),
-                                   Prompt::Icon::Warning);
+        Prompt::instance().message(
+            this, tr("提示"), tr("导出失败：%1").arg(message), Prompt::Icon::Warning);
     };
     Dataset *dataset = m_host.dataset ? m_host.dataset(table) : nullptr;
     if (!dataset) {
@@ -293,7 +301,8 @@ void ExportDialog::runExport(ExportFormat format, TableId table)
         const WritableFolder::Choice choice = WritableFolder::defaultFolder();
         options.folder = choice.folder;
         if (choice.fellBack)
-            where = tr("\r\n程序目录不能写入，文件已保存到：%1").arg(GbkTextFile::shown(choice.folder));
+            where = tr("\r\n程序目录不能写入，文件已保存到：%1")
+                        .arg(GbkTextFile::shown(choice.folder));
     }
 
     TextExportResult result;
@@ -301,8 +310,8 @@ void ExportDialog::runExport(ExportFormat format, TableId table)
     ProgressPump pump(m_gauge);
     const bool done = ErrorGuard::run(
         [&] {
-            result = TextExport::run(*dataset, options,
-                                     [&pump](qint64 at, qint64 total) { pump(at, total); });
+            result = TextExport::run(
+                *dataset, options, [&pump](qint64 at, qint64 total) { pump(at, total); });
         },
         failed);
     m_gauge->setValue(0);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "windows/exchangehost.h"
 #include "exchange/textexport.h"
+#include "windows/exchangehost.h"
 
 #include <QDialog>
 
@@ -60,7 +60,7 @@ private:
     QComboBox *m_decoration = nullptr;
     QLineEdit *m_before = nullptr;
     QLineEdit *m_after = nullptr;
-    std::array<QRadioButton *, 3> m_tables{};
+    std::array<QRadioButton *, 3> m_tables {};
     QCheckBox *m_showAfter = nullptr;
     QCheckBox *m_closeAfter = nullptr;
     QGroupBox *m_formatGroup = nullptr;

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/importdialog.h"
 
-#include "windows/progresspump.h"
+#include "common/errorguard.h"
+#include "common/prompt.h"
+#include "common/ui/pickers.h"
+#include "common/ui/systemopener.h"
+#include "data/dataset.h"
 #include "exchange/gbktextfile.h"
 #include "exchange/importerrorlist.h"
 #include "exchange/importparser.h"
 #include "exchange/writablefolder.h"
 #include "shell/notify.h"
-#include "data/dataset.h"
-#include "common/errorguard.h"
-#include "common/prompt.h"
-#include "common/ui/pickers.h"
-#include "common/ui/systemopener.h"
+#include "windows/progresspump.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -62,11 +62,11 @@ void ImportDialog::build()
         if (path.isEmpty())
             return;
         m_path->setText(path);
-        loadFile(path);
+        ErrorGuard::run([this, path] { loadFile(path); });
     });
     connect(m_path, &QLineEdit::textEdited, this, [this](const QString &path) {
         if (QFileInfo(path).isFile())
-            loadFile(path);
+            ErrorGuard::run([this, path] { loadFile(path); });
     });
 
     auto *row = new QHBoxLayout;
@@ -104,10 +104,11 @@ void ImportDialog::build()
     row->addWidget(m_start);
     layout->addLayout(row);
     connect(m_clear, &QPushButton::clicked, this, &ImportDialog::clearText);
+    connect(m_start, &QPushButton::clicked, this,
+        [this] { ErrorGuard::run([this] { startImport(); }); });
     // The overwrite box is for items only, whichever way the table changes.
     for (QRadioButton *radio : m_tables)
         connect(radio, &QRadioButton::toggled, this, &ImportDialog::applyEnablingRules);
-    connect(m_start, &QPushButton::clicked, this, &ImportDialog::startImport);
 
     m_gauge = new QProgressBar(this);
     m_gauge->setObjectName(QStringLiteral("ImportGauge"));
@@ -219,8 +220,8 @@ void ImportDialog::startImport()
     }
     Dataset *dataset = m_host.dataset ? m_host.dataset(target) : nullptr;
     if (!dataset) {
-        Prompt::instance().message(this, tr("提示"), tr("数据表未打开，不能导入"),
-                                   Prompt::Icon::Warning);
+        Prompt::instance().message(
+            this, tr("提示"), tr("数据表未打开，不能导入"), Prompt::Icon::Warning);
         return;
     }
 
@@ -234,8 +235,8 @@ void ImportDialog::startImport()
     setWorking(true);
     ProgressPump pump(m_gauge);
     std::optional<ImportPhase> shownPhase;
-    const TextImportResult result = TextImport::run(*dataset, text, options,
-        [&](ImportPhase phase, qint64 done, qint64 total) {
+    const TextImportResult result = TextImport::run(
+        *dataset, text, options, [&](ImportPhase phase, qint64 done, qint64 total) {
             if (phase != shownPhase) {
                 shownPhase = phase;
                 m_start->setText(phase == ImportPhase::Emptying ? tr("正在清空") : tr("正在导入"));
@@ -247,15 +248,14 @@ void ImportDialog::startImport()
     setWorking(false);
 
     if (!result.completed) {
-        Prompt::instance().message(this, tr("提示"), TextImport::failureNotice(kind, result),
-                                   Prompt::Icon::Warning);
+        Prompt::instance().message(
+            this, tr("提示"), TextImport::failureNotice(kind, result), Prompt::Icon::Warning);
         return;
     }
     if (!result.errorLines.isEmpty()) {
         const QString path = QDir(WritableFolder::defaultFolder().folder)
                                  .filePath(ImportErrorList::fileName(kind));
-        const bool saved = ErrorGuard::run(
-            [&] { ImportErrorList::save(path, result.errorLines); },
+        const bool saved = ErrorGuard::run([&] { ImportErrorList::save(path, result.errorLines); },
             [this](const QString &message, ToolkitError::Kind) {
                 Prompt::instance().message(this, tr("提示"),
                     tr("错误信息未能保存：%1").arg(message), Prompt::Icon::Warning);

@@ -51,7 +51,7 @@ private:
     QPlainTextEdit *m_text = nullptr;
     QLineEdit *m_path = nullptr;
     QPushButton *m_browse = nullptr;
-    std::array<QRadioButton *, 3> m_tables{};
+    std::array<QRadioButton *, 3> m_tables {};
     QCheckBox *m_empty = nullptr;
     QCheckBox *m_overwrite = nullptr;
     QPushButton *m_clear = nullptr;

@@ -18,8 +18,8 @@ using Values = QList<QVariant>;
 
 /// Creates the Paradox table `name` in `dir` with `fields` (Alpha, Short, Long, Number) and
 /// `rows`, and opens it.
-inline std::unique_ptr<Dataset> paradox(const QString &dir, const QString &name,
-                                        const QList<Field> &fields, const QList<Values> &rows)
+inline std::unique_ptr<Dataset> paradox(
+    const QString &dir, const QString &name, const QList<Field> &fields, const QList<Values> &rows)
 {
     const QString path = QDir(dir).filePath(name + QStringLiteral(".DB"));
     Paradox::createTable(path, name, fields);
@@ -27,7 +27,7 @@ inline std::unique_ptr<Dataset> paradox(const QString &dir, const QString &name,
         auto storage = Paradox::openTable(path);
         storage->beginBulk();
         for (qsizetype i = 0; i < rows.size(); ++i) {
-            Row row{rows[i], 0};
+            Row row {rows[i], 0};
             storage->insertRow(i, row);
         }
         storage->endBulk();
@@ -37,8 +37,8 @@ inline std::unique_ptr<Dataset> paradox(const QString &dir, const QString &name,
 
 /// Creates the table `name` with the SQL column list `columns` in the SQLite file `file` and
 /// `rows`, and opens it.
-inline std::unique_ptr<Dataset> sqlite(const QString &file, const QString &name,
-                                       const QString &columns, const QList<Values> &rows)
+inline std::unique_ptr<Dataset> sqlite(
+    const QString &file, const QString &name, const QString &columns, const QList<Values> &rows)
 {
     auto database = openSqliteFile(file, true);
     database->execute(QStringLiteral("Create table %1(%2)").arg(name, columns));
@@ -46,7 +46,7 @@ inline std::unique_ptr<Dataset> sqlite(const QString &file, const QString &name,
         auto storage = database->openTable(name);
         storage->beginBulk();
         for (qsizetype i = 0; i < rows.size(); ++i) {
-            Row row{rows[i], 0};
+            Row row {rows[i], 0};
             storage->insertRow(i, row);
         }
         storage->endBulk();

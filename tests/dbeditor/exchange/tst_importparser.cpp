@@ -29,16 +29,22 @@ void TestImportParser::unquotedSplitsAsSplitList_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("separator");
     QTest::addColumn<QStringList>("values");
-    QTest::newRow("trailing separator, empty third")
-        << "1;abc;;4;" << ";" << QStringList{"1", "abc", "", "4"};
-    QTest::newRow("blanks before stay, after go")
-        << "a ; b ;c" << ";" << QStringList{"a ", "b ", "c"};
-    QTest::newRow("leading blanks of the line stay") << "  a,b" << "," << QStringList{"  a", "b"};
-    QTest::newRow("commas stay under ;") << "1,2;x,y" << ";" << QStringList{"1,2", "x,y"};
-    QTest::newRow("no separator") << "abc" << "," << QStringList{"abc"};
-    QTest::newRow("two in a row") << "a,,b" << "," << QStringList{"a", "", "b"};
-    QTest::newRow("quote inside a value") << "a\"b,c" << "," << QStringList{"a\"b", "c"};
-    QTest::newRow("tab after separator") << "a,\tb" << "," << QStringList{"a", "b"};
+    QTest::newRow("trailing separator, empty third") << "1;abc;;4;"
+                                                     << ";" << QStringList {"1", "abc", "", "4"};
+    QTest::newRow("blanks before stay, after go") << "a ; b ;c"
+                                                  << ";" << QStringList {"a ", "b ", "c"};
+    QTest::newRow("leading blanks of the line stay") << "  a,b"
+                                                     << "," << QStringList {"  a", "b"};
+    QTest::newRow("commas stay under ;") << "1,2;x,y"
+                                         << ";" << QStringList {"1,2", "x,y"};
+    QTest::newRow("no separator") << "abc"
+                                  << "," << QStringList {"abc"};
+    QTest::newRow("two in a row") << "a,,b"
+                                  << "," << QStringList {"a", "", "b"};
+    QTest::newRow("quote inside a value") << "a\"b,c"
+                                          << "," << QStringList {"a\"b", "c"};
+    QTest::newRow("tab after separator") << "a,\tb"
+                                         << "," << QStringList {"a", "b"};
 }
 
 void TestImportParser::unquotedSplitsAsSplitList()
@@ -54,15 +60,15 @@ void TestImportParser::quotedValues_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("values");
-    QTest::newRow("separator inside") << "1,\"a,b\",3" << QStringList{"1", "a,b", "3"};
-    QTest::newRow("doubled quotes") << "\"say \"\"hi\"\"\",2" << QStringList{"say \"hi\"", "2"};
-    QTest::newRow("blanks kept inside") << "0,\" 木剑 \",5" << QStringList{"0", " 木剑 ", "5"};
-    QTest::newRow("empty quoted last") << "1,\"\"" << QStringList{"1", ""};
-    QTest::newRow("line break inside") << "1,\"a\r\nb\",2" << QStringList{"1", "a\r\nb", "2"};
-    QTest::newRow("blank after closing quote") << "\"a\" ,b" << QStringList{"a", "b"};
+    QTest::newRow("separator inside") << "1,\"a,b\",3" << QStringList {"1", "a,b", "3"};
+    QTest::newRow("doubled quotes") << "\"say \"\"hi\"\"\",2" << QStringList {"say \"hi\"", "2"};
+    QTest::newRow("blanks kept inside") << "0,\" 木剑 \",5" << QStringList {"0", " 木剑 ", "5"};
+    QTest::newRow("empty quoted last") << "1,\"\"" << QStringList {"1", ""};
+    QTest::newRow("line break inside") << "1,\"a\r\nb\",2" << QStringList {"1", "a\r\nb", "2"};
+    QTest::newRow("blank after closing quote") << "\"a\" ,b" << QStringList {"a", "b"};
     // A quote that does not close before the separator is an ordinary character.
-    QTest::newRow("text after closing quote") << "\"a\"b,c" << QStringList{"\"a\"b", "c"};
-    QTest::newRow("never closed") << "\"abc,d" << QStringList{"\"abc", "d"};
+    QTest::newRow("text after closing quote") << "\"a\"b,c" << QStringList {"\"a\"b", "c"};
+    QTest::newRow("never closed") << "\"abc,d" << QStringList {"\"abc", "d"};
 }
 
 void TestImportParser::quotedValues()
@@ -98,13 +104,20 @@ void TestImportParser::separator_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("separator"); // empty for none
-    QTest::newRow("comma") << "1,a" << ",";
-    QTest::newRow("semicolon") << "1;a" << ";";
-    QTest::newRow("semicolon wins") << "1,2;a" << ";";
-    QTest::newRow("none") << "abc" << "";
-    QTest::newRow("blank line") << "" << "";
-    QTest::newRow("semicolon only quoted") << "0,\"a;b\",5" << ",";
-    QTest::newRow("comma only quoted") << "\"a,b\"" << "";
+    QTest::newRow("comma") << "1,a"
+                           << ",";
+    QTest::newRow("semicolon") << "1;a"
+                               << ";";
+    QTest::newRow("semicolon wins") << "1,2;a"
+                                    << ";";
+    QTest::newRow("none") << "abc"
+                          << "";
+    QTest::newRow("blank line") << ""
+                                << "";
+    QTest::newRow("semicolon only quoted") << "0,\"a;b\",5"
+                                           << ",";
+    QTest::newRow("comma only quoted") << "\"a,b\""
+                                       << "";
 }
 
 void TestImportParser::separator()
@@ -142,23 +155,29 @@ void TestImportParser::prepare()
     const ImportText prepared = ImportParser::prepare(text);
     QCOMPARE(int(prepared.status), status);
     QCOMPARE(prepared.headerRemoved, headerRemoved);
-    QCOMPARE(prepared.rows.size(), rows);
+    QCOMPARE(prepared.lines.size(), rows);
 }
 
 void TestImportParser::linesKeepQuotedBreaks()
 {
     QCOMPARE(ImportParser::lines(u"a,\"x\r\ny\",b\r\nc;d\n\ne\rf"),
-             (QStringList{"a,\"x\r\ny\",b", "c;d", "", "e", "f"}));
+        (QStringList {"a,\"x\r\ny\",b", "c;d", "", "e", "f"}));
     // The separator decides nothing here: a semicolon line quotes too.
     const ImportText text = ImportParser::prepare(QStringLiteral("1;\"a\nb\";2\n3;c"));
     QCOMPARE(text.separator, u';');
-    QCOMPARE(text.rows, (QList<QStringList>{{"1", "a\nb", "2"}, {"3", "c"}}));
+    QCOMPARE(text.lines, (QStringList {"1;\"a\nb\";2", "3;c"}));
+    QCOMPARE(ImportParser::split(text.lines[0], text.separator), (QStringList {"1", "a\nb", "2"}));
 }
 
 void TestImportParser::fileTextDropsBlankLines()
 {
     const QByteArray file = *Gbk::encode(u"Name,Race\r\n\r\n鸡,1\r\n \t\r\n鹿,2\r\n");
     QCOMPARE(ImportParser::fileText(file), QStringLiteral("Name,Race\n鸡,1\n鹿,2"));
+    const ImportText fromFile = ImportParser::prepareFile(file);
+    QVERIFY(fromFile.headerRemoved);
+    QCOMPARE(fromFile.lines, (QStringList {"鸡,1", "鹿,2"}));
+    // A file's blank lines are dropped as it is loaded, a leading one too.
+    QCOMPARE(ImportParser::prepareFile("\r\n \r\n1;a").status, ImportText::Status::Ready);
 }
 
 QTEST_APPLESS_MAIN(TestImportParser)

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/textexport.h"
 
-#include "exchange/exportcategories.h"
-#include "exchange/safefilename.h"
-#include "exchangefixtures.h"
 #include "common/gbkcodec.h"
 #include "common/toolkiterror.h"
+#include "exchange/exportcategories.h"
+#include "exchange/safefilename.h"
+#include "exchange/writablefolder.h"
+#include "exchangefixtures.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -16,9 +17,9 @@ using namespace ExchangeFixtures;
 namespace {
 
 const QList<Field> itemFields = {{QStringLiteral("Idx"), FieldType::Long, 0, true},
-                                 {QStringLiteral("Name"), FieldType::Alpha, 30, false},
-                                 {QStringLiteral("StdMode"), FieldType::Short, 0, true},
-                                 {QStringLiteral("Shape"), FieldType::Short, 0, true}};
+    {QStringLiteral("Name"), FieldType::Alpha, 30, false},
+    {QStringLiteral("StdMode"), FieldType::Short, 0, true},
+    {QStringLiteral("Shape"), FieldType::Short, 0, true}};
 
 QByteArray gbk(const QString &text)
 {
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void unsafeFileNames();
     void notices_data();
     void notices();
+    void defaultFolderFallsBack();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -61,8 +63,8 @@ void TestTextExport::init()
 void TestTextExport::txtWritesShownFieldsWithSeparators()
 {
     auto items = paradox(m_dir->path(), QStringLiteral("StdItems"), itemFields,
-                         {{qint64(1), QStringLiteral(" 木剑"), qint64(5), qint64(0)},
-                          {qint64(2), QVariant(), qint64(6), qint64(3)}});
+        {{qint64(1), QStringLiteral(" 木剑"), qint64(5), qint64(0)},
+            {qint64(2), QVariant(), qint64(6), qint64(3)}});
     TextExportOptions options;
     options.folder = m_out;
     options.hiddenFields = {false, false, false, true};
@@ -70,7 +72,7 @@ void TestTextExport::txtWritesShownFieldsWithSeparators()
     const TextExportResult result
         = TextExport::run(*items, options, [&](qint64, qint64 total) { reports += total == 2; });
     const QString path = QDir(m_out).filePath(QStringLiteral("物品.txt"));
-    QCOMPARE(result.files, QStringList{path});
+    QCOMPARE(result.files, QStringList {path});
     QCOMPARE(result.rows, 2);
     QVERIFY(reports > 0);
     // GBK, CR LF after every line, no byte-order mark, the leading blank trimmed.
@@ -85,34 +87,33 @@ void TestTextExport::txtWritesShownFieldsWithSeparators()
 void TestTextExport::csvQuotesAndHeader()
 {
     auto items = sqlite(m_dir->filePath(QStringLiteral("GEEM2.DB")), QStringLiteral("StdItems"),
-                        QStringLiteral("Idx integer,Name string(30),Looks real"),
-                        {{qint64(0), QStringLiteral(" 木剑"), 1.5},
-                         {qint64(1), QStringLiteral("say \"hi\""), QVariant()},
-                         {qint64(2), QStringLiteral("a,b"), 3.0},
-                         {qint64(3), QStringLiteral("a;b"), 0.25},
-                         {qint64(4), QStringLiteral("x\r\ny"), 2.0},
-                         {qint64(5), QStringLiteral("cr\ronly"), 2.0}});
+        QStringLiteral("Idx integer,Name string(30),Looks real"),
+        {{qint64(0), QStringLiteral(" 木剑"), 1.5},
+            {qint64(1), QStringLiteral("say \"hi\""), QVariant()},
+            {qint64(2), QStringLiteral("a,b"), 3.0}, {qint64(3), QStringLiteral("a;b"), 0.25},
+            {qint64(4), QStringLiteral("x\r\ny"), 2.0},
+            {qint64(5), QStringLiteral("cr\ronly"), 2.0}});
     TextExportOptions options;
     options.format = ExportFormat::Csv;
     options.folder = m_out;
     options.separator = u';'; // the CSV export separates with "," whatever the choice
     TextExport::run(*items, options);
     QCOMPARE(bytesOf(QDir(m_out).filePath(QStringLiteral("物品.CSV"))),
-             gbk(QStringLiteral("Idx,Name,Looks\r\n"
-                                "0,\" 木剑\",1.5\r\n"
-                                "1,\"say \"\"hi\"\"\",\r\n"
-                                "2,\"a,b\",3\r\n"
-                                "3,\"a;b\",0.25\r\n"
-                                "4,\"x\r\ny\",2\r\n"
-                                "5,\"cr\ronly\",2\r\n")));
+        gbk(QStringLiteral("Idx,Name,Looks\r\n"
+                           "0,\" 木剑\",1.5\r\n"
+                           "1,\"say \"\"hi\"\"\",\r\n"
+                           "2,\"a,b\",3\r\n"
+                           "3,\"a;b\",0.25\r\n"
+                           "4,\"x\r\ny\",2\r\n"
+                           "5,\"cr\ronly\",2\r\n")));
 }
 
 void TestTextExport::fieldExportWithDecoration()
 {
     const QList<Field> skillFields = {{QStringLiteral("MagID"), FieldType::Long, 0, true},
-                                      {QStringLiteral("MagName"), FieldType::Alpha, 30, false}};
+        {QStringLiteral("MagName"), FieldType::Alpha, 30, false}};
     auto skills = paradox(m_dir->path(), QStringLiteral("Magic"), skillFields,
-                          {{qint64(1), QStringLiteral(" 火球术")}, {qint64(2), QStringLiteral("治愈术")}});
+        {{qint64(1), QStringLiteral(" 火球术")}, {qint64(2), QStringLiteral("治愈术")}});
     TextExportOptions options;
     options.table = ExchangeTable::Skills;
     options.format = ExportFormat::Field;
@@ -123,7 +124,7 @@ void TestTextExport::fieldExportWithDecoration()
     TextExport::run(*skills, options);
     // The field's text goes unchanged, its blank included.
     QCOMPARE(bytesOf(QDir(m_out).filePath(QStringLiteral("技能MagName字段.txt"))),
-             gbk(QStringLiteral("/ 火球术\\\r\n/治愈术\\\r\n")));
+        gbk(QStringLiteral("/ 火球术\\\r\n/治愈术\\\r\n")));
     QCOMPARE(TextExport::notice(options), QStringLiteral("导出的技能MagName字段名字成功"));
 
     options.field = QStringLiteral("Power");
@@ -133,12 +134,12 @@ void TestTextExport::fieldExportWithDecoration()
 void TestTextExport::categoriesShareTheFashionFile()
 {
     auto items = paradox(m_dir->path(), QStringLiteral("StdItems"), itemFields,
-                         {{qint64(0), QStringLiteral("时装剑"), qint64(68), qint64(0)},
-                          {qint64(1), QStringLiteral("木剑"), qint64(5), qint64(0)},
-                          {qint64(2), QStringLiteral("时装刀"), qint64(69), qint64(0)},
-                          {qint64(3), QStringLiteral("时装斧"), qint64(68), qint64(0)},
-                          {qint64(4), QStringLiteral("宝石一"), qint64(7), qint64(0)},
-                          {qint64(5), QStringLiteral("杂物"), qint64(8), qint64(0)}});
+        {{qint64(0), QStringLiteral("时装剑"), qint64(68), qint64(0)},
+            {qint64(1), QStringLiteral("木剑"), qint64(5), qint64(0)},
+            {qint64(2), QStringLiteral("时装刀"), qint64(69), qint64(0)},
+            {qint64(3), QStringLiteral("时装斧"), qint64(68), qint64(0)},
+            {qint64(4), QStringLiteral("宝石一"), qint64(7), qint64(0)},
+            {qint64(5), QStringLiteral("杂物"), qint64(8), qint64(0)}});
     TextExportOptions options;
     options.format = ExportFormat::Categories;
     options.folder = m_out;
@@ -147,25 +148,34 @@ void TestTextExport::categoriesShareTheFashionFile()
     const TextExportResult result = TextExport::run(*items, options);
     const QDir folder(QDir(m_out).filePath(QStringLiteral("分类导出")));
     QCOMPARE(folder.entryList(QDir::Files, QDir::Name),
-             (QStringList{"其他.txt", "宝石.txt", "时装武器.txt", "武器.txt"}));
+        (QStringList {"其他.txt", "宝石.txt", "时装武器.txt", "武器.txt"}));
     QCOMPARE(result.files.size(), 4);
     QCOMPARE(bytesOf(folder.filePath(QStringLiteral("时装武器.txt"))),
-             gbk(QStringLiteral("[时装剑]\r\n[时装刀]\r\n[时装斧]\r\n")));
-    QCOMPARE(bytesOf(folder.filePath(QStringLiteral("其他.txt"))), gbk(QStringLiteral("[杂物]\r\n")));
+        gbk(QStringLiteral("[时装剑]\r\n[时装刀]\r\n[时装斧]\r\n")));
+    QCOMPARE(
+        bytesOf(folder.filePath(QStringLiteral("其他.txt"))), gbk(QStringLiteral("[杂物]\r\n")));
 }
 
 void TestTextExport::categoryOf_data()
 {
     QTest::addColumn<QString>("stdMode");
     QTest::addColumn<QString>("category");
-    QTest::newRow("weapon") << "6" << "武器";
-    QTest::newRow("gem 7") << "7" << "宝石";
-    QTest::newRow("other 8") << "8" << "其他";
-    QTest::newRow("fashion 69") << "69" << "时装武器";
-    QTest::newRow("zodiac first") << "100" << "生肖";
-    QTest::newRow("zodiac last") << "111" << "生肖";
-    QTest::newRow("past zodiac") << "112" << "其他";
-    QTest::newRow("empty") << "" << "其他";
+    QTest::newRow("weapon") << "6"
+                            << "武器";
+    QTest::newRow("gem 7") << "7"
+                           << "宝石";
+    QTest::newRow("other 8") << "8"
+                             << "其他";
+    QTest::newRow("fashion 69") << "69"
+                                << "时装武器";
+    QTest::newRow("zodiac first") << "100"
+                                  << "生肖";
+    QTest::newRow("zodiac last") << "111"
+                                 << "生肖";
+    QTest::newRow("past zodiac") << "112"
+                                 << "其他";
+    QTest::newRow("empty") << ""
+                           << "其他";
 }
 
 void TestTextExport::categoryOf()
@@ -178,9 +188,9 @@ void TestTextExport::categoryOf()
 void TestTextExport::filterOrAllRowsAndTheCursorStays()
 {
     auto items = paradox(m_dir->path(), QStringLiteral("StdItems"), itemFields,
-                         {{qint64(0), QStringLiteral("甲"), qint64(5), qint64(0)},
-                          {qint64(1), QStringLiteral("乙"), qint64(6), qint64(0)},
-                          {qint64(2), QStringLiteral("丙"), qint64(5), qint64(0)}});
+        {{qint64(0), QStringLiteral("甲"), qint64(5), qint64(0)},
+            {qint64(1), QStringLiteral("乙"), qint64(6), qint64(0)},
+            {qint64(2), QStringLiteral("丙"), qint64(5), qint64(0)}});
     items->setFilter(QStringLiteral("StdMode=5"));
     items->setFiltered(true);
     items->setRecNo(2);
@@ -213,9 +223,9 @@ void TestTextExport::filterOrAllRowsAndTheCursorStays()
 void TestTextExport::textWithoutGbkFormIsRefused()
 {
     auto items = sqlite(m_dir->filePath(QStringLiteral("GEEM2.DB")), QStringLiteral("StdItems"),
-                        QStringLiteral("Idx integer,Name string(30),StdMode integer"),
-                        {{qint64(0), QStringLiteral("木剑"), qint64(5)},
-                         {qint64(1), QStringLiteral("笑脸😀"), qint64(5)}});
+        QStringLiteral("Idx integer,Name string(30),StdMode integer"),
+        {{qint64(0), QStringLiteral("木剑"), qint64(5)},
+            {qint64(1), QStringLiteral("笑脸😀"), qint64(5)}});
     const QString path = QDir(m_out).filePath(QStringLiteral("物品.txt"));
     QFile earlier(path);
     QVERIFY(earlier.open(QIODevice::WriteOnly));
@@ -230,17 +240,18 @@ void TestTextExport::textWithoutGbkFormIsRefused()
     } catch (const ToolkitError &error) {
         QVERIFY2(error.message().contains(QStringLiteral("第 2 行")), qPrintable(error.message()));
         QVERIFY2(error.message().contains(QStringLiteral("Name")), qPrintable(error.message()));
-        QVERIFY2(error.message().contains(QDir::toNativeSeparators(path)), qPrintable(error.message()));
+        QVERIFY2(
+            error.message().contains(QDir::toNativeSeparators(path)), qPrintable(error.message()));
     }
     // The earlier file stays whole and nothing else is left behind.
     QCOMPARE(bytesOf(path), QByteArray("earlier"));
-    QCOMPARE(QDir(m_out).entryList(QDir::Files), QStringList{"物品.txt"});
+    QCOMPARE(QDir(m_out).entryList(QDir::Files), QStringList {"物品.txt"});
 }
 
 void TestTextExport::unwritableFileIsNamed()
 {
     auto items = paradox(m_dir->path(), QStringLiteral("StdItems"), itemFields,
-                         {{qint64(0), QStringLiteral("甲"), qint64(5), qint64(0)}});
+        {{qint64(0), QStringLiteral("甲"), qint64(5), qint64(0)}});
     TextExportOptions options;
     options.format = ExportFormat::Csv;
     options.folder = m_dir->filePath(QStringLiteral("missing"));
@@ -273,8 +284,7 @@ void TestTextExport::unsafeFileNames()
     QFETCH(QString, field);
     QFETCH(bool, refused);
     auto table = sqlite(m_dir->filePath(QStringLiteral("GEEM2.DB")), QStringLiteral("Magic"),
-                        QStringLiteral("MagID integer,\"%1\" text").arg(field),
-                        {{qint64(1), QStringLiteral("x")}});
+        QStringLiteral("MagID integer,\"%1\" text").arg(field), {{qint64(1), QStringLiteral("x")}});
     TextExportOptions options;
     options.table = ExchangeTable::Skills;
     options.format = ExportFormat::Field;
@@ -294,10 +304,14 @@ void TestTextExport::notices_data()
     QTest::addColumn<int>("table");
     QTest::addColumn<int>("format");
     QTest::addColumn<QString>("notice");
-    QTest::newRow("txt items") << int(ExchangeTable::Items) << int(ExportFormat::Txt) << "导出所有的物品数据成功";
-    QTest::newRow("csv monsters") << int(ExchangeTable::Monsters) << int(ExportFormat::Csv) << "导出怪物【CSV格式】成功";
-    QTest::newRow("csv skills") << int(ExchangeTable::Skills) << int(ExportFormat::Csv) << "导出技能【CSV格式】成功";
-    QTest::newRow("categories") << int(ExchangeTable::Items) << int(ExportFormat::Categories) << "导出物品分类成功";
+    QTest::newRow("txt items") << int(ExchangeTable::Items) << int(ExportFormat::Txt)
+                               << "导出所有的物品数据成功";
+    QTest::newRow("csv monsters") << int(ExchangeTable::Monsters) << int(ExportFormat::Csv)
+                                  << "导出怪物【CSV格式】成功";
+    QTest::newRow("csv skills") << int(ExchangeTable::Skills) << int(ExportFormat::Csv)
+                                << "导出技能【CSV格式】成功";
+    QTest::newRow("categories") << int(ExchangeTable::Items) << int(ExportFormat::Categories)
+                                << "导出物品分类成功";
 }
 
 void TestTextExport::notices()
@@ -309,6 +323,21 @@ void TestTextExport::notices()
     options.table = ExchangeTable(table);
     options.format = ExportFormat(format);
     QCOMPARE(TextExport::notice(options), notice);
+}
+
+void TestTextExport::defaultFolderFallsBack()
+{
+    const QString fallback = m_dir->filePath(QStringLiteral("documents"));
+    WritableFolder::Choice choice = WritableFolder::choose(m_out, fallback);
+    QCOMPARE(choice.folder, m_out);
+    QVERIFY(!choice.fellBack);
+    // A folder that cannot take a file (here: one that is not there) gives the fallback, made
+    // when missing; the probe leaves nothing behind.
+    choice = WritableFolder::choose(m_dir->filePath(QStringLiteral("missing")), fallback);
+    QCOMPARE(choice.folder, fallback);
+    QVERIFY(choice.fellBack);
+    QVERIFY(WritableFolder::isWritable(fallback));
+    QVERIFY(QDir(m_out).isEmpty());
 }
 
 QTEST_APPLESS_MAIN(TestTextExport)

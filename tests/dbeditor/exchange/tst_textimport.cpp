@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/textimport.h"
 
+#include "common/gbkcodec.h"
+#include "data/storage/storageform.h"
 #include "exchange/importerrorlist.h"
 #include "exchange/textexport.h"
 #include "exchangefixtures.h"
-#include "data/storage/storageform.h"
-#include "common/gbkcodec.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,29 +23,29 @@ enum class Form { Paradox, Sqlite };
 /// A table of `form` in `dir`: items (Idx, Name, StdMode, Power), monsters (Name, Race, Power)
 /// or skills (MagID, MagName, Power). `check` adds an SQLite CHECK on the name column.
 std::unique_ptr<Dataset> makeTable(Form form, const QString &dir, ExchangeTable table,
-                                   const QList<Values> &rows, const QString &check = {})
+    const QList<Values> &rows, const QString &check = {})
 {
     const QString name = table == ExchangeTable::Items ? QStringLiteral("StdItems")
         : table == ExchangeTable::Monsters             ? QStringLiteral("Monster")
                                                        : QStringLiteral("Magic");
-    const Field power{QStringLiteral("Power"), FieldType::Number, 0, false};
+    const Field power {QStringLiteral("Power"), FieldType::Number, 0, false};
     QList<Field> fields;
     QString columns;
     switch (table) {
     case ExchangeTable::Items:
         fields = {{QStringLiteral("Idx"), FieldType::Long, 0, false},
-                  {QStringLiteral("Name"), FieldType::Alpha, 30, false},
-                  {QStringLiteral("StdMode"), FieldType::Short, 0, false}, power};
+            {QStringLiteral("Name"), FieldType::Alpha, 30, false},
+            {QStringLiteral("StdMode"), FieldType::Short, 0, false}, power};
         columns = QStringLiteral("Idx integer,Name string(30)%1,StdMode integer,Power real");
         break;
     case ExchangeTable::Monsters:
         fields = {{QStringLiteral("Name"), FieldType::Alpha, 30, false},
-                  {QStringLiteral("Race"), FieldType::Short, 0, false}, power};
+            {QStringLiteral("Race"), FieldType::Short, 0, false}, power};
         columns = QStringLiteral("Name string(30)%1,Race integer,Power real");
         break;
     case ExchangeTable::Skills:
         fields = {{QStringLiteral("MagID"), FieldType::Long, 0, false},
-                  {QStringLiteral("MagName"), FieldType::Alpha, 30, false}, power};
+            {QStringLiteral("MagName"), FieldType::Alpha, 30, false}, power};
         columns = QStringLiteral("MagID integer,MagName string(30)%1,Power real");
         break;
     }
@@ -55,7 +55,7 @@ std::unique_ptr<Dataset> makeTable(Form form, const QString &dir, ExchangeTable 
 }
 
 TextImportResult import(Dataset &dataset, ExchangeTable table, const QString &text,
-                        bool empty = false, bool overwrite = false, ImportBackup backup = {})
+    bool empty = false, bool overwrite = false, ImportBackup backup = {})
 {
     TextImportOptions options;
     options.table = table;
@@ -68,8 +68,8 @@ TextImportResult import(Dataset &dataset, ExchangeTable table, const QString &te
 QList<Values> threeItems()
 {
     return {{qint64(0), QStringLiteral("木剑"), qint64(5), 1.0},
-            {qint64(1), QStringLiteral("铁剑"), qint64(6), 2.0},
-            {qint64(2), QStringLiteral("布衣"), qint64(10), 3.0}};
+        {qint64(1), QStringLiteral("铁剑"), qint64(6), 2.0},
+        {qint64(2), QStringLiteral("布衣"), qint64(10), 3.0}};
 }
 
 } // namespace
@@ -123,27 +123,27 @@ void TestTextImport::rejectedValues()
         = import(*skills, ExchangeTable::Skills, QStringLiteral("5;火球术;abc\n6;治愈术;7"));
     QVERIFY(result.completed);
     QCOMPARE(result.errorLines,
-             QStringList{QStringLiteral("技能名称：火球术  字段名称:Power  技能内容：abc")});
+        QStringList {QStringLiteral("技能名称：火球术  字段名称:Power  技能内容：abc")});
     // The skill with the bad value is not stored at all.
-    QCOMPARE(contents(*skills), QStringList{"6|治愈术|7"});
+    QCOMPARE(contents(*skills), QStringList {"6|治愈术|7"});
 
     // A longer line than the table has fields: the other label; the surplus values go unused.
     result = import(*skills, ExchangeTable::Skills, QStringLiteral("8;雷电;x;extra"));
     QCOMPARE(result.errorLines,
-             QStringList{QStringLiteral("技能名称：雷电  字段名称:Power  失败内容：x")});
+        QStringList {QStringLiteral("技能名称：雷电  字段名称:Power  失败内容：x")});
 
     auto monsters = makeTable(form, m_dir->path(), ExchangeTable::Monsters, {});
     result = import(*monsters, ExchangeTable::Monsters, QStringLiteral("鸡,many,3\n鹿,1,2"));
     QCOMPARE(result.errorLines,
-             QStringList{QStringLiteral("怪物名称：鸡  字段名称:Race  失败内容：many")});
-    QCOMPARE(contents(*monsters), QStringList{"鹿|1|2"});
+        QStringList {QStringLiteral("怪物名称：鸡  字段名称:Race  失败内容：many")});
+    QCOMPARE(contents(*monsters), QStringList {"鹿|1|2"});
 
     // An item is stored without the rejected value.
     auto items = makeTable(form, m_dir->path(), ExchangeTable::Items, {});
     result = import(*items, ExchangeTable::Items, QStringLiteral("900;木剑;5;abc"));
     QCOMPARE(result.errorLines,
-             QStringList{QStringLiteral("物品名称：木剑  字段名称:Power  失败内容：abc")});
-    QCOMPARE(contents(*items), QStringList{"0|木剑|5|"});
+        QStringList {QStringLiteral("物品名称：木剑  字段名称:Power  失败内容：abc")});
+    QCOMPARE(contents(*items), QStringList {"0|木剑|5|"});
     QCOMPARE(result.appended, 1);
 }
 
@@ -152,10 +152,9 @@ void TestTextImport::itemNumbering()
     QFETCH(Form, form);
     auto items = makeTable(form, m_dir->path(), ExchangeTable::Items, threeItems());
     TextImportResult result = import(*items, ExchangeTable::Items,
-                                     QStringLiteral("Idx;Name;StdMode\n900;甲;1\n901;乙;2\n902;丙;3"),
-                                     true);
+        QStringLiteral("Idx;Name;StdMode\n900;甲;1\n901;乙;2\n902;丙;3"), true);
     QVERIFY(result.completed);
-    QCOMPARE(contents(*items), (QStringList{"0|甲|1|", "1|乙|2|", "2|丙|3|"}));
+    QCOMPARE(contents(*items), (QStringList {"0|甲|1|", "1|乙|2|", "2|丙|3|"}));
 
     result = import(*items, ExchangeTable::Items, QStringLiteral("5000,丁,4"));
     QCOMPARE(contents(*items).last(), QStringLiteral("3|丁|4|"));
@@ -169,7 +168,8 @@ void TestTextImport::newIdxCountsFilteredRows()
     items->setFiltered(true);
     items->setSearchText(QStringLiteral("铁"));
     QCOMPARE(items->recordCount(), 1);
-    const TextImportResult result = import(*items, ExchangeTable::Items, QStringLiteral("9;新剑;6"));
+    const TextImportResult result
+        = import(*items, ExchangeTable::Items, QStringLiteral("9;新剑;6"));
     QVERIFY(result.completed);
     QCOMPARE(contents(*items).last(), QStringLiteral("3|新剑|6|"));
     // Filter and search are back; the new row is not shown by the search.
@@ -183,23 +183,22 @@ void TestTextImport::overwriteByIdx()
     QFETCH(Form, form);
     auto items = makeTable(form, m_dir->path(), ExchangeTable::Items, threeItems());
     TextImportResult result = import(*items, ExchangeTable::Items,
-                                     QStringLiteral("1;新铁剑;16\n7;新物品;3\n7;再改;4;x\n2;;11"),
-                                     true /* ignored */, true);
+        QStringLiteral("1;新铁剑;16\n7;新物品;3\n7;再改;4;x\n2;;11"), true /* ignored */, true);
     QVERIFY(result.completed);
     QCOMPARE(result.updated, 3);
     QCOMPARE(result.appended, 1);
     QCOMPARE(result.errorLines,
-             QStringList{QStringLiteral("物品名称：再改  字段名称:Power  失败内容：x")});
+        QStringList {QStringLiteral("物品名称：再改  字段名称:Power  失败内容：x")});
     // Updated in place (fields past the line's end kept, empty values emptied), the new Idx
     // appended once, nothing emptied.
-    QCOMPARE(contents(*items), (QStringList{"0|木剑|5|1", "1|新铁剑|16|2", "2||11|3", "7|再改|4|"}));
+    QCOMPARE(
+        contents(*items), (QStringList {"0|木剑|5|1", "1|新铁剑|16|2", "2||11|3", "7|再改|4|"}));
 }
 
 void TestTextImport::failureLeavesTheTableAsItWas()
 {
     auto skills = makeTable(Form::Sqlite, m_dir->path(), ExchangeTable::Skills,
-                            {{qint64(1), QStringLiteral("火球术"), 8.0}},
-                            QStringLiteral(" CHECK(MagName <> 'boom')"));
+        {{qint64(1), QStringLiteral("火球术"), 8.0}}, QStringLiteral(" CHECK(MagName <> 'boom')"));
     const QStringList before = contents(*skills);
     int emptied = 0;
     TextImportOptions options;
@@ -227,7 +226,7 @@ void TestTextImport::paradoxFailureLeavesTheFileAsItWas()
     const QString path = m_dir->filePath(QStringLiteral("StdItems.DB"));
     {
         auto other = Paradox::openTable(path);
-        Row row{threeItems().first(), 0};
+        Row row {threeItems().first(), 0};
         other->insertRow(3, row);
     }
     const QByteArray onDisk = bytesOf(path);
@@ -235,6 +234,8 @@ void TestTextImport::paradoxFailureLeavesTheFileAsItWas()
         = import(*items, ExchangeTable::Items, QStringLiteral("1;甲;1\n2;乙;2"), true);
     QVERIFY(!result.completed);
     QVERIFY(!result.failure.isEmpty());
+    // The lines were fine; writing the group out failed.
+    QVERIFY2(!result.failure.startsWith(QStringLiteral("第")), qPrintable(result.failure));
     QCOMPARE(bytesOf(path), onDisk);
 }
 
@@ -290,10 +291,12 @@ void TestTextImport::errorListFile()
 {
     const QString path = m_dir->filePath(ImportErrorList::fileName(ExchangeTable::Monsters));
     QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("怪物导入错误信息.txt"));
-    ImportErrorList::save(path, {QStringLiteral("怪物名称：鸡  字段名称:Race  失败内容：x"),
-                                 QStringLiteral("怪物名称：笑😀  字段名称:Race  失败内容：y")});
-    QCOMPARE(bytesOf(path), *Gbk::encode(u"怪物名称：鸡  字段名称:Race  失败内容：x\r\n"
-                                         u"怪物名称：笑[U+1F600]  字段名称:Race  失败内容：y\r\n"));
+    ImportErrorList::save(path,
+        {QStringLiteral("怪物名称：鸡  字段名称:Race  失败内容：x"),
+            QStringLiteral("怪物名称：笑😀  字段名称:Race  失败内容：y")});
+    QCOMPARE(bytesOf(path),
+        *Gbk::encode(u"怪物名称：鸡  字段名称:Race  失败内容：x\r\n"
+                     u"怪物名称：笑[U+1F600]  字段名称:Race  失败内容：y\r\n"));
 }
 
 void TestTextImport::fixtureRoundTrip_data()
@@ -304,7 +307,8 @@ void TestTextImport::fixtureRoundTrip_data()
     for (const char *form : {"paradox", "sqlite"}) {
         for (const char *table : {"StdItems", "Monster", "Magic"}) {
             for (const int format : {int(ExportFormat::Txt), int(ExportFormat::Csv)}) {
-                QTest::addRow("%s %s %s", form, table, format == int(ExportFormat::Txt) ? "txt" : "csv")
+                QTest::addRow(
+                    "%s %s %s", form, table, format == int(ExportFormat::Txt) ? "txt" : "csv")
                     << QString::fromLatin1(form) << QString::fromLatin1(table) << format;
             }
         }
@@ -327,8 +331,8 @@ void TestTextImport::fixtureRoundTrip()
         QFile::setPermissions(QDir(db).filePath(file), QFile::ReadOwner | QFile::WriteOwner);
 
     const auto storageForm = *StorageForms::fromName(form);
-    const auto database = StorageForms::open(storageForm, db, QStringLiteral("Herodb.MDB"),
-                                             QStringLiteral("GEEM2.db"));
+    const auto database = StorageForms::open(
+        storageForm, db, QStringLiteral("Herodb.MDB"), QStringLiteral("GEEM2.db"));
     QCOMPARE(database.form, storageForm);
     Dataset dataset(StorageForms::openTable(database, table));
     const ExchangeTable kind = *ExchangeTables::fromTableName(table);

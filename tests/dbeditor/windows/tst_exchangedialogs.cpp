@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "windows/exportdialog.h"
-#include "windows/importdialog.h"
-#include "exchange/writablefolder.h"
-#include "data/databasefile.h"
-#include "data/dataset.h"
-#include "shell/settingnames.h"
-#include "shell/settingsstore.h"
 #include "common/gbkcodec.h"
 #include "common/ui/systemopener.h"
+#include "data/databasefile.h"
+#include "data/dataset.h"
+#include "exchange/writablefolder.h"
 #include "promptrecorder.h"
+#include "shell/settingnames.h"
+#include "shell/settingsstore.h"
+#include "windows/exportdialog.h"
+#include "windows/importdialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -83,11 +83,13 @@ void TestExchangeDialogs::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_file = openSqliteFile(m_dir->filePath(QStringLiteral("GEEM2.DB")), true);
-    m_file->execute(QStringLiteral("Create table StdItems(Idx integer,Name string(30),StdMode integer)"));
+    m_file->execute(
+        QStringLiteral("Create table StdItems(Idx integer,Name string(30),StdMode integer)"));
     m_file->execute(QStringLiteral("Create table Monster(Name string(30),Race integer)"));
-    m_file->execute(QStringLiteral(
-        "Create table Magic(MagID integer,MagName string(30) CHECK(MagName <> 'boom'),Power integer)"));
-    const QStringList names = {QStringLiteral("StdItems"), QStringLiteral("Monster"), QStringLiteral("Magic")};
+    m_file->execute(QStringLiteral("Create table Magic(MagID integer,MagName string(30) "
+                                   "CHECK(MagName <> 'boom'),Power integer)"));
+    const QStringList names
+        = {QStringLiteral("StdItems"), QStringLiteral("Monster"), QStringLiteral("Magic")};
     for (int i = 0; i < 3; ++i)
         m_tables[i] = std::make_unique<Dataset>(m_file->openTable(names[i]));
     m_tables[1]->append();
@@ -129,10 +131,12 @@ void TestExchangeDialogs::importEnablingRules()
     auto *clear = child<QPushButton>(&dialog, "ClearTextButton");
     auto *empty = child<QCheckBox>(&dialog, "EmptyFirstBox");
     auto *overwrite = child<QCheckBox>(&dialog, "OverwriteByIdxBox");
-    QVERIFY(!start->isEnabled() && !clear->isEnabled() && !empty->isEnabled() && !overwrite->isEnabled());
+    QVERIFY(!start->isEnabled() && !clear->isEnabled() && !empty->isEnabled()
+        && !overwrite->isEnabled());
 
     dialog.textBox()->setPlainText(QStringLiteral("1;a"));
-    QVERIFY(start->isEnabled() && clear->isEnabled() && empty->isEnabled() && overwrite->isEnabled());
+    QVERIFY(
+        start->isEnabled() && clear->isEnabled() && empty->isEnabled() && overwrite->isEnabled());
     empty->setChecked(true);
     overwrite->setChecked(true);
     // Overwriting by Idx and emptying exclude each other.
@@ -157,13 +161,15 @@ void TestExchangeDialogs::importChecksTheText_data()
     QTest::addColumn<QStringList>("notices");
     QTest::addColumn<QString>("left");
     QTest::newRow("header only") << "Idx;Name;StdMode"
-                                 << QStringList{"请导入或粘贴数据后再进行操作！"} << "";
-    QTest::newRow("blank first line") << "\n1;甲;5"
-                                      << QStringList{"内含非标准的分隔符，请检查后再导入！", "请修改分隔符，再进行导入"}
-                                      << "\n1;甲;5";
-    QTest::newRow("header then no separator") << "name;x\nabc"
-                                              << QStringList{"内含非标准的分隔符，请检查后再导入！", "请修改分隔符，再进行导入"}
-                                              << "abc";
+                                 << QStringList {"请导入或粘贴数据后再进行操作！"} << "";
+    QTest::newRow("blank first line")
+        << "\n1;甲;5"
+        << QStringList {"内含非标准的分隔符，请检查后再导入！", "请修改分隔符，再进行导入"}
+        << "\n1;甲;5";
+    QTest::newRow("header then no separator")
+        << "name;x\nabc"
+        << QStringList {"内含非标准的分隔符，请检查后再导入！", "请修改分隔符，再进行导入"}
+        << "abc";
 }
 
 void TestExchangeDialogs::importChecksTheText()
@@ -198,7 +204,7 @@ void TestExchangeDialogs::importStoresAndListsRejectedValues()
     const QByteArray written = bytesOf(errorFile);
     QFile::remove(errorFile);
     QCOMPARE(written, *Gbk::encode(u"怪物名称：羊  字段名称:Race  失败内容：many\r\n"));
-    QCOMPARE(m_opener->opened, QList<QUrl>{QUrl::fromLocalFile(errorFile)});
+    QCOMPARE(m_opener->opened, QList<QUrl> {QUrl::fromLocalFile(errorFile)});
     QCOMPARE(m_prompt->shown.size(), 2);
     QVERIFY(m_prompt->shown[0].text.contains(QDir::toNativeSeparators(errorFile)));
     QCOMPARE(m_prompt->shown[1].text, QStringLiteral("导入怪物成功"));
@@ -223,7 +229,8 @@ void TestExchangeDialogs::importFailureIsNeverASuccess()
     QCOMPARE(backups, 1);
     QCOMPARE(m_prompt->shown.size(), 1);
     QCOMPARE(m_prompt->shown[0].icon, Prompt::Icon::Warning);
-    QVERIFY2(m_prompt->shown[0].text.contains(QStringLiteral("已存储 0 行")), qPrintable(m_prompt->shown[0].text));
+    QVERIFY2(m_prompt->shown[0].text.contains(QStringLiteral("已存储 0 行")),
+        qPrintable(m_prompt->shown[0].text));
     QVERIFY(!m_prompt->shown[0].text.contains(QStringLiteral("成功")));
     QCOMPARE(m_tables[2]->storedRowCount(), 0);
     // The text stays for another try.
@@ -269,6 +276,10 @@ void TestExchangeDialogs::exportPreparesFromTheStore()
 
     auto *before = child<QLineEdit>(&dialog, "BeforeEdit");
     QCOMPARE(before->text(), QStringLiteral("/"));
+    QVERIFY(!before->isEnabled());
+    child<QComboBox>(&dialog, "DecorationBox")->setCurrentIndex(1); // "名称前"
+    QVERIFY(before->isEnabled());
+    QVERIFY(!child<QLineEdit>(&dialog, "AfterEdit")->isEnabled());
     before->setText(QStringLiteral("x"));
     QTest::keyClick(before, Qt::Key_A);
     QCOMPARE(store.readText(Setting::exportPrefix), QStringLiteral("xa"));
@@ -302,8 +313,8 @@ void TestExchangeDialogs::exportWritesNotifiesOpensAndCloses()
 
     const QString path = QDir(out).filePath(QStringLiteral("怪物.txt"));
     QCOMPARE(bytesOf(path), *Gbk::encode(u"鸡,1,\r\n"));
-    QCOMPARE(m_prompt->texts(), QStringList{"导出所有的怪物数据成功"});
-    QCOMPARE(m_opener->opened, QList<QUrl>{QUrl::fromLocalFile(path)});
+    QCOMPARE(m_prompt->texts(), QStringList {"导出所有的怪物数据成功"});
+    QCOMPARE(m_opener->opened, QList<QUrl> {QUrl::fromLocalFile(path)});
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
 }
@@ -320,7 +331,8 @@ void TestExchangeDialogs::exportFailureShowsNoSuccess()
     dialog.exportTable();
     QCOMPARE(m_prompt->shown.size(), 1);
     QCOMPARE(m_prompt->shown[0].icon, Prompt::Icon::Warning);
-    QVERIFY2(m_prompt->shown[0].text.contains(QStringLiteral("物品.CSV")), qPrintable(m_prompt->shown[0].text));
+    QVERIFY2(m_prompt->shown[0].text.contains(QStringLiteral("物品.CSV")),
+        qPrintable(m_prompt->shown[0].text));
     QVERIFY(m_opener->opened.isEmpty());
 }
 
