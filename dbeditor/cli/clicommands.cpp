@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/clicommands.h"
 
+#include "cli/backupcommand.h"
 #include "cli/describecommand.h"
+#include "cli/droplistcommand.h"
 #include "cli/dumpcommand.h"
+#include "cli/reloadcommand.h"
+#include "cli/versionscommand.h"
+#include "cli/exportcommand.h"
+#include "cli/importcommand.h"
 #include "cli/generatecommand.h"
 #include "presentation/unitexpcalc.h"
 
@@ -48,6 +54,22 @@ constexpr CliCommand Commands[] = {
     {u"dump", DumpCommand::synopsis, -1, u"print a table as CSV (UTF-8)", DumpCommand::run},
     {u"describe", DescribeCommand::synopsis, -1,
      u"print the description lines of the item whose Idx is N (UTF-8)", DescribeCommand::run},
+    {u"backup", BackupCommand::synopsis, -1,
+     u"copy the database into a new time-stamped folder under Back and print that folder",
+     BackupCommand::run},
+    {u"droplist", DropListCommand::synopsis, -1,
+     u"print a monster's drop list (UTF-8), save FILE (UTF-8) as it, or create it empty",
+     DropListCommand::run},
+    {u"versions", VersionsCommand::synopsis, -1,
+     u"list, add to, pick from or remove from the stored server version list",
+     VersionsCommand::run},
+    {u"reload", ReloadCommand::synopsis, -1,
+     u"ask the running game server of DIR to reload a table; names the windows looked for",
+     ReloadCommand::run},
+    {u"export", ExportCommand::synopsis, -1,
+     u"write a table as TXT, CSV, one field or item categories (GBK files)", ExportCommand::run},
+    {u"import", ImportCommand::synopsis, -1,
+     u"store the lines of a delimited GBK text file in a table", ImportCommand::run},
     {u"generate", GenerateCommand::synopsis, -1,
      u"make the engine's empty tables in DIR/Gee or DIR/Gom; --convert copies the rows of DIR's "
      u"Paradox tables into them, --backup then backs up and replaces the live Paradox tables",

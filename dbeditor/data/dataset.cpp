@@ -104,6 +104,22 @@ QString Dataset::textAt(int row, int field) const
     return valueText(valueAt(row, field), m_fields[field].type);
 }
 
+QVariant Dataset::storedValueAt(int index, int field) const
+{
+    if (index < 0 || index >= m_rows.size())
+        return {};
+    if (m_state == State::Edit && fileIndexOf(m_current) == index)
+        return m_buffer.values.value(field);
+    return m_rows[index].values.value(field);
+}
+
+QString Dataset::storedTextAt(int index, int field) const
+{
+    if (field < 0 || field >= m_fields.size())
+        return {};
+    return valueText(storedValueAt(index, field), m_fields[field].type);
+}
+
 QVariant Dataset::value(int field) const
 {
     return valueAt(m_current, field);
@@ -125,6 +141,11 @@ QString Dataset::fieldText(const QString &name) const
 void Dataset::moveTo(int row)
 {
     m_current = row;
+    // Bound views follow once, when the display is resumed, not through every row of a loop.
+    if (m_disabled > 0) {
+        m_resetPending = true;
+        return;
+    }
     Q_EMIT currentChanged(m_current);
 }
 
@@ -360,6 +381,17 @@ void Dataset::beginBulk()
 void Dataset::endBulk()
 {
     m_storage->endBulk();
+}
+
+void Dataset::cancelBulk()
+{
+    m_state = State::Browse;
+    m_modified = false;
+    m_storage->cancelBulk();
+    load();
+    rebuildView();
+    m_current = std::min(std::max(m_current, 0), recordCount() - 1);
+    notifyReset();
 }
 
 void Dataset::flush()

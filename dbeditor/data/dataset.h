@@ -74,6 +74,9 @@ public:
     /// Groups many changes into one transaction or one file rewrite; see TableStorage.
     void beginBulk();
     void endBulk();
+    /// Leaves the group dropping its changes (an open edit or insert too) and reads the rows
+    /// again, so the dataset shows the table as it was before the group.
+    void cancelBulk();
     void flush();
 
     // Filters: the table filter in the filter language, and the grid's search text.
@@ -95,6 +98,12 @@ public:
     QString textAt(int row, int field) const;
     /// True when `row` is the row being inserted and not yet posted.
     bool isPendingRow(int row) const;
+
+    // Every stored row in file order, whatever the filter and search; an open edit shows in its
+    // row, a row being inserted is not yet among them. Nothing here moves the cursor.
+    int storedRowCount() const { return int(m_rows.size()); }
+    QVariant storedValueAt(int index, int field) const;
+    QString storedTextAt(int index, int field) const;
 
 Q_SIGNALS:
     /// The visible rows changed as a whole (filter, insert, delete, refresh).

@@ -34,6 +34,11 @@ public:
     /// rewrite); the group is on disk when `endBulk` returns. Nested calls count.
     virtual void beginBulk() { }
     virtual void endBulk() { }
+    /// Leaves a group, dropping every change it made, so the table is as it was at the outermost
+    /// `beginBulk` (or at a `flush` inside the group); an inner call also cancels the outer
+    /// group. Does nothing outside a group.
+    /// Storages that write nothing (read only) keep the default, which only leaves the group.
+    virtual void cancelBulk() { endBulk(); }
     /// Writes buffered changes to disk (nothing to do where every change is written at once).
     virtual void flush() { }
     /// True when the storage refuses every write.

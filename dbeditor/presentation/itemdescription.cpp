@@ -5,6 +5,7 @@
 #include "presentation/itemrow.h"
 #include "presentation/unitexpcalc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -15,21 +16,10 @@ QString field(const char16_t *name)
     return QString::fromUtf16(name);
 }
 
-/// The labels of the GOM `Value1` to `Value19` lines.
-constexpr const char *ValueLabels[] = {
-    QT_TRANSLATE_NOOP("ItemDescription", "暴击几率增加："),
-    QT_TRANSLATE_NOOP("ItemDescription", "增加攻击伤害："),
-    QT_TRANSLATE_NOOP("ItemDescription", "物理伤害减少："),
-    QT_TRANSLATE_NOOP("ItemDescription", "魔法伤害减少："),
-    QT_TRANSLATE_NOOP("ItemDescription", "忽视目标防御："),
-    QT_TRANSLATE_NOOP("ItemDescription", "所有伤害反弹："),
-    QT_TRANSLATE_NOOP("ItemDescription", "增加目标暴率："),
-    QT_TRANSLATE_NOOP("ItemDescription", "人物体力增加："),
-    QT_TRANSLATE_NOOP("ItemDescription", "人物魔力增加："),
-    QT_TRANSLATE_NOOP("ItemDescription", "怒气恢复增加："),
-    QT_TRANSLATE_NOOP("ItemDescription", "合击攻击增加："),
-};
+/// The GOM fields `Value1` to `Value19`; the first eleven carry the labels of the first eleven
+/// GEE element lines, the rest "未知元素：".
 constexpr int ValueFieldCount = 19;
+constexpr int NamedValueCount = 11;
 
 /// The labels of the GEE `Element`, `Element1` to `Element20` lines.
 constexpr const char *ElementLabels[] = {
@@ -56,121 +46,177 @@ constexpr const char *ElementLabels[] = {
     QT_TRANSLATE_NOOP("ItemDescription", "防止蛛网："),
 };
 
-/// The attribute numbers 111 to 189 that have a line of their own (0 and 30 depend on Reserved).
-const char *attributeText(int number)
+/// A text chosen by a number; the tables below are looked up by `textFor`.
+struct NumberedText
 {
-    switch (number) {
-    case 111:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：隐身(破隐身怪无效)");
-    case 112:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：传送");
-    case 113:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：麻痹");
-    case 114:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：复活(复活后掉持久)");
-    case 115:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：火球(可学习火球术)");
-    case 116:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：治愈(可学习治愈术)");
-    case 117:
-    case 170:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：永不掉落");
-    case 118:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：护身");
-    case 119:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：超负载");
-    case 120:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：技巧");
-    case 121:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：探测");
-    case 122:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：记忆戒指");
-    case 123:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：记忆项链");
-    case 124:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：记忆手镯");
-    case 125:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：记忆头盔");
-    case 126:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：祈祷手镯");
-    case 127:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：祈祷项链");
-    case 128:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：祈祷戒指");
-    case 129:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：祈祷头盔");
-    case 130:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：神秘戒指");
-    case 131:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：神秘腰带(随机属性)");
-    case 132:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：神秘头盔(随机属性)");
-    case 133:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：魔血戒指");
-    case 134:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：魔血手镯");
-    case 135:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：魔血项链");
-    case 136:
-    case 137:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：虹魔戒指");
-    case 138:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：虹魔项链");
-    case 139:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：防麻痹(不防怪物麻痹)");
-    case 140:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：无敌(未完全)");
-    case 141:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：杀怪经验倍数(受持久影响)");
-    case 142:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：攻击力倍数(受持久影响)");
-    case 143:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：防护身");
-    case 144:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：防复活");
-    case 145:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：行会召唤");
-    case 150:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：麻痹护身");
-    case 151:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：麻痹火球");
-    case 152:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：麻痹防御");
-    case 153:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：麻痹负载");
-    case 154:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：护身火焰");
-    case 155:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：护身防御");
-    case 156:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：护身负载");
-    case 157:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：传送麻痹");
-    case 158:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：传送护身");
-    case 159:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：传送探测");
-    case 160:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：传送复活");
-    case 161:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：复活麻痹");
-    case 162:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：护身复活");
-    case 171:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：不掉背包物品");
-    case 172:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：不掉身上装备");
-    case 173:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：不掉身上装备,背包会掉落");
-    case 182:
-    case 183:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：杀怪经验倍数(不受持久影响)");
-    case 189:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：麻痹(技能可附带该属性)");
-    default:
-        return QT_TRANSLATE_NOOP("ItemDescription", "附带属性：无");
-    }
+    int number;
+    const char *text;
+};
+
+template<std::size_t N>
+const char *textFor(const NumberedText (&table)[N], int number)
+{
+    const auto found = std::find_if(std::begin(table), std::end(table),
+                                    [number](const NumberedText &e) { return e.number == number; });
+    return found == std::end(table) ? nullptr : found->text;
 }
+
+/// The attribute numbers 111 to 189 that have a line of their own (0 and 30 depend on Reserved);
+/// every other number is "附带属性：无".
+constexpr NumberedText AttributeTexts[] = {
+    {111, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：隐身(破隐身怪无效)")},
+    {112, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：传送")},
+    {113, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：麻痹")},
+    {114, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：复活(复活后掉持久)")},
+    {115, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：火球(可学习火球术)")},
+    {116, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：治愈(可学习治愈术)")},
+    {117, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：永不掉落")},
+    {118, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：护身")},
+    {119, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：超负载")},
+    {120, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：技巧")},
+    {121, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：探测")},
+    {122, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：记忆戒指")},
+    {123, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：记忆项链")},
+    {124, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：记忆手镯")},
+    {125, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：记忆头盔")},
+    {126, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：祈祷手镯")},
+    {127, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：祈祷项链")},
+    {128, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：祈祷戒指")},
+    {129, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：祈祷头盔")},
+    {130, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：神秘戒指")},
+    {131, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：神秘腰带(随机属性)")},
+    {132, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：神秘头盔(随机属性)")},
+    {133, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：魔血戒指")},
+    {134, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：魔血手镯")},
+    {135, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：魔血项链")},
+    {136, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：虹魔戒指")},
+    {137, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：虹魔戒指")},
+    {138, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：虹魔项链")},
+    {139, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：防麻痹(不防怪物麻痹)")},
+    {140, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：无敌(未完全)")},
+    {141, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：杀怪经验倍数(受持久影响)")},
+    {142, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：攻击力倍数(受持久影响)")},
+    {143, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：防护身")},
+    {144, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：防复活")},
+    {145, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：行会召唤")},
+    {150, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：麻痹护身")},
+    {151, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：麻痹火球")},
+    {152, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：麻痹防御")},
+    {153, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：麻痹负载")},
+    {154, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：护身火焰")},
+    {155, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：护身防御")},
+    {156, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：护身负载")},
+    {157, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：传送麻痹")},
+    {158, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：传送护身")},
+    {159, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：传送探测")},
+    {160, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：传送复活")},
+    {161, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：复活麻痹")},
+    {162, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：护身复活")},
+    {170, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：永不掉落")},
+    {171, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：不掉背包物品")},
+    {172, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：不掉身上装备")},
+    {173, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：不掉身上装备,背包会掉落")},
+    {182, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：杀怪经验倍数(不受持久影响)")},
+    {183, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：杀怪经验倍数(不受持久影响)")},
+    {189, QT_TRANSLATE_NOOP("ItemDescription", "附带属性：麻痹(技能可附带该属性)")},
+};
+
+/// The special-condition lines by `Need`: the text, and for the conditions with a number the
+/// `NeedLevel` field and its unit after it. Numbers not listed have no line.
+struct NeedLine
+{
+    int need;
+    const char *text;
+    const char *unit; ///< null: the line is the text alone
+};
+
+constexpr NeedLine NeedLines[] = {
+    {0, QT_TRANSLATE_NOOP("ItemDescription", "特殊条件：需要等级 "),
+     QT_TRANSLATE_NOOP("ItemDescription", " 级")},
+    {1, QT_TRANSLATE_NOOP("ItemDescription", "特殊条件：需要攻击 "),
+     QT_TRANSLATE_NOOP("ItemDescription", " 点")},
+    {2, QT_TRANSLATE_NOOP("ItemDescription", "特殊条件：需要魔法 "),
+     QT_TRANSLATE_NOOP("ItemDescription", " 点")},
+    {3, QT_TRANSLATE_NOOP("ItemDescription", "特殊条件：需要道术 "),
+     QT_TRANSLATE_NOOP("ItemDescription", " 点")},
+    {4, QT_TRANSLATE_NOOP("ItemDescription", "特殊条件：需要转身 "),
+     QT_TRANSLATE_NOOP("ItemDescription", " 次")},
+    {5, QT_TRANSLATE_NOOP("ItemDescription", "特殊条件：需要声望 "),
+     QT_TRANSLATE_NOOP("ItemDescription", " 点")},
+    {6, QT_TRANSLATE_NOOP("ItemDescription", "特殊条件：需要加入行会"), nullptr},
+    {7, QT_TRANSLATE_NOOP("ItemDescription", "特殊条件：需要成为沙巴克成员"), nullptr},
+    {8, QT_TRANSLATE_NOOP("ItemDescription", "特殊条件：需要成为会员"), nullptr},
+    {10, QT_TRANSLATE_NOOP("ItemDescription", "特殊条件：需要指定职业且等级 "),
+     QT_TRANSLATE_NOOP("ItemDescription", " 级")},
+    {11, QT_TRANSLATE_NOOP("ItemDescription", "特殊条件：需要战士且攻击 "),
+     QT_TRANSLATE_NOOP("ItemDescription", " 点")},
+    {12, QT_TRANSLATE_NOOP("ItemDescription", "特殊条件：需要法师且魔法 "),
+     QT_TRANSLATE_NOOP("ItemDescription", " 点")},
+    {13, QT_TRANSLATE_NOOP("ItemDescription", "特殊条件：需要道士且道术 "),
+     QT_TRANSLATE_NOOP("ItemDescription", " 点")},
+    {40, QT_TRANSLATE_NOOP("ItemDescription",
+                           "特殊条件：需要指定转生等级及指定等级以上才可以戴上"), nullptr},
+    {41, QT_TRANSLATE_NOOP("ItemDescription",
+                           "特殊条件：需要指定转生等级及指定攻击力以上才可以戴上"), nullptr},
+    {42, QT_TRANSLATE_NOOP("ItemDescription",
+                           "特殊条件：需要指定转生等级及指定魔法力以上才可以戴上"), nullptr},
+    {43, QT_TRANSLATE_NOOP("ItemDescription",
+                           "特殊条件：需要指定转生等级及指定道术以上才可以戴上"), nullptr},
+    {44, QT_TRANSLATE_NOOP("ItemDescription",
+                           "特殊条件：需要指定转生等级及指定声望点以上才可以戴上"), nullptr},
+    {60, QT_TRANSLATE_NOOP("ItemDescription", "特殊条件：行会掌门"), nullptr},
+    {70, QT_TRANSLATE_NOOP("ItemDescription", "特殊条件：沙城城主"), nullptr},
+    {81, QT_TRANSLATE_NOOP("ItemDescription",
+                           "特殊条件：指定类型会员，及大于或等于指定会员等级，字段设置"), nullptr},
+    // The two blanks inside and the one at the end belong to the text.
+    {82, QT_TRANSLATE_NOOP("ItemDescription",
+                           "特殊条件：指定或大于类型会员，及大于或等于指定会员等级  字段设置 "),
+     nullptr},
+    {101, QT_TRANSLATE_NOOP("ItemDescription", "特殊条件：计时物品 "),
+     QT_TRANSLATE_NOOP("ItemDescription", " 分钟")},
+};
+
+/// The classes shown as their name, the attribute of Shape, the weight, the looks and the
+/// armour stats.
+constexpr NumberedText PlainClasses[] = {
+    {15, QT_TRANSLATE_NOOP("ItemDescription", "分    类：头盔")},
+    {16, QT_TRANSLATE_NOOP("ItemDescription", "分    类：斗笠")},
+    {22, QT_TRANSLATE_NOOP("ItemDescription", "分    类：戒指")},
+    {26, QT_TRANSLATE_NOOP("ItemDescription", "分    类：手镯")},
+    {48, QT_TRANSLATE_NOOP("ItemDescription", "分    类：盾牌")},
+    {51, QT_TRANSLATE_NOOP("ItemDescription", "分    类：符")},
+    {62, QT_TRANSLATE_NOOP("ItemDescription", "分    类：靴子")},
+    {63, QT_TRANSLATE_NOOP("ItemDescription", "分    类：宝石")},
+    {64, QT_TRANSLATE_NOOP("ItemDescription", "分    类：腰带")},
+    {65, QT_TRANSLATE_NOOP("ItemDescription", "分    类：军鼓")},
+};
+
+/// The classes that `describeConsumable` describes; every other class is equipment.
+constexpr int ConsumableClasses[] = {0, 2, 3, 4, 7, 25, 31, 49};
+
+/// Skill books (class 4): the profession by `Shape`.
+constexpr NumberedText BookProfessions[] = {
+    {0, QT_TRANSLATE_NOOP("ItemDescription", "职业限制：战士")},
+    {1, QT_TRANSLATE_NOOP("ItemDescription", "职业限制：法师")},
+    {2, QT_TRANSLATE_NOOP("ItemDescription", "职业限制：道士")},
+    {99, QT_TRANSLATE_NOOP("ItemDescription", "职业限制：通用")},
+};
+
+/// Poisons and charms (class 25): the kind by `Shape`.
+constexpr NumberedText PoisonKinds[] = {
+    {1, QT_TRANSLATE_NOOP("ItemDescription", "分    类：灰色毒药")},
+    {2, QT_TRANSLATE_NOOP("ItemDescription", "分    类：黄色毒药")},
+    {3, QT_TRANSLATE_NOOP("ItemDescription", "分    类：蓝色毒药(配合死亡之眼)")},
+    {5, QT_TRANSLATE_NOOP("ItemDescription", "分    类：护身符")},
+    {6, QT_TRANSLATE_NOOP("ItemDescription", "分    类：传送符(每次使用减少100持久)")},
+    {9, QT_TRANSLATE_NOOP("ItemDescription", "分    类：火龙之心")},
+};
+
+/// The currency of a spirit-gathering bead (class 49) by `Anicount`.
+constexpr NumberedText BeadCurrencies[] = {
+    {0, QT_TRANSLATE_NOOP("ItemDescription", "元宝")},
+    {1, QT_TRANSLATE_NOOP("ItemDescription", "金币")},
+};
 
 } // namespace
 
@@ -316,83 +362,14 @@ void ItemDescription::addArmourStats()
 void ItemDescription::DescribeNeed(const QString &needText)
 {
     const int need = integerFromText(needText, field(u"Need"));
-    const auto withLevel = [this](const QString &before, const QString &after) {
-        AddDescriptionLine(before + ItemFieldText(field(u"NeedLevel")) + after);
-    };
-    switch (need) {
-    case 0:
-        withLevel(tr("特殊条件：需要等级 "), tr(" 级"));
-        break;
-    case 1:
-        withLevel(tr("特殊条件：需要攻击 "), tr(" 点"));
-        break;
-    case 2:
-        withLevel(tr("特殊条件：需要魔法 "), tr(" 点"));
-        break;
-    case 3:
-        withLevel(tr("特殊条件：需要道术 "), tr(" 点"));
-        break;
-    case 4:
-        withLevel(tr("特殊条件：需要转身 "), tr(" 次"));
-        break;
-    case 5:
-        withLevel(tr("特殊条件：需要声望 "), tr(" 点"));
-        break;
-    case 6:
-        AddDescriptionLine(tr("特殊条件：需要加入行会"));
-        break;
-    case 7:
-        AddDescriptionLine(tr("特殊条件：需要成为沙巴克成员"));
-        break;
-    case 8:
-        AddDescriptionLine(tr("特殊条件：需要成为会员"));
-        break;
-    case 10:
-        withLevel(tr("特殊条件：需要指定职业且等级 "), tr(" 级"));
-        break;
-    case 11:
-        withLevel(tr("特殊条件：需要战士且攻击 "), tr(" 点"));
-        break;
-    case 12:
-        withLevel(tr("特殊条件：需要法师且魔法 "), tr(" 点"));
-        break;
-    case 13:
-        withLevel(tr("特殊条件：需要道士且道术 "), tr(" 点"));
-        break;
-    case 40:
-        AddDescriptionLine(tr("特殊条件：需要指定转生等级及指定等级以上才可以戴上"));
-        break;
-    case 41:
-        AddDescriptionLine(tr("特殊条件：需要指定转生等级及指定攻击力以上才可以戴上"));
-        break;
-    case 42:
-        AddDescriptionLine(tr("特殊条件：需要指定转生等级及指定魔法力以上才可以戴上"));
-        break;
-    case 43:
-        AddDescriptionLine(tr("特殊条件：需要指定转生等级及指定道术以上才可以戴上"));
-        break;
-    case 44:
-        AddDescriptionLine(tr("特殊条件：需要指定转生等级及指定声望点以上才可以戴上"));
-        break;
-    case 60:
-        AddDescriptionLine(tr("特殊条件：行会掌门"));
-        break;
-    case 70:
-        AddDescriptionLine(tr("特殊条件：沙城城主"));
-        break;
-    case 81:
-        AddDescriptionLine(tr("特殊条件：指定类型会员，及大于或等于指定会员等级，字段设置"));
-        break;
-    case 82:
-        // The two blanks inside and the one at the end belong to the text.
-        AddDescriptionLine(tr("特殊条件：指定或大于类型会员，及大于或等于指定会员等级  字段设置 "));
-        break;
-    case 101:
-        withLevel(tr("特殊条件：计时物品 "), tr(" 分钟"));
-        break;
-    default:
-        break;
-    }
+    const auto found = std::find_if(std::begin(NeedLines), std::end(NeedLines),
+                                    [need](const NeedLine &line) { return line.need == need; });
+    if (found == std::end(NeedLines))
+        return;
+    if (found->unit)
+        AddDescriptionLine(tr(found->text) + ItemFieldText(field(u"NeedLevel")) + tr(found->unit));
+    else
+        AddDescriptionLine(tr(found->text));
 }
 
 void ItemDescription::DescribeAttachedAttribute(int number)
@@ -407,7 +384,8 @@ void ItemDescription::DescribeAttachedAttribute(int number)
             AddDescriptionLine(tr("附带属性：死亡消失(无法取下)"));
         return;
     }
-    AddDescriptionLine(tr(attributeText(number)));
+    const char *text = textFor(AttributeTexts, number);
+    AddDescriptionLine(text ? tr(text) : tr("附带属性：无"));
 }
 
 void ItemDescription::DescribeFooter()
@@ -422,9 +400,8 @@ void ItemDescription::DescribeExtraValues()
 {
     const QString percent = QStringLiteral(" %");
     if (m_row.holdsGroupField(field(u"Value1"))) {
-        constexpr int named = int(std::size(ValueLabels));
         for (int i = 1; i <= ValueFieldCount; ++i) {
-            const QString label = i <= named ? tr(ValueLabels[i - 1]) : tr("未知元素：");
+            const QString label = i <= NamedValueCount ? tr(ElementLabels[i - 1]) : tr("未知元素：");
             addField(label, QStringLiteral("Value%1").arg(i), percent);
         }
     }
@@ -444,21 +421,11 @@ void ItemDescription::RenderItemDescription(int stdMode)
     m_register = 0;
     addField(tr("编    号："), field(u"Idx"));
     addField(tr("物品名称："), field(u"Name"));
-    switch (stdMode) {
-    case 0:
-    case 2:
-    case 3:
-    case 4:
-    case 7:
-    case 25:
-    case 31:
-    case 49:
+    if (std::find(std::begin(ConsumableClasses), std::end(ConsumableClasses), stdMode)
+        != std::end(ConsumableClasses))
         describeConsumable(stdMode);
-        break;
-    default:
+    else
         describeEquipment(stdMode);
-        break;
-    }
 }
 
 void ItemDescription::describeConsumable(int stdMode)
@@ -508,22 +475,8 @@ void ItemDescription::describeConsumable(int stdMode)
     case 4:
         AddDescriptionLine(tr("分    类：技能书"));
         addField(tr("学习等级："), field(u"DuraMax"));
-        switch (integerField(field(u"Shape"))) {
-        case 0:
-            AddDescriptionLine(tr("职业限制：战士"));
-            break;
-        case 1:
-            AddDescriptionLine(tr("职业限制：法师"));
-            break;
-        case 2:
-            AddDescriptionLine(tr("职业限制：道士"));
-            break;
-        case 99:
-            AddDescriptionLine(tr("职业限制：通用"));
-            break;
-        default:
-            break;
-        }
+        if (const char *profession = textFor(BookProfessions, integerField(field(u"Shape"))))
+            AddDescriptionLine(tr(profession));
         addWeight();
         addLooks();
         DescribeFooter();
@@ -550,28 +503,8 @@ void ItemDescription::describeConsumable(int stdMode)
         DescribeFooter();
         break;
     case 25:
-        switch (integerField(field(u"Shape"))) {
-        case 1:
-            AddDescriptionLine(tr("分    类：灰色毒药"));
-            break;
-        case 2:
-            AddDescriptionLine(tr("分    类：黄色毒药"));
-            break;
-        case 3:
-            AddDescriptionLine(tr("分    类：蓝色毒药(配合死亡之眼)"));
-            break;
-        case 5:
-            AddDescriptionLine(tr("分    类：护身符"));
-            break;
-        case 6:
-            AddDescriptionLine(tr("分    类：传送符(每次使用减少100持久)"));
-            break;
-        case 9:
-            AddDescriptionLine(tr("分    类：火龙之心"));
-            break;
-        default:
-            break;
-        }
+        if (const char *kind = textFor(PoisonKinds, integerField(field(u"Shape"))))
+            AddDescriptionLine(tr(kind));
         addWeight();
         addLooks();
         addDurability();
@@ -590,16 +523,9 @@ void ItemDescription::describeConsumable(int stdMode)
         AddDescriptionLine(tr("分    类：聚灵珠"));
         AddDescriptionLine(
             tr("经验倍数：") + QString::number(integerField(field(u"Shape")) / 100) + tr(" 倍"));
-        switch (integerField(field(u"Anicount"))) {
-        case 0:
-            AddDescriptionLine(tr("提取货币：元宝"));
-            break;
-        case 1:
-            AddDescriptionLine(tr("提取货币：金币"));
-            break;
-        default:
-            break;
-        }
+        const char *currency = textFor(BeadCurrencies, integerField(field(u"Anicount")));
+        if (currency)
+            AddDescriptionLine(tr("提取货币：") + tr(currency));
         addWeight();
         if (integerField(field(u"Reserved")) == 0)
             AddDescriptionLine(tr("使用时限：无限制"));
@@ -613,16 +539,8 @@ void ItemDescription::describeConsumable(int stdMode)
             AddDescriptionLine(tr("等级限制：无限制"));
         else
             addField(tr("等级限制："), field(u"Ac"), tr(" 级"));
-        switch (integerField(field(u"Anicount"))) {
-        case 0:
-            addField(tr("提取要求：需 "), field(u"Need"), tr(" 元宝"));
-            break;
-        case 1:
-            addField(tr("提取要求：需 "), field(u"Need"), tr(" 金币"));
-            break;
-        default:
-            break;
-        }
+        if (currency)
+            addField(tr("提取要求：需 "), field(u"Need"), QStringLiteral(" ") + tr(currency));
         addLevel();
         DescribeFooter();
         break;
@@ -634,44 +552,7 @@ void ItemDescription::describeConsumable(int stdMode)
 
 void ItemDescription::describeEquipment(int stdMode)
 {
-    // The classes whose lines are the class name, the attribute of Shape, the weight, the looks
-    // and the armour stats.
-    const char *plainClass = nullptr;
-    switch (stdMode) {
-    case 15:
-        plainClass = QT_TR_NOOP("分    类：头盔");
-        break;
-    case 16:
-        plainClass = QT_TR_NOOP("分    类：斗笠");
-        break;
-    case 22:
-        plainClass = QT_TR_NOOP("分    类：戒指");
-        break;
-    case 26:
-        plainClass = QT_TR_NOOP("分    类：手镯");
-        break;
-    case 48:
-        plainClass = QT_TR_NOOP("分    类：盾牌");
-        break;
-    case 51:
-        plainClass = QT_TR_NOOP("分    类：符");
-        break;
-    case 62:
-        plainClass = QT_TR_NOOP("分    类：靴子");
-        break;
-    case 63:
-        plainClass = QT_TR_NOOP("分    类：宝石");
-        break;
-    case 64:
-        plainClass = QT_TR_NOOP("分    类：腰带");
-        break;
-    case 65:
-        plainClass = QT_TR_NOOP("分    类：军鼓");
-        break;
-    default:
-        break;
-    }
-    if (plainClass) {
+    if (const char *plainClass = textFor(PlainClasses, stdMode)) {
         AddDescriptionLine(tr(plainClass));
         addAttribute(field(u"Shape"));
         addWeight();

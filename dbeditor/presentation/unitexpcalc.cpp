@@ -5,10 +5,12 @@
 #include "presentation/expsyntax.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 
 using ExpFunctions::Outcome;
 using ExpSyntax::ErrorLog;
@@ -64,6 +66,21 @@ bool parseNumber(const QString &text, T &value)
 {
     const std::string bytes = text.toStdString();
     const char *end = bytes.data() + bytes.size();
+#if defined(Q_OS_WIN) && defined(__GLIBCXX__)
+    if constexpr (std::is_same_v<T, long double>) {
+        // MinGW's libstdc++ reads a long double through a double, which loses the bits that keep
+        // "3500.01" - 3500 at 0.01; its strtold reads them all (Qt leaves the C runtime in the
+        // "C" locale on Windows). from_chars still decides which texts are numbers.
+        double form = 0;
+        const auto [ptr, ec] = std::from_chars(bytes.data(), end, form, std::chars_format::general);
+        if (ptr != end || (ec != std::errc() && ec != std::errc::result_out_of_range))
+            return false;
+        char *stop = nullptr;
+        errno = 0;
+        value = std::strtold(bytes.c_str(), &stop);
+        return stop == end && errno != ERANGE && std::isfinite(value);
+    }
+#endif
     const auto [ptr, ec] = std::from_chars(bytes.data(), end, value, std::chars_format::general);
     return ec == std::errc() && ptr == end && std::isfinite(value);
 }

@@ -2,6 +2,7 @@
 #include "shell/datamodule.h"
 
 #include "data/dataset.h"
+#include "shell/connectionmode.h"
 #include "shell/notify.h"
 #include "data/paradox/paradoxtable.h"
 #include "data/serverpaths.h"
@@ -27,23 +28,12 @@ DataModule::DataModule(SettingsStore &store, EditorState &state, QObject *parent
 
 DataModule::~DataModule() = default;
 
-Dataset *DataModule::paradoxTable(TableId table) const
-{
-    return m_paradox[indexOf(table)].get();
-}
-
-Dataset *DataModule::fileTable(TableId table) const
-{
-    return m_file[indexOf(table)].get();
-}
-
 Dataset *DataModule::currentDataset(TableId table) const
 {
-    if (m_state.connectionMode == 1)
-        return paradoxTable(table);
-    if (m_state.connectionMode == 2 || m_state.connectionMode == 3)
-        return fileTable(table);
-    return nullptr;
+    if (!m_state.connectionMode)
+        return nullptr;
+    const auto &tables = *m_state.connectionMode == StorageForm::Paradox ? m_paradox : m_file;
+    return tables[indexOf(table)].get();
 }
 
 void DataModule::setStatus(const QString &text)
@@ -52,69 +42,46 @@ void DataModule::setStatus(const QString &text)
     Q_EMIT statusChanged(text);
 }
 
-void DataModule::setMode(int mode)
+void DataModule::setMode(StorageForm form)
 {
-    m_store.writeInteger(Setting::connectionMode, mode);
-    m_state.connectionMode = mode;
-    Q_EMIT connectionModeChanged(mode);
-}
-
-QString DataModule::existingFile(const QString &databaseDirectory, const QString &name) const
-{
-    if (name.isEmpty())
-        return {};
-    const QString path = ServerPaths::findExisting(databaseDirectory + name);
-    return QFileInfo(path).isFile() ? path : QString();
-}
-
-bool DataModule::anyParadoxFile(const QString &databaseDirectory) const
-{
-    for (TableId table : allTables) {
-        if (QFileInfo(StorageForms::paradoxTablePath(databaseDirectory, tableName(table))).isFile())
-            return true;
-    }
-    return false;
+    ConnectionMode::write(m_store, form);
+    m_state.connectionMode = form;
+    Q_EMIT connectionModeChanged(form);
 }
 
 bool DataModule::OpenDatabase(const QString &databaseDirectory)
 {
-    const int mode = m_store.readInteger(Setting::connectionMode);
-    m_state.connectionMode = mode;
+    m_state.connectionMode = ConnectionMode::read(m_store);
     m_state.accessFileName = m_store.readText(Setting::accessFileName);
     m_state.sqliteFileName = m_store.readText(Setting::sqliteFileName);
-    if (mode < 1 || mode > 3)
+    if (!m_state.connectionMode) {
+        closeAll();
         return false;
+    }
 
     const QString dir = ServerPaths::normalized(databaseDirectory);
-    const bool access = !existingFile(dir, m_state.accessFileName).isEmpty();
-    const bool sqlite = !existingFile(dir, m_state.sqliteFileName).isEmpty();
-    // The stored form first; Access and SQLite fall back to each other, then to Paradox; when
-    // no Paradox file is there either, the file forms are the last chance.
-    QList<StorageForm> order;
-    if (mode == 1)
-        order = {StorageForm::Paradox, StorageForm::Access, StorageForm::Sqlite};
-    else if (mode == 2)
-        order = {StorageForm::Access, StorageForm::Sqlite, StorageForm::Paradox};
-    else
-        order = {StorageForm::Sqlite, StorageForm::Access, StorageForm::Paradox};
-    for (StorageForm form : order) {
-        if (form == StorageForm::Paradox && anyParadoxFile(dir)) {
-            OpenParadoxTables(dir);
-            setStatus(tr("BDE数据库"));
-            return true;
-        }
-        if (form == StorageForm::Access && access) {
-            OpenAccessFile(dir);
-            return true;
-        }
-        if (form == StorageForm::Sqlite && sqlite) {
-            OpenSqliteFile(dir);
-            return true;
-        }
+    const auto form = StorageForms::chooseForm(
+        *m_state.connectionMode,
+        StorageForms::findForms(dir, m_state.accessFileName, m_state.sqliteFileName));
+    if (!form) {
+        // Nothing of the directory is shown, so nothing of the one before stays open either.
+        closeAll();
+        Notify(tr("读取失败，请检查数据库是否存在！！"), m_state.promptMode, 3);
+        return false;
     }
-    setStatus(QString());
-    Notify(tr("读取失败，请检查数据库是否存在！！"), m_state.promptMode, 3);
-    return false;
+    switch (*form) {
+    case StorageForm::Paradox:
+        OpenParadoxTables(dir);
+        setStatus(tr("BDE数据库"));
+        break;
+    case StorageForm::Access:
+        OpenAccessFile(dir);
+        break;
+    case StorageForm::Sqlite:
+        OpenSqliteFile(dir);
+        break;
+    }
+    return true;
 }
 
 std::unique_ptr<Dataset> DataModule::reopened(std::unique_ptr<TableStorage> storage,
@@ -132,6 +99,22 @@ std::unique_ptr<Dataset> DataModule::reopened(std::unique_ptr<TableStorage> stor
     return dataset;
 }
 
+void DataModule::closeTables(std::array<std::unique_ptr<Dataset>, 3> &tables)
+{
+    std::array<std::unique_ptr<Dataset>, 3> closing;
+    std::swap(closing, tables);
+    // Grids let go of the tables before they go.
+    Q_EMIT bindingsChanged();
+}
+
+void DataModule::closeAll()
+{
+    // With nothing open there is nothing a backup could copy.
+    m_loaded.reset();
+    closeTables(m_paradox);
+    CloseFileDatabase();
+}
+
 void DataModule::OpenParadoxTable(TableId table, const QString &path)
 {
     if (!QFileInfo(path).isFile())
@@ -140,7 +123,7 @@ void DataModule::OpenParadoxTable(TableId table, const QString &path)
     auto dataset = reopened(Paradox::openTable(path), slot.get());
     // Grids let go of the old table before it goes.
     std::swap(slot, dataset);
-    if (m_state.connectionMode == 1)
+    if (m_state.connectionMode == StorageForm::Paradox)
         Q_EMIT bindingsChanged();
 }
 
@@ -151,23 +134,41 @@ void DataModule::CloseParadoxTable(TableId table)
         return;
     // Grids let go of the table before it goes.
     auto closing = std::move(slot);
-    if (m_state.connectionMode == 1)
+    if (m_state.connectionMode == StorageForm::Paradox)
         Q_EMIT bindingsChanged();
 }
 
 void DataModule::OpenParadoxTables(const QString &databaseDirectory)
 {
-    for (TableId table : {TableId::Skills, TableId::Monsters, TableId::Items})
-        OpenParadoxTable(table, StorageForms::paradoxTablePath(databaseDirectory, tableName(table)));
-    m_database.reset();
-    setMode(1);
+    // One form's tables at a time: the file database goes before the table files open.
+    CloseFileDatabase();
+    try {
+        for (TableId table : {TableId::Skills, TableId::Monsters, TableId::Items}) {
+            const QString path = StorageForms::paradoxTablePath(databaseDirectory, tableName(table));
+            if (QFileInfo(path).isFile()) {
+                OpenParadoxTable(table, path);
+            } else {
+                // The table of the earlier directory must not stand in for the missing one.
+                std::unique_ptr<Dataset> closing = std::move(m_paradox[indexOf(table)]);
+                Q_EMIT bindingsChanged();
+            }
+        }
+    } catch (...) {
+        // No mix of this directory's tables and the earlier one's.
+        closeTables(m_paradox);
+        throw;
+    }
+    m_loaded = BackupSource{StorageForm::Paradox, databaseDirectory, {}};
+    setMode(StorageForm::Paradox);
     Q_EMIT bindingsChanged();
 }
 
 void DataModule::OpenAccessFile(const QString &databaseDirectory)
 {
-    ConnectFileDatabase(StorageForm::Access, existingFile(databaseDirectory, m_state.accessFileName));
-    setMode(2);
+    const QString accessPath = StorageForms::databaseFile(databaseDirectory, m_state.accessFileName);
+    ConnectFileDatabase(StorageForm::Access, accessPath);
+    m_loaded = BackupSource{StorageForm::Access, databaseDirectory, accessPath};
+    setMode(StorageForm::Access);
     setStatus(tr("Access数据库"));
     Q_EMIT bindingsChanged();
     Q_EMIT fileTablesOpened();
@@ -175,8 +176,10 @@ void DataModule::OpenAccessFile(const QString &databaseDirectory)
 
 void DataModule::OpenSqliteFile(const QString &databaseDirectory)
 {
-    ConnectFileDatabase(StorageForm::Sqlite, existingFile(databaseDirectory, m_state.sqliteFileName));
-    setMode(3);
+    const QString sqlitePath = StorageForms::databaseFile(databaseDirectory, m_state.sqliteFileName);
+    ConnectFileDatabase(StorageForm::Sqlite, sqlitePath);
+    m_loaded = BackupSource{StorageForm::Sqlite, databaseDirectory, sqlitePath};
+    setMode(StorageForm::Sqlite);
     setStatus(tr("SQLite数据库"));
     Q_EMIT bindingsChanged();
     Q_EMIT fileTablesOpened();
@@ -184,21 +187,21 @@ void DataModule::OpenSqliteFile(const QString &databaseDirectory)
 
 void DataModule::ConnectFileDatabase(StorageForm form, const QString &path)
 {
+    // One form's tables at a time: the table files go before the file database opens.
+    closeTables(m_paradox);
     // Keep the tables' filters across the reconnect: they belong to the table objects.
     std::array<std::unique_ptr<Dataset>, 3> previous;
     std::swap(previous, m_file);
     CloseFileDatabase();
-    m_database = form == StorageForm::Access ? openAccessFile(path) : openSqliteFile(path);
+    m_database = StorageForms::openFile(form, path);
     std::swap(previous, m_file);
     OpenFileTables();
 }
 
 void DataModule::CloseFileDatabase()
 {
-    for (auto &table : m_file)
-        table.reset();
+    closeTables(m_file);
     m_database.reset();
-    Q_EMIT bindingsChanged();
     setStatus(QString());
 }
 

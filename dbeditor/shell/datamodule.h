@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "shell/databasebackup.h"
 #include "shell/editorstate.h"
 #include "data/storage/storageform.h"
 
@@ -8,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class Dataset;
 class DatabaseFile;
@@ -16,8 +18,10 @@ class SettingsStore;
 /// The editor's database objects (`TDataModule1`): the three Paradox tables, the Access or
 /// SQLite file with its three tables, and which of them is current by the connection mode.
 ///
-/// Table objects live across loads: a Paradox table whose file is missing at a later load stays
-/// open on its earlier file, and a table's filter survives a reload in the same storage form.
+/// Only the tables the pages show are open: opening one storage form closes the tables of the
+/// others, a load closes every table its directory lacks, and a load that opens nothing closes
+/// everything, so no command can reach a table of another form or another directory. A table's
+/// filter survives a reload in the same storage form.
 class DataModule final : public QObject
 {
     Q_OBJECT
@@ -26,9 +30,9 @@ public:
     DataModule(SettingsStore &store, EditorState &state, QObject *parent = nullptr);
     ~DataModule() override;
 
-    /// Opens the tables of `databaseDirectory` in the stored storage form, falling back to the
-    /// other forms when its files are missing. False when nothing could be opened (the user has
-    /// been told) or the stored form is unknown. Throws ToolkitError when a file that exists
+    /// Opens the tables of `databaseDirectory` in the stored storage form, or in the form
+    /// `StorageForms::chooseForm` falls back to when its files are missing. False when nothing
+    /// could be opened (the user has been told) or the stored form is unknown. Throws ToolkitError when a file that exists
     /// cannot be opened.
     bool OpenDatabase(const QString &databaseDirectory);
     void OpenParadoxTables(const QString &databaseDirectory);
@@ -42,28 +46,29 @@ public:
     void CloseFileDatabase();
     void OpenFileTables();
 
-    /// The dataset the pages show for `table`: the Paradox table in mode 1, the file table in
-    /// modes 2 and 3; null when that object is not open.
+    /// The dataset the pages show for `table`, the only one open for it: the Paradox table in
+    /// Paradox form, the file table in the file forms; null when that table is not open.
     Dataset *currentDataset(TableId table) const;
-    Dataset *paradoxTable(TableId table) const;
-    Dataset *fileTable(TableId table) const;
     /// Status panel 1: "BDE数据库", "Access数据库", "SQLite数据库" or empty.
     QString statusText() const { return m_status; }
+    /// The form, directory and file of the last successful open: what a backup copies.
+    std::optional<BackupSource> loadedDatabase() const { return m_loaded; }
 
 Q_SIGNALS:
     /// The current datasets changed: grids and navigators bind again.
     void bindingsChanged();
     void statusChanged(const QString &text);
     /// The storage form of the last successful open (for the menu's radio items).
-    void connectionModeChanged(int mode);
+    void connectionModeChanged(StorageForm form);
     /// The file tables opened and are bound: the name columns get their width.
     void fileTablesOpened();
 
 private:
     void setStatus(const QString &text);
-    void setMode(int mode);
-    bool anyParadoxFile(const QString &databaseDirectory) const;
-    QString existingFile(const QString &databaseDirectory, const QString &name) const;
+    void setMode(StorageForm form);
+    /// Closes `tables` after the grids have let go of them.
+    void closeTables(std::array<std::unique_ptr<Dataset>, 3> &tables);
+    void closeAll();
     static std::unique_ptr<Dataset> reopened(std::unique_ptr<TableStorage> storage,
                                              const Dataset *previous);
 
@@ -73,4 +78,5 @@ private:
     std::array<std::unique_ptr<Dataset>, 3> m_file;
     std::shared_ptr<DatabaseFile> m_database;
     QString m_status;
+    std::optional<BackupSource> m_loaded;
 };

@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "data/storage/storageform.h"
+
 #include <QString>
+
+#include <optional>
 
 /// The editor's process-wide configuration, rebuilt from the settings at each database load.
 /// One instance, owned by the main window; GUI thread only.
 struct EditorState
 {
-    /// Storage form of the open tables: 1 Paradox, 2 Access, 3 SQLite; 0 before the first load.
-    int connectionMode = 0;
+    /// Storage form of the open tables (`ConnectionMode`); none before the first load or while
+    /// the stored form is unknown.
+    std::optional<StorageForm> connectionMode;
     /// -1 no notice, 0 message box, 1 corner pop-up.
     int promptMode = 0;
     /// Item information view: 0 text, 1 edit.

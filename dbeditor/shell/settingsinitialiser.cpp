@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/settingsinitialiser.h"
 
+#include "shell/connectionmode.h"
 #include "shell/settingnames.h"
 #include "shell/settingsstore.h"
 #include "shell/textresources.h"
@@ -9,7 +10,7 @@ void InitialiseSettings(SettingsStore &store, const QString &version, bool backu
 {
     store.writeText(Setting::version, version);
     store.writeText(Setting::serverDirectory, QStringLiteral("D:\\MirServer"));
-    store.writeInteger(Setting::connectionMode, 1);
+    ConnectionMode::write(store, StorageForm::Paradox);
     store.writeText(Setting::accessFileName, QStringLiteral("Herodb.MDB"));
     store.writeText(Setting::sqliteFileName, QStringLiteral("GEEM2.DB"));
 

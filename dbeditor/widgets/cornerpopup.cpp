@@ -71,6 +71,13 @@ QString CornerPopup::text() const
     return m_text->text();
 }
 
+void CornerPopup::setTimeout(std::chrono::milliseconds timeout)
+{
+    m_timeout = timeout;
+    if (m_timer.isActive())
+        m_timer.start(m_timeout);
+}
+
 void CornerPopup::popUp()
 {
     setFixedWidth(popupWidth);

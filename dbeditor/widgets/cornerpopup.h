@@ -23,8 +23,12 @@ public:
 
     QString title() const;
     QString text() const;
+    /// How long the pop-up stays on screen once it has popped up.
     std::chrono::milliseconds timeout() const { return m_timeout; }
-    void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+    /// Sets the time-out; on a pop-up already counting, the count starts again from now.
+    void setTimeout(std::chrono::milliseconds timeout);
+    /// Whether the time-out is counting (from `popUp` until the pop-up closes).
+    bool isCounting() const { return m_timer.isActive(); }
 
     /// Places the pop-up at the lower right corner of the primary screen's available area, slides
     /// it in and starts its time-out.

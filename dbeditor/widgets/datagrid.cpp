@@ -535,6 +535,21 @@ void DataGrid::setFrozenColumns(int left, int right)
     refreshFrozenColumns();
 }
 
+QList<QTableView *> DataGrid::frozenViews() const
+{
+    return {m_leftView, m_rightView};
+}
+
+QRect DataGrid::shownCellRect(const QModelIndex &index) const
+{
+    const FrozenColumnView *view = frozenViewFor(index.column());
+    if (!view)
+        return visualRect(index);
+    const QRect cell = view->visualRect(index);
+    const QPoint inGrid = view->mapTo(this, view->viewport()->mapTo(view, cell.topLeft()));
+    return QRect(viewport()->mapFrom(this, inGrid), cell.size());
+}
+
 FrozenColumnView *DataGrid::frozenViewFor(int column) const
 {
     if (m_leftView->isVisible() && m_leftView->showsColumn(column))

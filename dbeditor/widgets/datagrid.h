@@ -46,6 +46,12 @@ public:
     void setRightFrozenColumns(int right) { setFrozenColumns(m_frozenLeft, right); }
     int leftFrozenColumns() const { return m_frozenLeft; }
     int rightFrozenColumns() const { return m_frozenRight; }
+    /// The views that draw the frozen columns over the grid (left, then right). A column's
+    /// delegate is set on each of them as well, one delegate per view as Qt requires.
+    QList<QTableView *> frozenViews() const;
+    /// Where the cell of `index` is seen, in the viewport's coordinates: over a frozen column,
+    /// where its overlay draws it.
+    QRect shownCellRect(const QModelIndex &index) const;
 
     /// The action behind a cell edit command, for menus.
     QAction *editAction(EditAction action) const;

@@ -164,8 +164,7 @@ void ConversionDialog::start()
     }
     options.importExisting = m_import->isChecked();
     options.backupFirst = m_backupBox->isChecked();
-    if (m_state.connectionMode >= 1 && m_state.connectionMode <= 3)
-        options.source.form = StorageForm(m_state.connectionMode);
+    options.source.form = m_state.connectionMode;
     m_databaseDirectory = ServerPaths::databaseDirectory(options.serverDirectory);
     options.source.databaseDirectory = m_databaseDirectory;
     if (!m_state.accessFileName.isEmpty())
@@ -225,7 +224,7 @@ void ConversionDialog::releaseTable(const QString &table)
     const auto id = tableIdOf(table);
     if (!id)
         return;
-    const Dataset *dataset = m_data.paradoxTable(*id);
+    const Dataset *dataset = m_data.currentDataset(*id);
     m_filters[int(*id)] = dataset ? std::pair(dataset->filter(), dataset->isFiltered())
                                   : std::pair(QString(), false);
     m_data.CloseParadoxTable(*id);
@@ -237,7 +236,7 @@ void ConversionDialog::reopenTable(const QString &table)
     if (!id)
         return;
     m_data.OpenParadoxTable(*id, StorageForms::paradoxTablePath(m_databaseDirectory, table));
-    Dataset *dataset = m_data.paradoxTable(*id);
+    Dataset *dataset = m_data.currentDataset(*id);
     const auto &[filter, filtered] = m_filters[int(*id)];
     if (!dataset || filter.isEmpty())
         return;

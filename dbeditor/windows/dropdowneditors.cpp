@@ -163,8 +163,10 @@ DropDownEditors::DropDownEditors(DataGrid *grid, SettingsStore &store, QObject *
     , m_grid(grid)
     , m_store(store)
 {
-    m_delegate
-        = new DropDownDelegate([this](const QModelIndex &index) { openEditor(index); }, this);
+    for (int i = 0; i < 1 + grid->frozenViews().size(); ++i) {
+        m_delegates.append(
+            new DropDownDelegate([this](const QModelIndex &index) { openEditor(index); }, this));
+    }
 
     StdModeCatalogue catalogue;
     ErrorGuard::run([&catalogue] {
@@ -251,7 +253,8 @@ void DropDownEditors::attach(Editor editor)
     const int column = dataset->fieldIndex(slot.field);
     if (column < 0 || column >= m_grid->model()->columnCount())
         return;
-    m_grid->setItemDelegateForColumn(column, m_delegate);
+    for (qsizetype i = 0; QAbstractItemView *view : views())
+        view->setItemDelegateForColumn(column, m_delegates[i++]);
     slot.column = column;
 }
 
@@ -264,14 +267,16 @@ void DropDownEditors::detach(Slot &slot)
         if (other.column == column)
             return;
     }
-    if (m_grid->itemDelegateForColumn(column) == m_delegate)
-        m_grid->setItemDelegateForColumn(column, nullptr);
+    for (qsizetype i = 0; QAbstractItemView *view : views()) {
+        if (view->itemDelegateForColumn(column) == m_delegates[i++])
+            view->setItemDelegateForColumn(column, nullptr);
+    }
 }
 
 const DropDownEditors::Slot *DropDownEditors::slotAt(int column, Editor *editor) const
 {
     const Dataset *dataset = m_grid ? m_grid->dataset() : nullptr;
-    if (!dataset || column < 0 || m_grid->itemDelegateForColumn(column) != m_delegate)
+    if (!dataset || column < 0 || m_grid->itemDelegateForColumn(column) != m_delegates.front())
         return nullptr;
     for (std::size_t i = 0; i < m_slots.size(); ++i) {
         const Slot &slot = m_slots[i];
@@ -329,9 +334,17 @@ bool DropDownEditors::openEditor(const QModelIndex &index)
     return true;
 }
 
+QList<QAbstractItemView *> DropDownEditors::views() const
+{
+    QList<QAbstractItemView *> out{m_grid.data()};
+    for (QTableView *view : m_grid->frozenViews())
+        out.append(view);
+    return out;
+}
+
 void DropDownEditors::placeUnder(QDialog *window, const QModelIndex &index) const
 {
-    const QRect cell = m_grid->visualRect(index);
+    const QRect cell = m_grid->shownCellRect(index);
     const QPoint top = m_grid->viewport()->mapToGlobal(cell.topLeft());
     QPoint at = m_grid->viewport()->mapToGlobal(cell.bottomLeft() + QPoint(0, 1));
     const QSize size = window->frameGeometry().size();

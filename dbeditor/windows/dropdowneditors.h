@@ -11,6 +11,7 @@
 #include "windows/stdmodedropdown.h"
 
 class DataGrid;
+class QAbstractItemView;
 class QDialog;
 class QModelIndex;
 class QStyledItemDelegate;
@@ -73,12 +74,16 @@ private:
     void detach(Slot &slot);
     void writeBack(Editor editor);
     void placeUnder(QDialog *window, const QModelIndex &index) const;
+    /// The grid and its frozen-column overlays, in the order of `m_delegates`.
+    QList<QAbstractItemView *> views() const;
     /// The editor attached to `column` that still finds its field there.
     const Slot *slotAt(int column, Editor *editor) const;
 
     QPointer<DataGrid> m_grid;
     SettingsStore &m_store;
-    QStyledItemDelegate *m_delegate = nullptr;
+    /// One delegate for the grid and one for each frozen-column overlay: a delegate shared by
+    /// views would have each of them close the others' editors.
+    QList<QStyledItemDelegate *> m_delegates;
     QPointer<ColourDropDown> m_colour;
     QPointer<StdModeDropDown> m_stdMode;
     QPointer<PlaceholderDropDown> m_anicount;

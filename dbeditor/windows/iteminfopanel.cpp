@@ -42,6 +42,8 @@ ItemInfoPanel::ItemInfoPanel(QWidget *parent)
 
 void ItemInfoPanel::setMode(int mode, Dataset *dataset)
 {
+    if (mode == 0 || mode == 1)
+        m_mode = mode;
     if (mode == 0) {
         m_record->hide();
         m_model->setDataset(nullptr);
@@ -51,6 +53,12 @@ void ItemInfoPanel::setMode(int mode, Dataset *dataset)
         m_model->setDataset(dataset);
         m_record->show();
     }
+}
+
+void ItemInfoPanel::followDataset(Dataset *dataset)
+{
+    if (!m_record->isHidden())
+        m_model->setDataset(dataset);
 }
 
 void ItemInfoPanel::setLines(const QStringList &lines)

@@ -19,6 +19,10 @@ public:
 
     /// 0 shows the text lines, 1 the record view bound to `dataset`; other modes change nothing.
     void setMode(int mode, Dataset *dataset);
+    /// The mode last set: 0 text lines, 1 record view.
+    int mode() const { return m_mode; }
+    /// The record view, when shown, follows the item table the page now shows.
+    void followDataset(Dataset *dataset);
     void setLines(const QStringList &lines);
     QStringList lines() const;
     QListWidget *textView() const { return m_text; }
@@ -28,4 +32,5 @@ private:
     QListWidget *m_text = nullptr;
     QTableView *m_record = nullptr;
     RecordModel *m_model = nullptr;
+    int m_mode = 0;
 };

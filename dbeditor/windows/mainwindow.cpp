@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/mainwindow.h"
 
+#include "shell/backupschedule.h"
 #include "shell/captions.h"
+#include "shell/connectionmode.h"
 #include "windows/categorynotebook.h"
 #include "windows/conversiondialog.h"
 #include "data/datasetmodel.h"
 #include "windows/dropdowneditors.h"
+#include "windows/droplistpanel.h"
+#include "windows/versiondialog.h"
+#include "shell/serverreloader.h"
+#include "windows/exportdialog.h"
+#include "windows/importdialog.h"
 #include "widgets/datagrid.h"
 #include "data/dataset.h"
 #include "shell/engineerrors.h"
@@ -20,7 +27,9 @@
 #include "data/serverpaths.h"
 #include "shell/settingnames.h"
 #include "shell/settingsinitialiser.h"
+#include "windows/frozencolumnsdialog.h"
 #include "windows/schemeeditor.h"
+#include "windows/settingsdialog.h"
 #include "windows/tablepage.h"
 #include "shell/texthelpers.h"
 #include "common/prompt.h"
@@ -30,11 +39,13 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -84,12 +95,19 @@ QString chineseSetting(TableId table)
     }
     return Setting::skillsChinese;
 }
+
+/// The place of a storage form's item in the menu ("B1", "A1", "S3").
+int formIndex(StorageForm form)
+{
+    return StorageForms::modeNumber(form) - 1;
+}
 } // namespace
 
 MainWindow::MainWindow(const QString &serverOverride, QWidget *parent)
     : QMainWindow(parent)
     , m_data(m_store, m_state)
     , m_serverOverride(serverOverride)
+    , m_backups(new BackupSchedule(m_store, this))
 {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(tr("Tarnel数据库编辑器（内部版）"));
@@ -128,8 +146,14 @@ MainWindow::MainWindow(const QString &serverOverride, QWidget *parent)
         }
     });
     m_conversion = new ConversionDialog(m_data, m_state, [this] { return m_folder->text(); }, this);
+    m_conversion->setBackup([this](const QString &prefix) -> std::optional<QString> {
+        const BackupResult result = AutoBack(prefix);
+        return result.ok ? std::nullopt : std::optional<QString>(result.error);
+    });
     buildCategories();
     m_dropDowns = new DropDownEditors(page(TableId::Items)->grid(), m_store, this);
+    buildDialogs();
+    buildExchangeDialogs();
 
     // The skills page's side panel is empty; its box only shows it and remembers.
     connect(page(TableId::Skills), &TablePage::sidePanelToggled, this, [this](bool shown) {
@@ -138,8 +162,7 @@ MainWindow::MainWindow(const QString &serverOverride, QWidget *parent)
     });
     connect(page(TableId::Items), &TablePage::sidePanelToggled, this,
             [this](bool shown) { ErrorGuard::run([this, shown] { showItemPanel(shown); }); });
-    connect(page(TableId::Monsters), &TablePage::sidePanelToggled, this,
-            [this](bool shown) { page(TableId::Monsters)->showSidePanel(shown); });
+    buildServerTools();
 
     for (TableId table : allTables) {
         connect(page(table)->chineseBox(), &QCheckBox::clicked, this, [this, table](bool on) {
@@ -228,6 +251,175 @@ void MainWindow::buildCategories()
     };
 }
 
+void MainWindow::buildDialogs()
+{
+    connect(m_backups, &BackupSchedule::backupDue, this, &MainWindow::periodicBackup);
+    connect(m_backups, &BackupSchedule::stateChanged, m_status[3], &QLabel::setText);
+    connect(m_backups, &BackupSchedule::countdownChanged, m_status[5], &QLabel::setText);
+    connect(m_backups, &BackupSchedule::switchChanged, m_autoBackupAction, &QAction::setChecked);
+
+    m_settingsDialog = new SettingsDialog(m_store, m_state, this);
+    connect(m_settingsDialog, &SettingsDialog::connectionFormChosen, this,
+            [this] { ErrorGuard::run([this] { LinK_DB(); }); });
+    connect(m_settingsDialog, &SettingsDialog::itemInfoModeChosen, this,
+            [this](int mode) { ErrorGuard::run([this, mode] { setItemInfoMode(mode); }); });
+    connect(m_settingsDialog, &SettingsDialog::downKeyAppendsChanged, this, [this](bool on) {
+        for (TableId table : allTables)
+            page(table)->grid()->setAppendAllowed(on);
+    });
+    connect(m_settingsDialog, &SettingsDialog::autoBackupSwitched, this,
+            [this] { ErrorGuard::run([this] { BF_ZX(); }); });
+    connect(m_settingsDialog, &SettingsDialog::periodSaved, m_backups,
+            &BackupSchedule::setCountdown);
+    connect(m_settingsDialog, &SettingsDialog::fieldEditorSwitched, this,
+            [this](DropDownEditors::Editor editor) {
+                ErrorGuard::run([this, editor] {
+                    switch (editor) {
+                    case DropDownEditors::Editor::Colour:
+                        m_dropDowns->AttachColorEditor();
+                        break;
+                    case DropDownEditors::Editor::Anicount:
+                        m_dropDowns->AttachAnicountEditor();
+                        break;
+                    case DropDownEditors::Editor::StdMode:
+                        m_dropDowns->AttachStdModeEditor();
+                        break;
+                    case DropDownEditors::Editor::Need:
+                        m_dropDowns->AttachNeedEditor();
+                        break;
+                    }
+                });
+            });
+
+    m_frozenColumns = new FrozenColumnsDialog(
+        m_store,
+        {page(TableId::Items)->grid(), page(TableId::Monsters)->grid(),
+         page(TableId::Skills)->grid()},
+        this);
+}
+
+BackupResult MainWindow::AutoBack(const QString &prefix)
+{
+    const auto loaded = m_data.loadedDatabase();
+    if (!loaded) {
+        BackupResult result;
+        result.error = tr("尚未加载数据库，没有可备份的文件");
+        return result;
+    }
+    return DatabaseBackup::AutoBack(*loaded, prefix);
+}
+
+void MainWindow::BF_ZX()
+{
+    m_backups->BF_ZX();
+}
+
+void MainWindow::manualBackup()
+{
+    const BackupResult result = AutoBack(tr("手动_"));
+    if (result.ok) {
+        Notify(tr("备份完成！\r\n%1").arg(QDir::toNativeSeparators(result.folder)),
+               m_state.promptMode, 1);
+    } else {
+        // A failed backup is always told, whatever the prompt mode.
+        Prompt::instance().message(this, tr("提示"), tr("备份失败！\r\n%1").arg(result.error),
+                                   Prompt::Icon::Warning);
+    }
+}
+
+void MainWindow::periodicBackup()
+{
+    const BackupResult result = AutoBack(QString());
+    if (!result.ok) {
+        m_status[6]->setText(tr("自动备份失败：%1").arg(result.error));
+        m_backupFailureShown = true;
+    } else if (m_backupFailureShown) {
+        m_status[6]->clear();
+        m_backupFailureShown = false;
+    }
+}
+
+void MainWindow::toggleAutoBackup()
+{
+    m_store.writeFlag(Setting::autoBackup, !m_store.readFlag(Setting::autoBackup));
+    BF_ZX();
+}
+
+void MainWindow::setItemInfoMode(int mode)
+{
+    m_itemInfo->setMode(mode, m_data.currentDataset(TableId::Items));
+    if (mode == 0)
+        rebuildItemInfo();
+}
+
+void MainWindow::buildServerTools()
+{
+    TablePage *monsters = page(TableId::Monsters);
+    m_dropList = new DropListPanel(monsters->sidePanel());
+    monsters->sidePanel()->layout()->addWidget(m_dropList);
+    connect(monsters, &TablePage::sidePanelToggled, this, [this](bool shown) {
+        page(TableId::Monsters)->showSidePanel(shown);
+        m_store.writeFlag(Setting::monstersLeftPanel, shown);
+    });
+    // Only a click loads: moving with the keys leaves the list shown.
+    connect(monsters->grid(), &DataGrid::cellClicked, this,
+            [this] { ErrorGuard::run([this] { loadDropList(); }); });
+
+    m_versions = new VersionDialog(m_store, this);
+    connect(m_versions, &VersionDialog::versionChosen, m_folder, &FolderEdit::setText);
+    connect(findChild<QPushButton *>(QStringLiteral("Button12")), &QPushButton::clicked, this,
+            [this] { m_versions->exec(); });
+    connect(findChild<QPushButton *>(QStringLiteral("Button13")), &QPushButton::clicked, this,
+            [this] { ErrorGuard::run([this] { reloadServerTable(); }); });
+}
+
+void MainWindow::loadDropList()
+{
+    Dataset *monsters = page(TableId::Monsters)->dataset();
+    if (!monsters || monsters->recordCount() == 0)
+        return;
+    m_dropList->load(ServerPaths::serverRoot(m_folder->text()),
+                     monsters->fieldText(QStringLiteral("Name")));
+}
+
+void MainWindow::reloadServerTable()
+{
+    auto *button = findChild<QPushButton *>(QStringLiteral("Button13"));
+    button->setEnabled(false);
+    const auto enableAgain = qScopeGuard([button] { button->setEnabled(true); });
+    const ServerReloader reloader(m_folder->text());
+    if (!reloader.reload(TableId(m_tabs->currentIndex())).posted)
+        Notify(ServerReloader::notSupportedNotice(), m_state.promptMode, 2);
+}
+
+void MainWindow::buildExchangeDialogs()
+{
+    ExchangeHost host;
+    host.currentTable = [this] { return TableId(m_tabs->currentIndex()); };
+    host.dataset = [this](TableId table) { return m_data.currentDataset(table); };
+    host.hiddenColumns = [this](TableId table) {
+        DataGrid *grid = page(table)->grid();
+        QList<bool> hidden;
+        for (int column = 0; column < grid->model()->columnCount(); ++column)
+            hidden << grid->isColumnHidden(column);
+        return hidden;
+    };
+    host.promptMode = [this] { return m_state.promptMode; };
+    host.backupBeforeImport = [this] { return m_state.backupBeforeImport; };
+    host.importBackup = [this]() -> std::optional<QString> {
+        const BackupResult result = AutoBack(tr("导入_"));
+        if (result.ok)
+            return std::nullopt;
+        return result.error;
+    };
+    m_importDialog = new ImportDialog(host, this);
+    m_exportDialog = new ExportDialog(m_store, host, this);
+    connect(findChild<QPushButton *>(QStringLiteral("Button14")), &QPushButton::clicked, this,
+            [this] { m_importDialog->exec(); });
+    connect(findChild<QPushButton *>(QStringLiteral("Button15")), &QPushButton::clicked, this,
+            [this] { m_exportDialog->exec(); });
+}
+
 void MainWindow::ApplyCaptions(TableId table, const QString &valueName)
 {
     DatasetModel *model = page(table)->grid()->model();
@@ -269,8 +461,7 @@ void MainWindow::rebuildItemInfo()
     Dataset *items = page(TableId::Items)->dataset();
     if (m_state.itemInfoMode != 0 || !items || items->recordCount() == 0)
         return;
-    const DatasetItemRow row(*items, {m_data.paradoxTable(TableId::Items),
-                                      m_data.fileTable(TableId::Items)});
+    const DatasetItemRow row(*items);
     ItemDescription description(row);
     try {
         description.RenderItemDescription(ItemDescription::stdModeOf(row));
@@ -321,9 +512,15 @@ void MainWindow::buildMenu()
     file->addAction(tr("版 本 切 换"));
     bar->addMenu(tr("编  辑"));
     QMenu *other = bar->addMenu(tr("其他功能"));
-    other->addAction(tr("手动备份"));
-    QAction *autoBackup = other->addAction(tr("自动备份"));
-    autoBackup->setCheckable(true);
+    connect(other->addAction(tr("手动备份")), &QAction::triggered, this,
+            [this] { ErrorGuard::run([this] { manualBackup(); }); });
+    m_autoBackupAction = other->addAction(tr("自动备份"));
+    m_autoBackupAction->setCheckable(true);
+    connect(m_autoBackupAction, &QAction::triggered, this, [this] {
+        // The check mark follows the stored switch, not the click.
+        m_autoBackupAction->setChecked(!m_autoBackupAction->isChecked());
+        ErrorGuard::run([this] { toggleAutoBackup(); });
+    });
     other->addAction(tr("字段计算器"));
     other->addAction(tr("补丁计算器"));
     QMenu *convert = bar->addMenu(tr("数据库转换与生成"));
@@ -331,25 +528,34 @@ void MainWindow::buildMenu()
             [this] { m_conversion->exec(); });
     convert->addAction(tr("数据库结构"));
     QMenu *settings = bar->addMenu(tr("设 置"));
-    settings->addAction(tr("软 件 设 置"));
+    connect(settings->addAction(tr("软 件 设 置")), &QAction::triggered, this,
+            [this] { m_settingsDialog->exec(); });
     connect(settings->addAction(tr("自定义中文")), &QAction::triggered, this,
             [this] { m_schemeEditor->exec(); });
     connect(settings->addAction(tr("初始化软件配置")), &QAction::triggered, this,
             &MainWindow::reinitialise);
-    bar->addAction(tr("锁定数据"));
+    connect(bar->addAction(tr("锁定数据")), &QAction::triggered, this,
+            [this] { m_frozenColumns->exec(); });
 
     QMenu *connection = bar->addMenu(tr("数据库连接切换"));
     auto *group = new QActionGroup(connection);
-    const QList<std::pair<const char *, QString>> forms = {
-        {"B1", tr("Paradox     数据库")}, {"A1", tr("Access 数据库")}, {"S3", tr("SQLite  数据库")}};
-    for (int i = 0; i < 3; ++i) {
-        QAction *action = connection->addAction(forms[i].second);
-        action->setObjectName(QLatin1String(forms[i].first));
+    struct FormItem
+    {
+        const char *name;
+        QString caption;
+        StorageForm form;
+    };
+    const FormItem items[] = {{"B1", tr("Paradox     数据库"), StorageForm::Paradox},
+                              {"A1", tr("Access 数据库"), StorageForm::Access},
+                              {"S3", tr("SQLite  数据库"), StorageForm::Sqlite}};
+    for (const FormItem &item : items) {
+        QAction *action = connection->addAction(item.caption);
+        action->setObjectName(QLatin1String(item.name));
         action->setCheckable(true);
         group->addAction(action);
-        m_formActions[i] = action;
-        connect(action, &QAction::triggered, this, [this, i] {
-            ErrorGuard::run([this, i] { switchStorageForm(i + 1); });
+        m_formActions[formIndex(item.form)] = action;
+        connect(action, &QAction::triggered, this, [this, form = item.form] {
+            ErrorGuard::run([this, form] { switchStorageForm(form); });
         });
     }
 
@@ -439,6 +645,7 @@ void MainWindow::bindPages()
 {
     for (TableId table : allTables)
         page(table)->setDataset(m_data.currentDataset(table));
+    m_itemInfo->followDataset(m_data.currentDataset(TableId::Items));
 }
 
 void MainWindow::widenNameColumns()
@@ -448,10 +655,9 @@ void MainWindow::widenNameColumns()
     page(TableId::Skills)->grid()->setColumnWidth(1, 200);
 }
 
-void MainWindow::setConnectionChecked(int mode)
+void MainWindow::setConnectionChecked(StorageForm form)
 {
-    if (mode >= 1 && mode <= 3)
-        m_formActions[mode - 1]->setChecked(true);
+    m_formActions[formIndex(form)]->setChecked(true);
 }
 
 void MainWindow::ApplyStoredViewSettings()
@@ -494,27 +700,30 @@ void MainWindow::ApplyStoredViewSettings()
             page(table)->grid()->setAppendAllowed(false);
     }
     m_state.backupBeforeImport = m_store.readFlag(Setting::backupBeforeImport);
-    if (!m_store.readFlag(Setting::autoBackup)) {
+    if (m_store.readFlag(Setting::autoBackup)) {
+        BF_ZX();
+    } else {
         m_status[3]->setText(tr("手动备份"));
-        m_status[5]->setText(tr("0 秒"));
+        m_status[5]->setText(BackupSchedule::countdownText(0));
     }
 }
 
-void MainWindow::switchStorageForm(int form)
+void MainWindow::switchStorageForm(StorageForm form)
 {
-    if (m_store.readInteger(Setting::connectionMode) == form) {
+    if (ConnectionMode::read(m_store) == form) {
         setConnectionChecked(form);
         return;
     }
-    m_store.writeInteger(Setting::connectionMode, form);
+    ConnectionMode::write(m_store, form);
     m_state.connectionMode = form;
     // A failed load still ends with the notice, so the user learns which form was chosen.
     ErrorGuard::run([this] { LinK_DB(); });
-    setConnectionChecked(m_state.connectionMode);
+    if (m_state.connectionMode)
+        setConnectionChecked(*m_state.connectionMode);
     ErrorGuard::run([this] { DBGridEhShowCN(); });
     static const char *const names[] = {"BDE", "Access", "SQLite"};
     Notify(tr("程序已切换至%1连接\r\n如需修改，请手动选择模式！\r\n如数据库文件不存在，将自定切换至Paradox数据库读取")
-               .arg(QLatin1String(names[form - 1])),
+               .arg(QLatin1String(names[formIndex(form)])),
            m_store.readInteger(Setting::promptMode), 3);
 }
 
@@ -538,7 +747,7 @@ void MainWindow::handleError(const QString &message, ToolkitError::Kind kind)
         return;
     Prompt::instance().message(this, tr("提示"), explanation->text, Prompt::Icon::Warning);
     if (explanation->switchToAccess)
-        m_store.writeInteger(Setting::connectionMode, 2);
+        ConnectionMode::write(m_store, StorageForm::Access);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "shell/databasebackup.h"
 #include "shell/datamodule.h"
 #include "shell/editorstate.h"
 #include "shell/searchstate.h"
@@ -11,10 +12,17 @@
 
 #include <array>
 
+class BackupSchedule;
 class CategoryNotebook;
 class ConversionDialog;
 class DropDownEditors;
+class DropListPanel;
 class FaqWindow;
+class FrozenColumnsDialog;
+class SettingsDialog;
+class ExportDialog;
+class FaqWindow;
+class ImportDialog;
 class ItemInfoPanel;
 class SchemeEditor;
 class FolderEdit;
@@ -23,6 +31,7 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class TablePage;
+class VersionDialog;
 
 /// The editor's main window (`TForm1`): the server directory, one page per table, the status
 /// bar and the menu. It wires the pages to the data module and holds the process-wide state.
@@ -40,8 +49,8 @@ public:
     void LinK_DB();
     /// Brings the window into the stored state after a successful open.
     void ApplyStoredViewSettings();
-    /// A storage-form item of the menu: 1 Paradox, 2 Access, 3 SQLite.
-    void switchStorageForm(int form);
+    /// A storage-form item of the menu (`B1`, `A1`, `S3`).
+    void switchStorageForm(StorageForm form);
     /// "初始化软件配置": asks, wipes the store and restarts.
     void reinitialise();
     /// A "切换至中文" box of `table` clicked: captions from the applied scheme, or field names.
@@ -58,10 +67,37 @@ public:
     SchemeEditor *schemeEditor() const { return m_schemeEditor; }
     ConversionDialog *conversionDialog() const { return m_conversion; }
     ItemInfoPanel *itemInfo() const { return m_itemInfo; }
+    /// The import dialog (`TForm3`) and the export dialog (`TForm4`).
+    ImportDialog *importDialog() const { return m_importDialog; }
+    ExportDialog *exportDialog() const { return m_exportDialog; }
     /// Rebuilds the item information for the current item row (text mode only).
     void rebuildItemInfo();
     /// `KZL1`: shows or hides the item side panel, in the stored information mode.
     void showItemPanel(bool shown);
+    /// `AutoBack`: one backup of the database of the last successful load into a new folder
+    /// "Back/<prefix><time stamp>" of its database directory. Callers that are about to change
+    /// data stop when it failed.
+    BackupResult AutoBack(const QString &prefix);
+    /// `BF_ZX`: starts or stops the periodic backup from the stored settings.
+    void BF_ZX();
+    /// "手动备份": a backup with the prefix "手动_", and a notice of how it went.
+    void manualBackup();
+    /// "自动备份": turns the stored switch over and follows it.
+    void toggleAutoBackup();
+    /// The item side panel's view: 0 the description lines, 1 the record view.
+    void setItemInfoMode(int mode);
+    BackupSchedule *backupSchedule() const { return m_backups; }
+    SettingsDialog *settingsDialog() const { return m_settingsDialog; }
+    FrozenColumnsDialog *frozenColumnsDialog() const { return m_frozenColumns; }
+    DropDownEditors *dropDownEditors() const { return m_dropDowns; }
+    QAction *autoBackupAction() const { return m_autoBackupAction; }
+
+    /// A monster row clicked: its drop list into the monsters page's side panel.
+    void loadDropList();
+    /// "加载数据库": asks a running server of the server root to reload the current page's table.
+    void reloadServerTable();
+    DropListPanel *dropList() const { return m_dropList; }
+    VersionDialog *versionDialog() const { return m_versions; }
     /// The application-wide error handler: explains the three engine conditions, drops the rest.
     void handleError(const QString &message, ToolkitError::Kind kind);
 
@@ -85,9 +121,13 @@ private:
     void buildStatusBar();
     void bindPages();
     void widenNameColumns();
-    void setConnectionChecked(int mode);
+    void setConnectionChecked(StorageForm form);
     void serverDirectoryChanged();
     void buildCategories();
+    void buildDialogs();
+    void periodicBackup();
+    void buildServerTools();
+    void buildExchangeDialogs();
 
     SettingsStore m_store;
     EditorState m_state;
@@ -107,5 +147,15 @@ private:
     ConversionDialog *m_conversion = nullptr;
     ItemInfoPanel *m_itemInfo = nullptr;
     DropDownEditors *m_dropDowns = nullptr;
+    ImportDialog *m_importDialog = nullptr;
+    ExportDialog *m_exportDialog = nullptr;
     QPushButton *m_showAll = nullptr;
+    BackupSchedule *m_backups = nullptr;
+    QAction *m_autoBackupAction = nullptr;
+    SettingsDialog *m_settingsDialog = nullptr;
+    FrozenColumnsDialog *m_frozenColumns = nullptr;
+    /// Status panel 6 shows why the last periodic backup failed.
+    bool m_backupFailureShown = false;
+    DropListPanel *m_dropList = nullptr;
+    VersionDialog *m_versions = nullptr;
 };

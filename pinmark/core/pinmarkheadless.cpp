@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <optional>
+
 namespace Headless {
 
 namespace {
@@ -22,6 +24,27 @@ Outcome optionError(const QString &what)
     return {2, {}, QStringLiteral("Pinmark: %1\n%2").arg(what, usage())};
 }
 
+// A colour as typed: decimal digits, or "0x" and hexadecimal digits. A leading zero does not
+// make a number octal: 000010 is ten, as anyone reading the colour would take it.
+std::optional<uint> parseColour(const QString &text)
+{
+    const bool hex = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
+    const QString digits = hex ? text.mid(2) : text;
+    if (digits.isEmpty())
+        return std::nullopt;
+    for (const QChar c : digits) {
+        const bool digit = c >= u'0' && c <= u'9';
+        const bool hexLetter = (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        if (!digit && !(hex && hexLetter))
+            return std::nullopt;
+    }
+    bool ok = false;
+    const uint value = digits.toUInt(&ok, hex ? 16 : 10);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
 } // namespace
 
 QString usage()
@@ -29,12 +52,28 @@ QString usage()
     return QStringLiteral(
         "usage: Pinmark --map NAME --x X --y Y --radar NAME\n"
         "               (--colour 0xBBGGRR | --colour-text TEXT) (--mode 0|1 | --dual) [--gbk]\n"
+        "       Pinmark --help\n"
+        "--colour is decimal, or hexadecimal after 0x (0x00FF00 is green).\n"
         "Prints the MapDesc1.dat lines (comment line included, CR LF line ends) in UTF-8,\n"
         "or in GBK with --gbk.\n");
 }
 
+bool isHelpRequest(const QStringList &args)
+{
+    // Only where an option stands: "--map -h" names a map.
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--help") || args[i] == QLatin1String("-h"))
+            return true;
+        if (valueOptions.contains(args[i]))
+            ++i;
+    }
+    return false;
+}
+
 Outcome run(const QStringList &args)
 {
+    if (isHelpRequest(args))
+        return {0, usage().toUtf8(), {}};
     QHash<QString, QString> values;
     QHash<QString, bool> flags;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -64,13 +103,13 @@ Outcome run(const QStringList &args)
     if (hasColour == values.contains(QStringLiteral("--colour-text")))
         return optionError(QStringLiteral("give exactly one of --colour and --colour-text"));
     if (hasColour) {
-        bool ok = false;
         const QString text = values.value(QStringLiteral("--colour"));
-        const uint colour = text.toUInt(&ok, 0);
-        if (!ok || colour > 0xFFFFFF)
-            return optionError(QStringLiteral("--colour wants a value from 0 to 0xFFFFFF, not %1")
+        const std::optional<uint> colour = parseColour(text);
+        if (!colour || *colour > 0xFFFFFF)
+            return optionError(QStringLiteral("--colour wants a value from 0 to 0xFFFFFF (decimal, "
+                                              "or hexadecimal after 0x), not %1")
                                    .arg(text));
-        fields.colourText = Annotation::colourText(colour);
+        fields.colourText = Annotation::colourText(*colour);
     } else {
         fields.colourText = values.value(QStringLiteral("--colour-text"));
     }

@@ -32,7 +32,8 @@ int runHeadless(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    if (argc > 1 && std::strncmp(argv[1], "--", 2) == 0)
+    // Any option (-h included) asks for the headless tool; the window takes no arguments.
+    if (argc > 1 && std::strncmp(argv[1], "-", 1) == 0)
         return runHeadless(argc, argv);
     QApplication app(argc, argv);
     installChineseLocale(app);

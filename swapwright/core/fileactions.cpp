@@ -1,23 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/fileactions.h"
 
-#include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
+#include "core/nativefile.h"
+#include "core/pendingfile.h"
+#include "core/systemerror.h"
 
-#include <filesystem>
-#include <functional>
-#include <system_error>
+#include <QByteArray>
 
 #ifdef Q_OS_WIN
-#include <io.h>
+#include <QFileInfo>
 #include <qt_windows.h>
 #else
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -27,8 +21,17 @@ namespace FileActions {
 namespace {
 
 constexpr qint64 copyBlock = qint64(1) << 20;
-constexpr QFileDevice::Permissions newFileMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-    | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+
+#ifdef Q_OS_WIN
+constexpr quint32 newFileMode = FILE_ATTRIBUTE_ARCHIVE;
+
+const wchar_t *wide(const NativePath &path)
+{
+    return reinterpret_cast<const wchar_t *>(path.native().utf16());
+}
+#else
+constexpr quint32 newFileMode = 0644;
+#endif
 
 void setError(QString *error, const QString &text)
 {
@@ -36,194 +39,146 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
-std::filesystem::path fsPath(const QString &path)
+// Copies the rest of `source` into `out`.
+bool copyInto(NativeFile &source, PendingFile &out, QString *error)
 {
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
-// A link is written through: the file it names is replaced, the link stays.
-QString resolved(const QString &path)
-{
-    const QFileInfo info(path);
-    if (info.isSymLink()) {
-        const QString target = info.canonicalFilePath();
-        if (!target.isEmpty())
-            return target;
-    }
-    return path;
-}
-
-// What the file's mode allows, without the "current user" flags: handing those back to
-// setPermissions would turn the caller's own rights into owner bits (root may execute a file
-// that only others may, and would make it executable for its owner).
-QFileDevice::Permissions modeOf(const QString &path)
-{
-    return QFile::permissions(path)
-        & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
-}
-
-bool syncToDisk(QFile &file)
-{
-    if (!file.flush())
-        return false;
-#ifdef Q_OS_WIN
-    return FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle())));
-#else
-    return ::fsync(file.handle()) == 0;
-#endif
-}
-
-// Moves `from` to `to` unless `to` exists (a dangling link included); atomic where the file system
-// allows, so a backup that exists is never overwritten by a concurrent one.
-bool renameNoReplace(const QString &from, const QString &to, QString *error)
-{
-#ifdef Q_OS_WIN
-    if (MoveFileExW(reinterpret_cast<const wchar_t *>(from.utf16()),
-            reinterpret_cast<const wchar_t *>(to.utf16()), 0))
-        return true;
-    setError(error, QString::fromStdString(std::system_category().message(int(GetLastError()))));
-    return false;
-#else
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE)
-        == 0)
-        return true;
-    if (errno == EINVAL || errno == ENOSYS) {
-        // A file system without the no-replace rename: a hard link refuses an existing name too.
-        if (::link(source.constData(), target.constData()) == 0) {
-            ::unlink(source.constData());
+    QByteArray block(copyBlock, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = source.read(block.data(), copyBlock);
+        if (got < 0) {
+            setError(error, source.errorText());
+            return false;
+        }
+        if (got == 0)
             return true;
+        if (!out.write(QByteArrayView(block.constData(), got))) {
+            setError(error, out.errorText());
+            return false;
         }
     }
-    setError(error, QString::fromLocal8Bit(std::strerror(errno)));
-    return false;
-#endif
 }
 
-// Fills a temporary file beside `target` and moves it to `target`, replacing the file there or
-// (with `replace` false) only when there is none. QSaveFile would do the same, but its temporary
-// name adds seven characters to the file's own, so it cannot write a file whose name is within
-// seven characters of the system's limit; this name is short and fixed. Until the move the target
-// is untouched, and on any failure the temporary file is removed.
-bool writeBeside(const QString &target, bool replace, QFileDevice::Permissions permissions,
-    const QDateTime &lastWrite, const std::function<bool(QFile &out, QString *error)> &fill,
+bool finishAndCommit(PendingFile &out, bool replace, quint32 mode, std::optional<qint64> lastWrite,
     QString *error)
 {
-    const QString path = replace ? resolved(target) : target;
-    QTemporaryFile temp(QFileInfo(path).absolutePath() + QLatin1String("/.swapwright-XXXXXX"));
-    if (!temp.open()) {
-        setError(error, temp.errorString());
-        return false;
-    }
-    if (!fill(temp, error))
-        return false;
-    if (!syncToDisk(temp)) {
-        setError(error, temp.errorString());
-        return false;
-    }
-    temp.setPermissions(permissions);
-    if (lastWrite.isValid())
-        temp.setFileTime(lastWrite, QFileDevice::FileModificationTime);
-    const QString tempName = temp.fileName();
-    temp.close();
-    temp.setAutoRemove(false);
-    if (replace) {
-        std::error_code failure;
-        std::filesystem::rename(fsPath(tempName), fsPath(path), failure);
-        if (!failure)
-            return true;
-        setError(error, QString::fromLocal8Bit(failure.message()));
-    } else if (renameNoReplace(tempName, path, error)) {
+    if (out.finish(mode, lastWrite) && out.commit(replace))
         return true;
-    }
-    QFile::remove(tempName);
+    setError(error, out.errorText());
     return false;
-}
-
-// Copies the rest of `source` into `out` in blocks.
-bool copyInto(QFile &source, QFile &out, QString *error)
-{
-    while (!source.atEnd()) {
-        const QByteArray block = source.read(copyBlock);
-        if (source.error() != QFileDevice::NoError) {
-            setError(error, source.errorString());
-            return false;
-        }
-        if (out.write(block) != block.size()) {
-            setError(error, out.errorString());
-            return false;
-        }
-    }
-    return true;
 }
 
 } // namespace
 
-QString backupName(const QString &path)
+NativePath backupName(const NativePath &path)
 {
-    return path + QLatin1String(".rpk");
+    return path.withSuffix(".rpk");
 }
 
-QString backedUpName(const QString &backup)
+NativePath backedUpName(const NativePath &backup)
 {
     return backup.chopped(4);
 }
 
-bool makeArchiveOnly(const QString &path)
+NativePath resolved(const NativePath &path)
 {
+    if (!NativeFile::isLink(path))
+        return path;
 #ifdef Q_OS_WIN
-    return SetFileAttributesW(
-        reinterpret_cast<const wchar_t *>(path.utf16()), FILE_ATTRIBUTE_ARCHIVE);
+    const QString target = QFileInfo(path.native()).canonicalFilePath();
+    return target.isEmpty() ? path : NativePath(QDir::toNativeSeparators(target));
 #else
-    const QFileDevice::Permissions now = modeOf(path);
-    if (now.testFlag(QFileDevice::WriteOwner))
-        return true;
-    return QFile::setPermissions(path, now | QFileDevice::WriteOwner);
+    char *target = ::realpath(path.c_str(), nullptr);
+    if (!target)
+        return path;
+    NativePath out{QByteArray(target)};
+    std::free(target);
+    return out;
 #endif
 }
 
-bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error)
+bool exists(const NativePath &path)
 {
-    return writeBeside(
-        path, true, QFileInfo::exists(path) ? modeOf(resolved(path)) : newFileMode, {},
-        [&bytes](QFile &out, QString *failure) {
-            if (out.write(bytes) == bytes.size())
-                return true;
-            setError(failure, out.errorString());
-            return false;
-        },
-        error);
+#ifdef Q_OS_WIN
+    return GetFileAttributesW(wide(path)) != INVALID_FILE_ATTRIBUTES;
+#else
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+#endif
 }
 
-bool makeBackup(const QString &path, const QString &backup, QString *error)
+bool makeArchiveOnly(const NativePath &path)
 {
-    QFile source(path);
-    if (!source.open(QIODevice::ReadOnly)) {
-        setError(error, source.errorString());
+#ifdef Q_OS_WIN
+    return SetFileAttributesW(wide(path), FILE_ATTRIBUTE_ARCHIVE);
+#else
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
         return false;
-    }
-    return writeBeside(
-        backup, false, modeOf(path), source.fileTime(QFileDevice::FileModificationTime),
-        [&source](QFile &out, QString *failure) { return copyInto(source, out, failure); }, error);
+    if (st.st_mode & S_IWUSR)
+        return true;
+    return ::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0;
+#endif
 }
 
-bool copyOver(const QString &from, const QString &to, QString *error)
+bool writeAtomically(const NativePath &path, QByteArrayView bytes, QString *error)
 {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly)) {
-        setError(error, source.errorString());
+    const NativePath target = resolved(path);
+    const std::optional<FileStatus> before = NativeFile::statusOf(target);
+    PendingFile out(target);
+    if (!out.create() || !out.write(bytes)) {
+        setError(error, out.errorText());
         return false;
     }
-    const QFileDevice::Permissions permissions
-        = QFileInfo::exists(to) ? modeOf(resolved(to)) : modeOf(from);
-    return writeBeside(
-        to, true, permissions, source.fileTime(QFileDevice::FileModificationTime),
-        [&source](QFile &out, QString *failure) { return copyInto(source, out, failure); }, error);
+    return finishAndCommit(out, true, before ? before->mode : newFileMode, std::nullopt, error);
+}
+
+bool makeBackup(NativeFile &source, const NativePath &backup, QString *error)
+{
+    if (!source.rewind()) {
+        setError(error, source.errorText());
+        return false;
+    }
+    PendingFile out(backup);
+    if (!out.create()) {
+        setError(error, out.errorText());
+        return false;
+    }
+    if (!copyInto(source, out, error))
+        return false;
+    return finishAndCommit(out, false, source.status().mode, source.status().lastWrite, error);
+}
+
+bool copyOver(const NativePath &from, const NativePath &to, QString *error)
+{
+    NativeFile source;
+    if (!source.open(from)) {
+        setError(error, source.errorText());
+        return false;
+    }
+    const NativePath target = resolved(to);
+    const std::optional<FileStatus> existing = NativeFile::statusOf(target);
+    PendingFile out(target);
+    if (!out.create()) {
+        setError(error, out.errorText());
+        return false;
+    }
+    if (!copyInto(source, out, error))
+        return false;
+    return finishAndCommit(out, true, existing ? existing->mode : source.status().mode,
+        source.status().lastWrite, error);
+}
+
+bool remove(const NativePath &path, QString *error)
+{
+#ifdef Q_OS_WIN
+    if (DeleteFileW(wide(path)))
+        return true;
+#else
+    if (::unlink(path.c_str()) == 0)
+        return true;
+#endif
+    setError(error, SystemError::last());
+    return false;
 }
 
 } // namespace FileActions

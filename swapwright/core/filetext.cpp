@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/filetext.h"
 
-#include "common/gbkcodec.h"
-
-#include <QFile>
+#include "core/blockreader.h"
+#include "core/nativefile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -52,20 +51,24 @@ QByteArray normalize(const QByteArray &raw)
     return out;
 }
 
-std::optional<QByteArray> read(const QString &path, QString *error)
+std::optional<QByteArray> read(const NativePath &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
-        return std::nullopt;
+    NativeFile file;
+    QByteArray raw;
+    bool read = file.open(path);
+    if (read) {
+        BlockReader reader(file, BlockReader::defaultBlockSize);
+        read = reader.forEachBlock([&raw](QByteArrayView block) {
+            raw.append(block);
+            return true;
+        });
+        if (!read && error)
+            *error = reader.errorText();
+    } else if (error) {
+        *error = file.errorText();
     }
-    QByteArray raw = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
+    if (!read)
         return std::nullopt;
-    }
     return normalize(raw);
 }
 

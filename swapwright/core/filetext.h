@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/nativepath.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -13,8 +15,8 @@ namespace FileText {
 /// included; a final line break does not make an empty last line. NUL bytes are ordinary bytes.
 QByteArray normalize(const QByteArray &raw);
 
-
-/// The whole file, normalised; nothing (and `error` set) when it cannot be read.
-std::optional<QByteArray> read(const QString &path, QString *error = nullptr);
+/// The whole file, normalised; nothing (and `error` set, the system's text) when it cannot be
+/// read.
+std::optional<QByteArray> read(const NativePath &path, QString *error = nullptr);
 
 } // namespace FileText

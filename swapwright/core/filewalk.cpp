@@ -1,17 +1,122 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/filewalk.h"
 
+#include <QList>
+
+#ifdef Q_OS_WIN
 #include <QDirIterator>
 #include <QFileInfo>
+#else
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
 
 namespace {
 #ifdef Q_OS_WIN
 constexpr QChar separator = u'\\';
 constexpr QChar foreignSeparator = u'/';
+constexpr char separatorText[] = "\\";
 #else
 constexpr QChar separator = u'/';
 constexpr QChar foreignSeparator = u'\\';
+constexpr char separatorText[] = "/";
 #endif
+
+bool isAscii(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// ASCII case-insensitive: the other bytes of a GBK name never fold.
+bool sameAsciiInsensitive(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = char(x + 32);
+        if (y >= 'A' && y <= 'Z')
+            y = char(y + 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+enum class EntryKind { File, Folder, Other };
+
+struct Entry
+{
+    NativePath name;
+    EntryKind kind;
+};
+
+// A folder's entries, read at once, without "." and "..".
+QList<Entry> listFolder(const NativePath &folder)
+{
+    QList<Entry> entries;
+#ifdef Q_OS_WIN
+    QDirIterator it(folder.native(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        EntryKind kind = EntryKind::Other;
+        if (info.isDir())
+            kind = info.isSymLink() ? EntryKind::Other : EntryKind::Folder;
+        else if (info.isFile())
+            kind = EntryKind::File;
+        entries.append({NativePath(info.fileName()), kind});
+    }
+#else
+    DIR *dir = ::opendir(folder.c_str());
+    if (!dir)
+        return entries;
+    while (const dirent *entry = ::readdir(dir)) {
+        const char *name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        EntryKind kind = EntryKind::Other;
+        switch (entry->d_type) {
+        case DT_REG:
+            kind = EntryKind::File;
+            break;
+        case DT_DIR:
+            kind = EntryKind::Folder;
+            break;
+        case DT_LNK:
+        case DT_UNKNOWN: {
+            // A link to a file is a file; a link to a folder is not entered.
+            const QByteArray path = folder.native() + name;
+            struct stat own;
+            struct stat target;
+            if (::lstat(path.constData(), &own) != 0)
+                break;
+            if (S_ISDIR(own.st_mode))
+                kind = EntryKind::Folder;
+            else if (S_ISREG(own.st_mode))
+                kind = EntryKind::File;
+            else if (S_ISLNK(own.st_mode) && ::stat(path.constData(), &target) == 0
+                && S_ISREG(target.st_mode))
+                kind = EntryKind::File;
+            break;
+        }
+        default:
+            break;
+        }
+        if (kind != EntryKind::Other)
+            entries.append({NativePath(QByteArray(name)), kind});
+    }
+    ::closedir(dir);
+#endif
+    return entries;
+}
+
 } // namespace
 
 QString NormalizePath(const QString &path)
@@ -28,9 +133,12 @@ QString NormalizePath(const QString &path)
 qsizetype CountFiles(
     const QString &folder, bool includeSubfolders, const QString &extension, bool skipBackups)
 {
+    if (folder.trimmed().isEmpty())
+        return 0;
     qsizetype count = 0;
     FileWalk({extension, skipBackups}, includeSubfolders)
-        .run(folder, nullptr, [&count](const QString &, const QString &) { ++count; });
+        .run(NativePath::fromText(NormalizePath(folder)), nullptr,
+            [&count](const NativePath &, const NativePath &) { ++count; });
     return count;
 }
 
@@ -42,6 +150,27 @@ bool FileWalk::Filter::matches(const QString &fileName) const
     if (extension == QLatin1String(".*"))
         return true;
     return !own.isEmpty() && own.compare(extension, Qt::CaseInsensitive) == 0;
+}
+
+bool FileWalk::Filter::matches(const NativePath &fileName) const
+{
+#ifdef Q_OS_WIN
+    return matches(fileName.native());
+#else
+    const QByteArray &name = fileName.native();
+    const qsizetype dot = name.lastIndexOf('.');
+    const QByteArrayView own = dot < 0 ? QByteArrayView() : QByteArrayView(name).sliced(dot);
+    if (skipBackups && sameAsciiInsensitive(own, ".rpk"))
+        return false;
+    if (extension == QLatin1String(".*"))
+        return true;
+    if (own.isEmpty())
+        return false;
+    // Masks are ASCII but for the rare one typed in Chinese: compare that as the name shows.
+    if (isAscii(extension))
+        return sameAsciiInsensitive(own, extension.toLatin1());
+    return NativePath::textOf(own.toByteArray()).compare(extension, Qt::CaseInsensitive) == 0;
+#endif
 }
 
 QString extensionOf(const QString &fileName)
@@ -72,31 +201,32 @@ FileWalk::FileWalk(Filter filter, bool includeSubfolders)
 {
 }
 
-void FileWalk::run(
-    const QString &root, const FolderVisitor &onFolder, const FileVisitor &onFile) const
-{
-    walk(root, onFolder, onFile);
-}
-
-void FileWalk::walk(
-    const QString &folder, const FolderVisitor &onFolder, const FileVisitor &onFile) const
+void FileWalk::run(const NativePath &root, const FolderVisitor &onFolder,
+    const FileVisitor &onFile, const StopCheck &stop) const
 {
     // A blank folder would list the working folder instead.
-    if (folder.trimmed().isEmpty())
+    if (root.toText().trimmed().isEmpty())
         return;
-    const QString here = NormalizePath(folder);
+    walk(root.toText().endsWith(separator) ? root : root.withSuffix(separatorText), onFolder,
+        onFile, stop);
+}
+
+bool FileWalk::walk(const NativePath &folder, const FolderVisitor &onFolder,
+    const FileVisitor &onFile, const StopCheck &stop) const
+{
     if (onFolder)
-        onFolder(here);
-    QDirIterator entries(
-        here, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (entries.hasNext()) {
-        entries.next();
-        const QFileInfo info = entries.fileInfo();
-        if (info.isDir()) {
-            if (m_includeSubfolders && !info.isSymLink())
-                walk(here + info.fileName(), onFolder, onFile);
-        } else if (info.isFile() && m_filter.matches(info.fileName())) {
-            onFile(here, info.fileName());
+        onFolder(folder);
+    const QList<Entry> entries = listFolder(folder);
+    for (const Entry &entry : entries) {
+        if (stop && stop())
+            return false;
+        if (entry.kind == EntryKind::Folder) {
+            if (m_includeSubfolders
+                && !walk(folder + entry.name.withSuffix(separatorText), onFolder, onFile, stop))
+                return false;
+        } else if (m_filter.matches(entry.name)) {
+            onFile(folder, entry.name);
         }
     }
+    return true;
 }

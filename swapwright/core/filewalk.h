@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/nativepath.h"
+
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -27,9 +30,13 @@ QString maskExtension(const QString &mask);
 inline constexpr QLatin1StringView backupExtension {".rpk"};
 
 /// The depth-first walk shared by the workers and `CountFiles`: every entry in the order the file
-/// system gives them, hidden ones included; a sub-folder is walked when met. A folder that cannot
-/// be listed yields nothing. Linked folders are not entered (a link may lead back up the tree),
-/// and entries that are neither files nor folders (pipes, sockets, devices) are passed over.
+/// system gives them, hidden ones included; a sub-folder is walked when met. A folder's entries
+/// are all read before the first is handed on, so files the steps create beside them (backups,
+/// temporary files) never join the walk. A folder that cannot be listed yields nothing. Linked
+/// folders are not entered (a link may lead back up the tree); a link to a file is a file; entries
+/// that are neither files nor folders (pipes, sockets, devices) are passed over.
+///
+/// Names are the system's own (bytes on POSIX systems, whatever their encoding).
 class FileWalk final
 {
 public:
@@ -41,19 +48,24 @@ public:
 
         /// Whether a file of this name goes to the mode's file step.
         bool matches(const QString &fileName) const;
+        /// The same for a name as the system spells it.
+        bool matches(const NativePath &fileName) const;
     };
 
-    using FolderVisitor = std::function<void(const QString &folder)>;
-    using FileVisitor = std::function<void(const QString &folder, const QString &fileName)>;
+    using FolderVisitor = std::function<void(const NativePath &folder)>;
+    using FileVisitor = std::function<void(const NativePath &folder, const NativePath &fileName)>;
+    /// Asked between entries: true ends the walk.
+    using StopCheck = std::function<bool()>;
 
     FileWalk(Filter filter, bool includeSubfolders);
 
     /// Walks `root`: `onFolder` for each folder entered (normalised), `onFile` for each match.
-    void run(const QString &root, const FolderVisitor &onFolder, const FileVisitor &onFile) const;
+    void run(const NativePath &root, const FolderVisitor &onFolder, const FileVisitor &onFile,
+        const StopCheck &stop = {}) const;
 
 private:
-    void walk(
-        const QString &folder, const FolderVisitor &onFolder, const FileVisitor &onFile) const;
+    bool walk(const NativePath &folder, const FolderVisitor &onFolder, const FileVisitor &onFile,
+        const StopCheck &stop) const;
 
     Filter m_filter;
     bool m_includeSubfolders;

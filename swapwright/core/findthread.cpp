@@ -1,65 +1,59 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/findthread.h"
 
-#include "core/filetext.h"
-#include "core/filewalk.h"
-#include "core/mbcstext.h"
-
-#include <QFile>
-
-#include <exception>
+#include "core/lineendnormalizer.h"
+#include "core/nativefile.h"
+#include "core/streamreplace.h"
 
 FindThread::FindThread(Parameters parameters, QObject *parent)
-    : WorkerThread(parent)
+    : WorkerThread(parameters.folder, {maskExtension(parameters.mask), false},
+        parameters.includeSubfolders, parent)
     , m_parameters(std::move(parameters))
 {
 }
 
-void FindThread::work()
+void FindThread::fileStep(const NativePath &folder, const NativePath &fileName)
 {
-    const FileWalk walk({maskExtension(m_parameters.mask), false}, m_parameters.includeSubfolders);
-    walk.run(
-        m_parameters.folder,
-        [this](const QString &folder) { send(RunReport::currentFolder(folder)); },
-        [this](const QString &folder, const QString &fileName) { findStep(folder, fileName); });
-}
-
-void FindThread::findStep(const QString &folder, const QString &fileName)
-{
-    send(RunReport::currentFolder(folder));
-    const QString path = folder + fileName;
     const QByteArray &pattern = m_parameters.findText;
-
-    QFile file(path);
-    const bool opened = file.open(QIODevice::ReadOnly);
+    NativeFile file;
+    if (!file.open(folder + fileName)) {
+        // With a text an unreadable file is skipped without a row; a listing says why it failed.
+        step();
+        if (pattern.isEmpty())
+            addRow(folder, fileName, ResultRow::failed(), file.errorText());
+        return;
+    }
+    if (!claim(file.status().identity, folder, fileName))
+        return;
     if (pattern.isEmpty()) {
         // Listing only: opening tells whether the file can be read; its bytes are not needed.
-        send(RunReport::step());
-        if (opened)
-            addRow(folder, fileName, ResultRow::done());
-        else
-            addRow(folder, fileName, ResultRow::failed(), file.errorString());
+        file.close();
+        step();
+        addRow(folder, fileName, ResultRow::done(), {}, &file.status());
         return;
     }
 
-    bool found = false;
-    if (opened) {
-        try {
-            QByteArray text = file.readAll();
-            if (file.error() == QFileDevice::NoError) {
-                // Without CR or LF in the pattern the raw bytes match where the normalised text
-                // does (see ReplaceThread), so most files are searched in place.
-                if (pattern.contains('\r') || pattern.contains('\n'))
-                    text = FileText::normalize(text);
-                found = (m_parameters.caseSensitive ? MbcsPos(text, pattern)
-                                                    : MbcsPosNoCase(text, pattern))
-                    > 0;
-            }
-        } catch (const std::exception &) {
-            found = false; // too big to hold: skipped like an unreadable file
+    // Line ends are the only bytes normalising changes; a find text without CR or LF matches
+    // the raw bytes exactly where it matches the normalised text (a position after CR or LF
+    // always starts a character), so most files are searched as they are read.
+    const bool normalize = pattern.contains('\r') || pattern.contains('\n');
+    StreamReplace search(pattern, {}, m_parameters.caseSensitive);
+    LineEndNormalizer lines;
+    bool stopped = false;
+    BlockReader reader(file, m_parameters.blockSize, &m_buffer);
+    const bool read = reader.forEachBlock([&](QByteArrayView block) {
+        if (!keepGoing()) {
+            stopped = true;
+            return false;
         }
-    }
-    send(RunReport::step());
-    if (found)
-        addRow(folder, fileName, ResultRow::done());
+        search.feed(normalize ? lines.feed(block) : block, nullptr);
+        return search.occurrences() == 0; // the first occurrence is enough
+    });
+    if (stopped)
+        return;
+    if (read && normalize && search.occurrences() == 0)
+        search.feed(lines.finish(), nullptr);
+    step();
+    if (read && search.occurrences() > 0)
+        addRow(folder, fileName, ResultRow::done(), {}, &file.status());
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/blockreader.h"
 #include "core/workerthread.h"
 
 #include <QByteArray>
@@ -20,13 +21,14 @@ public:
         QString mask; ///< "*.*" is every file, backups included
         bool caseSensitive = false;
         bool includeSubfolders = false;
+        qsizetype blockSize = BlockReader::defaultBlockSize; ///< how much of a file is read at once
     };
 
     explicit FindThread(Parameters parameters, QObject *parent = nullptr);
 
 private:
-    void work() override;
-    void findStep(const QString &folder, const QString &fileName);
+    void fileStep(const NativePath &folder, const NativePath &fileName) override;
 
     Parameters m_parameters;
+    QByteArray m_buffer; // the files' bytes, one after the other
 };

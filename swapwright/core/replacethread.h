@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/blockreader.h"
+#include "core/nativefile.h"
 #include "core/workerthread.h"
 
 #include <QByteArray>
@@ -8,7 +10,10 @@
 
 #include <optional>
 
-/// The replace worker: rewrites every matching file that holds the text.
+/// The replace worker: rewrites every matching file that holds the text. A file holding NUL
+/// bytes is binary, and a file with several hard links cannot be replaced by a rename without
+/// splitting them: both are left alone, their rows say why. A big file streams through bounded
+/// memory.
 class ReplaceThread final : public WorkerThread
 {
     Q_OBJECT
@@ -24,15 +29,18 @@ public:
         bool caseSensitive = false;
         bool backup = false;
         bool includeSubfolders = false;
+        qsizetype blockSize = BlockReader::defaultBlockSize; ///< how much of a file is held at once
     };
 
     explicit ReplaceThread(Parameters parameters, QObject *parent = nullptr);
 
 private:
-    void work() override;
-    void replaceStep(const QString &folder, const QString &fileName);
-    // Empty when the file was rewritten, else the error text.
-    std::optional<QString> rewrite(const QString &path, const QByteArray &raw) const;
+    enum class Rewrite { Done, Failed, Stopped };
+
+    void fileStep(const NativePath &folder, const NativePath &fileName) override;
+    Rewrite rewrite(NativeFile &file, BlockReader &reader, const NativePath &path, QString *error,
+        std::optional<FileStatus> *written);
 
     Parameters m_parameters;
+    QByteArray m_buffer; // the files' bytes, one after the other
 };

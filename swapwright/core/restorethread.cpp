@@ -2,57 +2,69 @@
 #include "core/restorethread.h"
 
 #include "core/fileactions.h"
-#include "core/filewalk.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "core/nativefile.h"
 
 RestoreThread::RestoreThread(Parameters parameters, QObject *parent)
-    : WorkerThread(parent)
+    : WorkerThread(parameters.folder, {backupExtension, false}, parameters.includeSubfolders,
+        parent)
     , m_parameters(std::move(parameters))
 {
 }
 
-void RestoreThread::work()
+void RestoreThread::fileStep(const NativePath &folder, const NativePath &fileName)
 {
-    const FileWalk walk({backupExtension, false}, m_parameters.includeSubfolders);
-    walk.run(
-        m_parameters.folder,
-        [this](const QString &folder) { send(RunReport::currentFolder(folder)); },
-        [this](const QString &folder, const QString &fileName) { restoreStep(folder, fileName); });
-    if (m_parameters.deleteBackups)
-        deletePass();
-}
-
-void RestoreThread::restoreStep(const QString &folder, const QString &fileName)
-{
-    const QString backup = folder + fileName;
+    const NativePath backup = folder + fileName;
+    if (const std::optional<FileStatus> own = NativeFile::statusOf(backup)) {
+        if (!claim(own->identity, folder, fileName))
+            return;
+    }
     QString status = ResultRow::done();
     if (m_parameters.restore) {
-        const QString target = FileActions::backedUpName(backup);
+        const NativePath target = FileActions::backedUpName(backup);
+        const std::optional<FileStatus> before = NativeFile::statusOf(target);
+        if (before && m_restored.contains(before->identity)) {
+            // Two backups of one file (one per name): the first restored it; copying the
+            // second over it would undo that.
+            step();
+            addRow(folder, fileName, ResultRow::skipped(),
+                ResultRow::sameFileAs(m_restored.value(before->identity)));
+            return;
+        }
         FileActions::makeArchiveOnly(backup);
-        if (QFileInfo::exists(target))
+        if (FileActions::exists(target))
             FileActions::makeArchiveOnly(target);
-        if (!FileActions::copyOver(backup, target, nullptr))
+        if (FileActions::copyOver(backup, target, nullptr)) {
+            if (before)
+                m_restored.insert(before->identity, backup.toText());
+            if (const std::optional<FileStatus> after = NativeFile::statusOf(target))
+                m_restored.insert(after->identity, backup.toText());
+        } else {
             status = ResultRow::failed();
+        }
     }
-    send(RunReport::currentFolder(folder));
-    send(RunReport::step());
+    step();
     addRow(folder, fileName, status);
 }
 
-void RestoreThread::deletePass()
+void RestoreThread::afterWalk()
 {
+    if (!m_parameters.deleteBackups)
+        return;
     const QList<ResultRow> &reported = rows();
     for (qsizetype i = 0; i < reported.size(); ++i) {
-        // A backup whose restore failed may be the only good copy of its file: it stays.
-        if (m_parameters.restore && reported[i].status == ResultRow::failed())
+        if (stopRequested())
+            return;
+        const ResultRow &row = reported[i];
+        // A backup whose restore failed may be the only good copy of its file, and a backup
+        // left alone on purpose stays too.
+        if (m_parameters.restore && row.status == ResultRow::failed())
             continue;
-        const QString backup = reported[i].fullPath;
-        if (!QFileInfo::exists(backup))
+        if (row.status == ResultRow::skipped() || row.path.isEmpty())
             continue;
-        FileActions::makeArchiveOnly(backup);
-        if (!QFile::remove(backup))
+        if (!FileActions::exists(row.path))
+            continue;
+        FileActions::makeArchiveOnly(row.path);
+        if (!FileActions::remove(row.path))
             updateRow(i, ResultRow::failed(), ResultRow::deletionFailed());
     }
 }

@@ -2,21 +2,37 @@
 #include "core/resultrow.h"
 
 #include "core/filewalk.h"
+#include "core/nativefile.h"
 
-#include <QFileInfo>
 #include <QLocale>
 
-ResultRow ResultRow::forFile(qsizetype number, const QString &folder, const QString &fileName,
-    const QString &status, const QString &remark)
+ResultRow ResultRow::forFile(qsizetype number, const NativePath &folder,
+    const NativePath &fileName, const QString &status, const QString &remark,
+    const FileStatus *now)
+{
+    const QString name = fileName.toText();
+    const QString folderText = folder.toText();
+    ResultRow row;
+    row.number = QString::number(number);
+    row.status = status;
+    row.fileName = name.toLower();
+    row.extension = extensionOf(name).toLower();
+    row.folder = folderText.toLower();
+    row.fullPath = folderText + name;
+    row.path = folder + fileName;
+    if (now)
+        row.date = formatTime(now->lastWriteTime());
+    else if (const std::optional<FileStatus> status = NativeFile::statusOf(row.path))
+        row.date = formatTime(status->lastWriteTime());
+    row.remark = remark;
+    return row;
+}
+
+ResultRow ResultRow::note(qsizetype number, const QString &status, const QString &remark)
 {
     ResultRow row;
     row.number = QString::number(number);
     row.status = status;
-    row.fileName = fileName.toLower();
-    row.extension = extensionOf(fileName).toLower();
-    row.folder = folder.toLower();
-    row.fullPath = folder + fileName;
-    row.date = formatTime(QFileInfo(row.fullPath).lastModified());
     row.remark = remark;
     return row;
 }
@@ -61,6 +77,41 @@ QString ResultRow::failed()
     return tr("失败");
 }
 
+QString ResultRow::skipped()
+{
+    return tr("跳过");
+}
+
+QString ResultRow::stopped()
+{
+    return tr("停止");
+}
+
+QString ResultRow::sameFileAs(const QString &firstName)
+{
+    return tr("与[%1]是同一个文件,已处理过,本次不再处理").arg(firstName);
+}
+
+QString ResultRow::binaryFile()
+{
+    return tr("二进制文件(含有NUL字节),不做替换");
+}
+
+QString ResultRow::hardLinked()
+{
+    return tr("文件有多个硬链接(同一文件的多个名称),替换会把它们拆开,不做替换");
+}
+
+QString ResultRow::runStopped()
+{
+    return tr("操作已被用户停止,其余文件未处理");
+}
+
+QString ResultRow::runFailed(const QString &error)
+{
+    return tr("操作意外中止:%1").arg(error);
+}
+
 QString ResultRow::deletionFailed()
 {
     return tr("文件删除失败.");
@@ -70,11 +121,22 @@ QString ResultRow::formatTime(const QDateTime &time)
 {
     if (!time.isValid())
         return {};
-    // The default locale: the programs make it Chinese at start-up, whatever the system says.
-    const QLocale locale;
-    // Qt's long time format may carry the time zone ("t"); the list shows the local clock only.
-    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
-    timeFormat.remove(QLatin1String(" t")).remove(QLatin1String("t ")).remove(u't');
-    return locale.toString(time.date(), QLocale::ShortFormat) + u' '
-        + locale.toString(time.time(), timeFormat.trimmed());
+    // The formats do not change during a run; each thread works them out once. The default
+    // locale: the programs make it Chinese at start-up, whatever the system says.
+    struct Formats
+    {
+        QLocale locale;
+        QString date = locale.dateFormat(QLocale::ShortFormat);
+        QString time = clockOnly(locale.timeFormat(QLocale::LongFormat));
+
+        // Qt's long time format may carry the time zone ("t"); the list shows the local clock.
+        static QString clockOnly(QString format)
+        {
+            format.remove(QLatin1String(" t")).remove(QLatin1String("t ")).remove(u't');
+            return format.trimmed();
+        }
+    };
+    thread_local const Formats formats;
+    return formats.locale.toString(time.date(), formats.date) + u' '
+        + formats.locale.toString(time.time(), formats.time);
 }

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/nativepath.h"
+
+struct FileStatus;
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QMetaType>
@@ -16,17 +20,21 @@ public:
     enum Column { Number, Status, FileName, Extension, Folder, Date, Remark, ColumnCount };
 
     QString number; ///< 1-based position in the list
-    QString status; ///< `done()` or `failed()`
+    QString status; ///< `done()`, `failed()`, `skipped()` or `stopped()`
     QString fileName; ///< without folder, lower case
     QString extension; ///< with its ".", lower case
     QString folder; ///< with its trailing separator, lower case
     QString date; ///< last-write time after the operation
     QString remark; ///< empty, an error text or the deletion failure
-    QString fullPath; ///< the file as found, for the delete pass and the viewer
+    QString fullPath; ///< the file as found, as text
+    NativePath path; ///< the file as the system names it, for the delete pass and the viewer
 
-    /// The row for `path` at 1-based position `number`.
-    static ResultRow forFile(qsizetype number, const QString &folder, const QString &fileName,
-        const QString &status, const QString &remark = {});
+    /// The row for `folder` + `fileName` at 1-based position `number`; its date from `now`, else
+    /// from the file as it is.
+    static ResultRow forFile(qsizetype number, const NativePath &folder, const NativePath &fileName,
+        const QString &status, const QString &remark = {}, const FileStatus *now = nullptr);
+    /// A row about the run rather than a file: only its number, status and remark.
+    static ResultRow note(qsizetype number, const QString &status, const QString &remark);
 
     /// The text of one column.
     QString column(int column) const;
@@ -37,10 +45,25 @@ public:
     static QString done();
     /// "失败"
     static QString failed();
+    /// "跳过": a file not handled on purpose (a second name, a binary file)
+    static QString skipped();
+    /// "停止": the run was stopped
+    static QString stopped();
+    /// The remark of a second name of a file handled earlier in the run.
+    static QString sameFileAs(const QString &firstName);
+    /// The remark of a binary file that replace mode leaves alone.
+    static QString binaryFile();
+    /// The remark of a file with several hard links, which replace mode leaves alone.
+    static QString hardLinked();
+    /// The remark of the row that ends a stopped run.
+    static QString runStopped();
+    /// The remark of the row that ends a run cut short by an error.
+    static QString runFailed(const QString &error);
     /// "文件删除失败."
     static QString deletionFailed();
     /// A time in the system's short date and long time format.
     static QString formatTime(const QDateTime &time);
 };
 
+Q_DECLARE_TYPEINFO(ResultRow, Q_RELOCATABLE_TYPE);
 Q_DECLARE_METATYPE(ResultRow)

@@ -13,13 +13,32 @@ bool RunController::start(const RunPlan &plan)
     if (!m_finished)
         return false;
     m_finished = false;
+    m_ending = RunReport::Ending::Completed;
+    m_failure.clear();
+    m_total = -1;
     m_worker.reset(plan.createWorker());
     // Queued even if the worker were to report on this thread: reports are applied from the
     // event loop, one after the other, in the order sent.
-    connect(
-        m_worker.get(), &WorkerThread::reported, this, &RunController::apply, Qt::QueuedConnection);
+    connect(m_worker.get(), &WorkerThread::reportsReady, this, &RunController::takeReports,
+        Qt::QueuedConnection);
     m_worker->start();
     return true;
+}
+
+void RunController::takeReports()
+{
+    // A wake-up may come after the batch that held "finished" was applied.
+    if (!m_worker)
+        return;
+    const QList<RunReport> reports = m_worker->takeReports();
+    for (const RunReport &report : reports)
+        apply(report);
+}
+
+void RunController::stop()
+{
+    if (m_worker)
+        m_worker->stop();
 }
 
 void RunController::apply(const RunReport &report)
@@ -29,7 +48,11 @@ void RunController::apply(const RunReport &report)
         Q_EMIT currentFolder(report.text);
         break;
     case RunReport::Kind::Step:
-        Q_EMIT stepped();
+        Q_EMIT stepped(report.count);
+        break;
+    case RunReport::Kind::Counted:
+        m_total = report.count;
+        Q_EMIT counted(report.count);
         break;
     case RunReport::Kind::NewRow:
         Q_EMIT rowAdded(report.row);
@@ -39,6 +62,8 @@ void RunController::apply(const RunReport &report)
         break;
     case RunReport::Kind::Finished:
         m_worker.reset(); // waits for run() to return, which it is about to do
+        m_ending = report.ending;
+        m_failure = report.text;
         m_finished = true;
         Q_EMIT finished();
         break;

@@ -65,6 +65,11 @@ QStringList RunSetup::findMasks()
     return QStringList {QStringLiteral("*.*")} + replaceMasks() + QStringList {restoreMask};
 }
 
+Refusal RunSetup::noFilesRefusal(const RunPlan &plan)
+{
+    return Refusal {hintTitle(), tr("文件夹无[%1]类型文件,操作失败!").arg(plan.mask)};
+}
+
 std::variant<RunPlan, Refusal> RunSetup::prepare(const RunInput &input)
 {
     RunPlan plan;
@@ -128,12 +133,6 @@ std::variant<RunPlan, Refusal> RunSetup::prepare(const RunInput &input)
         if (!replacementBytes)
             return Refusal {errorTitle(), tr("替换的内容含有GBK编码以外的字符!")};
     }
-
-    // In replace mode "*.*" means every file but the backups, so the count matches the steps.
-    plan.count
-        = CountFiles(plan.folder, input.includeSubfolders, maskExtension(plan.mask), replace);
-    if (plan.count == 0)
-        return Refusal {hintTitle(), tr("文件夹无[%1]类型文件,操作失败!").arg(plan.mask)};
 
     switch (input.mode) {
     case RunMode::Replace:

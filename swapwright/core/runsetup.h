@@ -37,7 +37,7 @@ struct RunPlan
     QString mask; ///< blanks removed, lower case
     QString caption; ///< the result window's caption
     QString titleLine; ///< "当前操作:"
-    qsizetype count = 0;
+    qsizetype count = -1; ///< the files of the run: counted by the worker, -1 until then
     std::variant<ReplaceThread::Parameters, FindThread::Parameters, RestoreThread::Parameters>
         parameters;
 
@@ -57,8 +57,12 @@ class RunSetup final
 {
     Q_DECLARE_TR_FUNCTIONS(RunSetup)
 public:
-    /// The run for `input`, or the first check it fails (the pre-count included).
+    /// The run for `input`, or the first check it fails. The files are counted by the run's
+    /// worker, off the window's thread: a run whose count is 0 is refused then
+    /// (`noFilesRefusal`).
     static std::variant<RunPlan, Refusal> prepare(const RunInput &input);
+    /// The box of a run that found no file to handle.
+    static Refusal noFilesRefusal(const RunPlan &plan);
 
     /// The replace panel's 30 masks, in order.
     static QStringList replaceMasks();

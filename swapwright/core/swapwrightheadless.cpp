@@ -68,7 +68,8 @@ QString usage()
         "       Swapwright find    --dir DIR [--find TEXT] [--mask *.*] [--case] [--subdirs]\n"
         "       Swapwright restore --dir DIR [--restore] [--delete] [--subdirs]\n"
         "Prints one line per file: number, status, name, extension, folder, date and remark,\n"
-        "separated by tabs, in UTF-8; then a line with the counts.\n");
+        "separated by tabs, in UTF-8; then a line with the counts. Exit status 0 after a run,\n"
+        "1 when an error cut it short, 2 for a usage error or a refused input.\n");
 }
 
 int run(const QStringList &args, QIODevice &out, QIODevice &err)
@@ -131,31 +132,44 @@ int run(const QStringList &args, QIODevice &out, QIODevice &err)
     qsizetype steps = 0;
     RunController controller;
     QEventLoop loop;
-    QObject::connect(&controller, &RunController::stepped, &loop, [&steps] { ++steps; });
+    QObject::connect(
+        &controller, &RunController::stepped, &loop, [&steps](qsizetype count) { steps += count; });
     QObject::connect(&controller, &RunController::rowAdded, &rows, &ResultModel::append);
     QObject::connect(&controller, &RunController::rowUpdated, &rows, &ResultModel::update);
     QObject::connect(&controller, &RunController::finished, &loop, &QEventLoop::quit);
     controller.start(plan);
     loop.exec();
 
+    if (controller.ending() == RunReport::Ending::Completed && controller.total() == 0) {
+        writeText(err, RunSetup::noFilesRefusal(plan).message + u'\n');
+        return 2;
+    }
     qsizetype done = 0;
     qsizetype failed = 0;
+    qsizetype skipped = 0;
     QByteArray text;
     for (const ResultRow &row : rows.rows()) {
         text += row.columns().join(u'\t').toUtf8() + '\n';
         if (row.status == ResultRow::done())
             ++done;
-        else
+        else if (row.status == ResultRow::failed())
             ++failed;
+        else
+            ++skipped;
     }
-    text += QStringLiteral("files=%1\tsteps=%2\trows=%3\tdone=%4\tfailed=%5\n")
-                .arg(plan.count)
+    text += QStringLiteral("files=%1\tsteps=%2\trows=%3\tdone=%4\tfailed=%5\tskipped=%6\n")
+                .arg(controller.total())
                 .arg(steps)
                 .arg(rows.rows().size())
                 .arg(done)
                 .arg(failed)
+                .arg(skipped)
                 .toUtf8();
     out.write(text);
+    if (controller.ending() != RunReport::Ending::Completed) {
+        writeText(err, ResultRow::runFailed(controller.failure()) + u'\n');
+        return 1;
+    }
     return 0;
 }
 

@@ -17,7 +17,8 @@ bool isHeadlessRequest(const QString &word);
 
 /// Runs `mode options...` (the arguments after the program name) on a worker thread, waiting in
 /// a local event loop; needs a QCoreApplication. Writes the rows, tab-separated, and a count line
-/// to `out` in UTF-8. Returns 0 after a run; 2 with an option error or a refused input, whose
+/// to `out` in UTF-8. Returns 0 after a run; 1 when an error cut the run short (the error goes
+/// to `err`); 2 with an option error or a refused input (no file to handle included), whose
 /// message (the main window's own) goes to `err`.
 int run(const QStringList &args, QIODevice &out, QIODevice &err);
 

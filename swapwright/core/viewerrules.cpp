@@ -18,12 +18,31 @@ bool isWordChar(QChar c)
 
 } // namespace
 
-std::optional<QString> ViewerRules::load(const QString &path, QString *error)
+std::optional<QString> ViewerRules::load(const QString &path, QString *error, bool *exact)
+{
+    return load(NativePath::fromText(path), error, exact);
+}
+
+bool ViewerRules::save(const QString &path, const QString &text, QString *error)
+{
+    return save(NativePath::fromText(path), text, error);
+}
+
+bool ViewerRules::savesExactly(const QString &text)
+{
+    return Gbk::firstUnencodable(text) < 0;
+}
+
+std::optional<QString> ViewerRules::load(const NativePath &path, QString *error, bool *exact)
 {
     const std::optional<QByteArray> bytes = FileText::read(path, error);
     if (!bytes)
         return std::nullopt;
     QString text = Gbk::decode(*bytes);
+    if (exact) {
+        const std::optional<QByteArray> again = Gbk::encode(text);
+        *exact = again && *again == *bytes;
+    }
     // The file text ends every line with CR LF; the editor separates lines with "\n".
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     if (text.endsWith(u'\n'))
@@ -31,7 +50,7 @@ std::optional<QString> ViewerRules::load(const QString &path, QString *error)
     return text;
 }
 
-bool ViewerRules::save(const QString &path, const QString &text, QString *error)
+bool ViewerRules::save(const NativePath &path, const QString &text, QString *error)
 {
     QByteArray bytes;
     if (!text.isEmpty()) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/nativepath.h"
+
 #include <QCoreApplication>
 #include <QList>
 #include <QString>
@@ -15,10 +17,16 @@ class ViewerRules final
     Q_DECLARE_TR_FUNCTIONS(ViewerRules)
 public:
     /// The text of a file for the editor: GBK decoded, lines joined with "\n", no final break.
-    static std::optional<QString> load(const QString &path, QString *error);
+    /// `exact` tells whether saving the text unchanged gives back the file's bytes (line ends
+    /// aside): false when some bytes are not GBK (a stray byte, a UTF-8 file) and became U+FFFD.
+    static std::optional<QString> load(const NativePath &path, QString *error, bool *exact = nullptr);
+    static std::optional<QString> load(const QString &path, QString *error, bool *exact = nullptr);
     /// Writes the editor's text as GBK, every line ended by CR LF; characters without a GBK form
-    /// become "?". The file is replaced whole or not at all.
+    /// become "?" (the window asks before such a save). The file is replaced whole or not at all.
+    static bool save(const NativePath &path, const QString &text, QString *error);
     static bool save(const QString &path, const QString &text, QString *error);
+    /// Whether every character of `text` has a GBK form, so that saving writes it exactly.
+    static bool savesExactly(const QString &text);
 
     /// The open and save dialogs' filters: every find-mode mask but "*.*", then all files.
     static QStringList filters();

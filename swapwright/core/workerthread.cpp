@@ -1,10 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/workerthread.h"
 
-#include <exception>
+#include "core/filefeed.h"
 
-WorkerThread::WorkerThread(QObject *parent)
+#include <exception>
+#include <new>
+
+namespace {
+
+// Steps go to the window in batches: one report per file would cost more than the file.
+constexpr qint64 stepBatchMs = 40;
+
+} // namespace
+
+WorkerThread::WorkerThread(
+    const QString &root, FileWalk::Filter filter, bool includeSubfolders, QObject *parent)
     : QThread(parent)
+    , m_root(root)
+    , m_filter(std::move(filter))
+    , m_includeSubfolders(includeSubfolders)
 {
 }
 
@@ -16,15 +30,90 @@ WorkerThread::~WorkerThread()
 
 void WorkerThread::send(const RunReport &report)
 {
-    Q_EMIT reported(report);
+    m_outgoing.append(report);
+    // The window is woken a few times a second, not once per report; the first report goes at
+    // once, so the window learns without delay that the run has found something.
+    if (m_outgoing.size() == 1 && !m_sinceHandOver.isValid())
+        flushReports();
+    else if (report.kind == RunReport::Kind::Finished || m_sinceHandOver.elapsed() >= stepBatchMs)
+        flushReports();
 }
 
-qsizetype WorkerThread::addRow(
-    const QString &folder, const QString &fileName, const QString &status, const QString &remark)
+bool WorkerThread::keepGoing()
 {
-    m_rows.append(ResultRow::forFile(m_rows.size() + 1, folder, fileName, status, remark));
+    if (!m_outgoing.isEmpty() && m_sinceHandOver.elapsed() >= stepBatchMs) {
+        flushSteps();
+        flushReports();
+    }
+    return !m_stopRequested;
+}
+
+void WorkerThread::flushReports()
+{
+    m_sinceHandOver.start();
+    if (m_outgoing.isEmpty())
+        return;
+    bool wasEmpty = false;
+    {
+        QMutexLocker lock(&m_reportsMutex);
+        wasEmpty = m_reports.isEmpty();
+        if (wasEmpty)
+            m_reports.swap(m_outgoing);
+        else
+            m_reports.append(m_outgoing);
+    }
+    m_outgoing.clear();
+    if (wasEmpty)
+        Q_EMIT reportsReady();
+}
+
+QList<RunReport> WorkerThread::takeReports()
+{
+    QMutexLocker lock(&m_reportsMutex);
+    return std::exchange(m_reports, {});
+}
+
+void WorkerThread::step()
+{
+    ++m_pendingSteps;
+    if (m_sinceSteps.elapsed() >= stepBatchMs)
+        flushSteps();
+}
+
+void WorkerThread::flushSteps()
+{
+    if (m_pendingSteps > 0)
+        send(RunReport::step(m_pendingSteps));
+    m_pendingSteps = 0;
+    m_sinceSteps.restart();
+}
+
+void WorkerThread::enterFolder(const NativePath &folder)
+{
+    if (m_anyFolder && folder == m_currentFolder)
+        return;
+    flushSteps();
+    m_anyFolder = true;
+    m_currentFolder = folder;
+    send(RunReport::currentFolder(folder.toText()));
+}
+
+qsizetype WorkerThread::addRow(const NativePath &folder, const NativePath &fileName,
+    const QString &status, const QString &remark, const FileStatus *now)
+{
+    m_rows.append(ResultRow::forFile(m_rows.size() + 1, folder, fileName, status, remark, now));
+    // A row comes right after its folder and the step of its file.
+    send(RunReport::currentFolder(folder.toText()));
+    flushSteps();
     send(RunReport::newRow(m_rows.constLast()));
     return m_rows.size() - 1;
+}
+
+void WorkerThread::addNote(const QString &status, const QString &remark)
+{
+    flushSteps();
+    m_rows.append(ResultRow::note(m_rows.size() + 1, status, remark));
+    send(RunReport::newRow(m_rows.constLast()));
 }
 
 void WorkerThread::updateRow(qsizetype index, const QString &status, const QString &remark)
@@ -34,14 +123,98 @@ void WorkerThread::updateRow(qsizetype index, const QString &status, const QStri
     send(RunReport::rowUpdate(index, status, remark));
 }
 
+bool WorkerThread::claim(
+    const FileIdentity &identity, const NativePath &folder, const NativePath &fileName)
+{
+    if (!identity.valid)
+        return true;
+    const auto earlier = m_claims.constFind(identity);
+    if (earlier == m_claims.constEnd()) {
+        m_claims.insert(identity, {m_currentName, false});
+        m_claimedNow.append(identity);
+        return true;
+    }
+    step();
+    if (earlier->listed)
+        addRow(folder, fileName, ResultRow::skipped(), ResultRow::sameFileAs(earlier->firstName));
+    return false;
+}
+
+void WorkerThread::claimAlso(const FileIdentity &identity)
+{
+    if (!identity.valid || m_claims.contains(identity))
+        return;
+    m_claims.insert(identity, {m_currentName, false});
+    m_claimedNow.append(identity);
+}
+
+void WorkerThread::handle(const NativePath &folder, const NativePath &fileName)
+{
+    enterFolder(folder);
+    m_currentName = (folder + fileName).toText();
+    m_claimedNow.clear();
+    const qsizetype rowsBefore = m_rows.size();
+    fileStep(folder, fileName);
+    if (m_rows.size() > rowsBefore) {
+        for (const FileIdentity &identity : std::as_const(m_claimedNow))
+            m_claims[identity].listed = true;
+    }
+}
+
 void WorkerThread::run()
 {
-    // An error no file step handles ends the walk; "finished" is sent regardless, since it is the
-    // only signal that the run is over.
+    m_sinceSteps.start();
+    RunReport::Ending ending = RunReport::Ending::Completed;
+    QString error;
+    // An error no file step handles ends the run with a row and a message; "finished" is sent
+    // regardless, since it is the only signal that the run is over.
     try {
-        work();
-    } catch (const std::exception &) {
+        FileFeed feed(FileWalk(m_filter, m_includeSubfolders),
+            NativePath::fromText(NormalizePath(m_root)), [this] { return bool(m_stopRequested); });
+        feed.start();
+        bool counted = false;
+        for (;;) {
+            if (m_stopRequested) {
+                ending = RunReport::Ending::Stopped;
+                break;
+            }
+            // Reports held back reach the window before a wait for the walk.
+            if (!feed.hasReady())
+                flushReports();
+            const std::optional<FileFeed::Entry> entry = feed.next();
+            if (!counted) {
+                if (const std::optional<qsizetype> total = feed.total()) {
+                    flushSteps();
+                    send(RunReport::counted(*total));
+                    counted = true;
+                }
+            }
+            if (!entry)
+                break;
+            handle(entry->folder, entry->name);
+        }
+        feed.stop();
+        flushSteps();
+        if (ending == RunReport::Ending::Completed) {
+            afterWalk();
+            if (m_stopRequested)
+                ending = RunReport::Ending::Stopped;
+        }
+    } catch (const std::bad_alloc &) {
+        ending = RunReport::Ending::Failed;
+        error = tr("内存不足");
+    } catch (const std::exception &e) {
+        ending = RunReport::Ending::Failed;
+        error = QString::fromLocal8Bit(e.what());
     } catch (...) {
+        ending = RunReport::Ending::Failed;
+        error = tr("未知错误");
     }
-    send(RunReport::finished());
+    flushSteps();
+    flushReports();
+    if (ending == RunReport::Ending::Stopped)
+        addNote(ResultRow::stopped(), ResultRow::runStopped());
+    else if (ending == RunReport::Ending::Failed)
+        addNote(ResultRow::failed(), ResultRow::runFailed(error));
+    send(RunReport::finished(ending, error));
 }

@@ -1,17 +1,33 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/fileidentity.h"
+#include "core/filewalk.h"
+#include "core/nativefile.h"
 #include "core/runreport.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QThread>
 
-/// The base of the three workers: one run on its own thread, reported through `reported`.
+#include <atomic>
+
+/// The base of the three workers: one run on its own thread, reported through `takeReports`. The
+/// walk runs ahead on a second thread (`FileFeed`); this thread takes its files in walk order
+/// and hands each to the mode's file step.
 ///
-/// Thread rules: the worker touches only files and its own data. `reported` is emitted on the
-/// worker thread; receivers connect with Qt::QueuedConnection so every report reaches their thread
-/// in the order sent. `RunReport::Kind::Finished` is always the last report, also after an error.
-/// A worker runs once; connect before `start()`.
+/// Every file is handled once: a second name of a file already handled in the run (a link, a
+/// hard link) gets a row saying so when the first name got one, and nothing else.
+///
+/// Thread rules: the worker touches only files and its own data. Its reports wait in a queue;
+/// `reportsReady` is emitted on the worker thread when the queue stops being empty, and the
+/// receiver (connected with Qt::QueuedConnection) takes them all with `takeReports()`, in the
+/// order sent. One wake-up per batch, not per report: thousands of files make thousands of
+/// reports. `RunReport::Kind::Finished` is always the last report, also after an error or a stop.
+/// `stop()` and `takeReports()` may be called from any thread. A worker runs once; connect
+/// before `start()`.
 class WorkerThread : public QThread
 {
     Q_OBJECT
@@ -19,28 +35,81 @@ class WorkerThread : public QThread
 public:
     ~WorkerThread() override;
 
+    /// Asks the run to stop; the worker checks between files and between the blocks of a big
+    /// file. Files handled stay handled; a file cut short is left as it was.
+    void stop() { m_stopRequested = true; }
+    /// The reports sent since the last call, oldest first.
+    QList<RunReport> takeReports();
+
 Q_SIGNALS:
-    /// One report of the run (emitted on the worker thread).
-    void reported(const RunReport &report);
+    /// Reports are waiting for `takeReports()` (emitted on the worker thread).
+    void reportsReady();
 
 protected:
-    explicit WorkerThread(QObject *parent = nullptr);
+    WorkerThread(const QString &root, FileWalk::Filter filter, bool includeSubfolders,
+        QObject *parent = nullptr);
 
-    /// The mode's walk, run on the worker thread.
-    virtual void work() = 0;
+    /// The mode's file step for one file of the walk, run on the worker thread. It reports the
+    /// file's step (`step()`) and its row, if any.
+    virtual void fileStep(const NativePath &folder, const NativePath &fileName) = 0;
+    /// What the mode does once the walk is over (the restore worker's delete pass).
+    virtual void afterWalk() { }
+
+    /// Whether `stop()` was called.
+    bool stopRequested() const { return m_stopRequested; }
+    /// For the blocks of a big file: hands over the reports held back when they are due, and
+    /// tells whether to go on (false once `stop()` was called).
+    bool keepGoing();
 
     /// Sends one report.
     void send(const RunReport &report);
-    /// Sends a new row for `folder` + `fileName` and keeps it; returns its 0-based index.
-    qsizetype addRow(const QString &folder, const QString &fileName, const QString &status,
-        const QString &remark = {});
+    /// One file step done (sent in batches, always before the next row).
+    void step();
+    /// Sends a new row for `folder` + `fileName` and keeps it; returns its 0-based index. The
+    /// row's date comes from `now` when the caller has the file's status at hand.
+    qsizetype addRow(const NativePath &folder, const NativePath &fileName, const QString &status,
+        const QString &remark = {}, const FileStatus *now = nullptr);
     /// Sends a new status and remark for an earlier row.
     void updateRow(qsizetype index, const QString &status, const QString &remark);
     /// The rows sent so far.
     const QList<ResultRow> &rows() const { return m_rows; }
 
-private:
-    void run() final;
+    /// Claims the file `identity` for the current file of the walk. When another name claimed it
+    /// earlier in the run, reports this name's step and (if the first name got a row) a row
+    /// saying so, and returns false: the step is then done with this file.
+    bool claim(const FileIdentity &identity, const NativePath &folder, const NativePath &fileName);
+    /// Claims a further identity for the current file (a rewritten file is a new one).
+    void claimAlso(const FileIdentity &identity);
 
+private:
+    struct Claim
+    {
+        QString firstName;
+        bool listed = false;
+    };
+
+    void run() final;
+    void handle(const NativePath &folder, const NativePath &fileName);
+    void enterFolder(const NativePath &folder);
+    void flushSteps();
+    void addNote(const QString &status, const QString &remark);
+
+    QString m_root;
+    FileWalk::Filter m_filter;
+    bool m_includeSubfolders;
+    std::atomic<bool> m_stopRequested = false;
+    void flushReports();
+
+    QMutex m_reportsMutex;
+    QList<RunReport> m_reports; // handed over, not yet taken
+    QList<RunReport> m_outgoing; // sent, still held here to be handed over in one go
+    QElapsedTimer m_sinceHandOver;
     QList<ResultRow> m_rows;
+    QHash<FileIdentity, Claim> m_claims;
+    QList<FileIdentity> m_claimedNow; // by the current file
+    QString m_currentName;
+    NativePath m_currentFolder;
+    bool m_anyFolder = false;
+    qsizetype m_pendingSteps = 0;
+    QElapsedTimer m_sinceSteps;
 };

@@ -31,12 +31,17 @@ FindReplaceDialog::FindReplaceDialog(Kind kind, QWidget *parent)
     auto *fields = new QGridLayout;
     m_find = new QLineEdit(this);
     m_find->setObjectName(QStringLiteral("FindTextEdit"));
-    fields->addWidget(new QLabel(tr("查找内容(&N):"), this), 0, 0);
+    // Each label is its field's buddy: "&" marks the shortcut letter and is not shown.
+    auto *findLabel = new QLabel(tr("查找内容(&N):"), this);
+    findLabel->setBuddy(m_find);
+    fields->addWidget(findLabel, 0, 0);
     fields->addWidget(m_find, 0, 1);
     if (replace) {
         m_replacement = new QLineEdit(this);
         m_replacement->setObjectName(QStringLiteral("ReplaceTextEdit"));
-        fields->addWidget(new QLabel(tr("替换为(&P):"), this), 1, 0);
+        auto *replaceLabel = new QLabel(tr("替换为(&P):"), this);
+        replaceLabel->setBuddy(m_replacement);
+        fields->addWidget(replaceLabel, 1, 0);
         fields->addWidget(m_replacement, 1, 1);
     }
     m_wholeWord = new QCheckBox(tr("全字匹配(&W)"), this);

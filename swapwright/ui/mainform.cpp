@@ -19,6 +19,7 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -142,11 +143,29 @@ MainForm::MainForm(QWidget *parent)
     connect(&m_controller, &RunController::currentFolder, m_result.get(),
         &ResultForm::setCurrentFolder);
     connect(&m_controller, &RunController::stepped, m_result.get(), &ResultForm::step);
+    connect(&m_controller, &RunController::counted, m_result.get(), &ResultForm::setTotal);
     connect(&m_controller, &RunController::rowAdded, m_result.get(), &ResultForm::addRow);
     connect(&m_controller, &RunController::rowUpdated, m_result.get(), &ResultForm::updateRow);
+    // The worker reports a folder before the first file it handles: the run has files.
+    connect(&m_controller, &RunController::currentFolder, this, &MainForm::filesFound);
+    connect(&m_controller, &RunController::counted, this, [this](qsizetype total) {
+        if (total > 0)
+            filesFound();
+    });
     connect(&m_controller, &RunController::finished, this, &MainForm::runFinished);
     connect(m_result.get(), &ResultForm::closedAfterRun, this, &MainForm::resultClosed);
-    connect(m_result.get(), &ResultForm::viewRequested, m_viewer.get(), &ViewFileForm::viewFile);
+    connect(m_result.get(), &ResultForm::stopRequested, &m_controller, &RunController::stop);
+    connect(m_result.get(), &ResultForm::viewRequested, m_viewer.get(),
+        qOverload<const NativePath &>(&ViewFileForm::viewFile));
+
+    // A walk that takes long to find a file shows the result window (and its "停止") anyway.
+    m_showTimer = new QTimer(this);
+    m_showTimer->setSingleShot(true);
+    m_showTimer->setInterval(500);
+    connect(m_showTimer, &QTimer::timeout, this, [this] {
+        if (!m_controller.isFinished())
+            showResult();
+    });
 
     m_history.writeAbout();
     loadHistories();
@@ -229,23 +248,62 @@ bool MainForm::startRun(RunMode mode)
         Prompt::instance().message(this, refusal->title, refusal->message, Prompt::Icon::Warning);
         return false;
     }
-    const RunPlan &plan = std::get<RunPlan>(prepared);
+    m_plan = std::get<RunPlan>(prepared);
+    m_filesFound = false;
     setButtonsEnabled(false);
-    saveHistories();
-    m_result->prepare(plan);
+    m_result->prepare(m_plan);
     m_result->setRunning(true);
+    m_controller.start(m_plan);
+    m_showTimer->start();
+    return true;
+}
+
+void MainForm::filesFound()
+{
+    if (m_filesFound || m_controller.isFinished())
+        return;
+    m_filesFound = true;
+    saveHistories();
+    showResult();
+}
+
+void MainForm::showResult()
+{
+    m_showTimer->stop();
+    if (m_result->isVisible())
+        return;
     m_result->show();
     m_result->raise();
     hide();
-    m_controller.start(plan);
-    return true;
 }
 
 void MainForm::runFinished()
 {
+    m_showTimer->stop();
+    const bool noFiles
+        = m_controller.ending() == RunReport::Ending::Completed && m_controller.total() == 0;
+    if (noFiles) {
+        // Nothing to handle: as if the checks had refused the run.
+        m_result->setRunning(false);
+        m_result->hide();
+        show();
+        const Refusal refusal = RunSetup::noFilesRefusal(m_plan);
+        Prompt::instance().message(this, refusal.title, refusal.message, Prompt::Icon::Warning);
+    } else {
+        if (!m_filesFound) {
+            // Stopped or failed before its first file: the run did start.
+            m_filesFound = true;
+            saveHistories();
+        }
+        showResult();
+        m_result->setRunning(false); // closes the window when the user stopped by closing it
+    }
+    if (m_controller.ending() == RunReport::Ending::Failed) {
+        Prompt::instance().message(m_result.get(), QStringLiteral("Swapwright"),
+            tr("操作意外中止!\r错误信息:%1").arg(m_controller.failure()), Prompt::Icon::Critical);
+    }
     loadHistories();
     setButtonsEnabled(true);
-    m_result->setRunning(false);
 }
 
 void MainForm::resultClosed()

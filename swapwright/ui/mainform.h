@@ -15,6 +15,7 @@ class ModePanel;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
+class QTimer;
 class ResultForm;
 class ViewFileForm;
 
@@ -38,7 +39,9 @@ public:
     /// Shows the panel of `mode` and marks its button.
     void setMode(RunMode mode);
     /// Checks the panel of `mode` and starts its run; false when a check refused it (its warning
-    /// box shown) and nothing changed.
+    /// box shown) and nothing changed. The run's worker counts the files: once it finds one, the
+    /// histories are saved and the result window takes over; a run that finds none ends with the
+    /// warning box and changes nothing either.
     bool startRun(RunMode mode);
     /// Whether no run is going.
     bool isFinished() const { return m_controller.isFinished(); }
@@ -54,6 +57,8 @@ private:
     void loadHistories();
     void saveHistories();
     void setButtonsEnabled(bool enabled);
+    void filesFound();
+    void showResult();
     void runFinished();
     void resultClosed();
 
@@ -67,4 +72,7 @@ private:
     QPushButton *m_exit = nullptr;
     QLabel *m_title = nullptr;
     RunMode m_mode = RunMode::Replace;
+    RunPlan m_plan;
+    bool m_filesFound = false; // the running run has files: histories saved
+    QTimer *m_showTimer = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "ui/appwindows.h"
 #include "core/resultmodel.h"
 #include "core/runsetup.h"
+#include "common/prompt.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -48,6 +50,10 @@ ResultForm::ResultForm(QWidget *parent)
     bar.setColor(QPalette::Highlight, QColor(0x00, 0x00, 0x80));
     m_progress->setPalette(bar);
     m_progress->setValue(0);
+    m_stop = new QPushButton(tr("停止"), this);
+    m_stop->setObjectName(QStringLiteral("StopButton"));
+    m_stop->setEnabled(false);
+    connect(m_stop, &QPushButton::clicked, this, &ResultForm::stopRequested);
 
     auto *top = new QGridLayout;
     const QList<std::pair<QString, QWidget *>> lines = {
@@ -60,6 +66,7 @@ ResultForm::ResultForm(QWidget *parent)
         top->addWidget(new QLabel(lines[row].first, this), row, 0);
         top->addWidget(lines[row].second, row, 1, Qt::AlignLeft);
     }
+    top->addWidget(m_stop, int(lines.size()) - 1, 2);
     top->setColumnStretch(1, 1);
 
     m_list = new QTableView(this);
@@ -106,14 +113,28 @@ void ResultForm::prepare(const RunPlan &plan)
     m_operation->setText(plan.titleLine);
     m_root->setText(plan.folder);
     m_folder->clear();
-    m_progress->setRange(0, int(plan.count));
+    m_done = 0;
+    m_closeWhenStopped = false;
+    // An empty range makes the bar show that work goes on until the count is known.
+    m_progress->setRange(0, plan.count < 0 ? 0 : int(plan.count));
     m_progress->setValue(0);
     m_model->clear();
+}
+
+void ResultForm::setTotal(qsizetype total)
+{
+    m_progress->setRange(0, int(total));
+    m_progress->setValue(int(qMin(m_done, total)));
 }
 
 void ResultForm::setRunning(bool running)
 {
     m_running = running;
+    m_stop->setEnabled(running);
+    if (!running && m_closeWhenStopped) {
+        m_closeWhenStopped = false;
+        close();
+    }
 }
 
 void ResultForm::setCurrentFolder(const QString &folder)
@@ -121,11 +142,13 @@ void ResultForm::setCurrentFolder(const QString &folder)
     m_folder->setText(folder);
 }
 
-void ResultForm::step()
+void ResultForm::step(qsizetype count)
 {
-    // A tree that grows during the run may step past the pre-count; the bar then stays full.
-    if (m_progress->value() < m_progress->maximum())
-        m_progress->setValue(m_progress->value() + 1);
+    m_done += count;
+    // A tree that grows during the run may step past the count; the bar then stays full. Before
+    // the count the bar has no range to fill.
+    if (m_progress->maximum() > 0)
+        m_progress->setValue(int(qMin<qsizetype>(m_done, m_progress->maximum())));
 }
 
 void ResultForm::addRow(const ResultRow &row)
@@ -146,13 +169,21 @@ void ResultForm::viewSelected()
     std::sort(selected.begin(), selected.end());
     // The row's own columns are lower case; the kept full path names the file as it is, which
     // matters where names are case-sensitive.
-    Q_EMIT viewRequested(m_model->row(selected.first().row()).fullPath);
+    const ResultRow &row = m_model->row(selected.first().row());
+    if (!row.path.isEmpty())
+        Q_EMIT viewRequested(row.path);
 }
 
 void ResultForm::closeEvent(QCloseEvent *event)
 {
     if (m_running) {
         event->ignore();
+        const Prompt::Answer answer = Prompt::instance().ask(this, QStringLiteral("Swapwright"),
+            tr("操作正在进行中,确定要停止吗?"), Prompt::Buttons::YesNo, Prompt::Answer::No);
+        if (answer == Prompt::Answer::Yes && m_running) {
+            m_closeWhenStopped = true;
+            Q_EMIT stopRequested();
+        }
         return;
     }
     event->accept();

@@ -7,12 +7,14 @@
 
 class QLineEdit;
 class QProgressBar;
+class QPushButton;
 class QTableView;
 class ResultModel;
 struct RunPlan;
 
-/// The result window (`TfrmResult`): progress and the files a run reported. It cannot be closed
-/// while its run is going; afterwards closing hides it and hands back to the main window.
+/// The result window (`TfrmResult`): progress and the files a run reported. While its run is
+/// going, "停止" stops it and closing the window offers to stop it (the window closes once the
+/// run has ended); afterwards closing hides it and hands back to the main window.
 class ResultForm final : public QWidget
 {
     Q_OBJECT
@@ -22,8 +24,11 @@ public:
     ~ResultForm() override;
 
     /// Sets caption, title line, root folder and progress range for a run and empties the list.
+    /// While the count is unknown the bar shows that work goes on.
     void prepare(const RunPlan &plan);
-    /// While running the window refuses to close.
+    /// The number of files of the run, once the walk is over.
+    void setTotal(qsizetype total);
+    /// While running the window does not close by itself and "停止" is enabled.
     void setRunning(bool running);
     bool isRunning() const { return m_running; }
     /// The list's rows.
@@ -31,8 +36,8 @@ public:
 
     /// "当前目录:"
     void setCurrentFolder(const QString &folder);
-    /// Advances the progress by one.
-    void step();
+    /// Advances the progress by `count`.
+    void step(qsizetype count = 1);
     /// Appends a row.
     void addRow(const ResultRow &row);
     /// Sets a row's status and remark.
@@ -42,7 +47,9 @@ public:
 
 Q_SIGNALS:
     /// The user wants to see `path` in the editor.
-    void viewRequested(const QString &path);
+    void viewRequested(const NativePath &path);
+    /// The user wants the run stopped.
+    void stopRequested();
     /// The window was closed after its run.
     void closedAfterRun();
 
@@ -56,7 +63,10 @@ private:
     QLineEdit *m_root = nullptr;
     QLineEdit *m_folder = nullptr;
     QProgressBar *m_progress = nullptr;
+    QPushButton *m_stop = nullptr;
     QTableView *m_list = nullptr;
     ResultModel *m_model = nullptr;
     bool m_running = false;
+    bool m_closeWhenStopped = false;
+    qsizetype m_done = 0;
 };

@@ -6,6 +6,8 @@
 #include "ui/swapwrightpickers.h"
 #include "common/ui/pickers.h"
 #include "common/prompt.h"
+#include "core/fileactions.h"
+#include "core/nativefile.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -149,7 +151,15 @@ bool ViewFileForm::isModified() const
 
 bool ViewFileForm::viewFile(const QString &path)
 {
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    if (path.isEmpty())
+        return false;
+    return viewFile(NativePath::fromText(path));
+}
+
+bool ViewFileForm::viewFile(const NativePath &path)
+{
+    const std::optional<FileStatus> status = NativeFile::statusOf(path);
+    if (path.isEmpty() || !status || !status->isFile)
         return false;
     if (!load(path))
         return false;
@@ -165,6 +175,8 @@ void ViewFileForm::newFile()
 {
     askToSaveChanges();
     m_fileName.clear();
+    m_file = NativePath();
+    m_loadedExactly = true;
     m_editor->clear();
     m_lines->setText(ViewerRules::lineCountText(0));
     m_line->setText(ViewerRules::lineText(0));
@@ -179,14 +191,14 @@ void ViewFileForm::openFile()
     const QString path = Pickers::instance().pickOpenFile(this, tr("请选择文本文件"),
         QFileInfo(m_fileName).absolutePath(), ViewerRules::filterString());
     if (!path.isEmpty())
-        load(path);
+        load(NativePath::fromText(path));
 }
 
 bool ViewFileForm::save()
 {
-    if (m_fileName.isEmpty() || !QFileInfo::exists(m_fileName))
+    if (m_fileName.isEmpty() || !FileActions::exists(m_file))
         return saveAs();
-    return writeTo(m_fileName);
+    return writeTo(m_file);
 }
 
 bool ViewFileForm::saveAs()
@@ -198,7 +210,7 @@ bool ViewFileForm::saveAs()
         return false;
     if (const auto *source = dynamic_cast<const SelectedFilterSource *>(&pickers))
         path = ViewerRules::withFilterExtension(path, source->lastSelectedFilter());
-    return writeTo(path);
+    return writeTo(NativePath::fromText(path));
 }
 
 void ViewFileForm::chooseFont()
@@ -335,33 +347,47 @@ void ViewFileForm::askToSaveChanges()
         save();
 }
 
-bool ViewFileForm::load(const QString &path)
+bool ViewFileForm::load(const NativePath &path)
 {
     QString error;
-    const std::optional<QString> text = ViewerRules::load(path, &error);
+    bool exact = true;
+    const std::optional<QString> text = ViewerRules::load(path, &error, &exact);
     if (!text) {
         Prompt::instance().message(this, programTitle, tr("文件打开失败!\r错误信息:%1").arg(error),
             Prompt::Icon::Information);
         return false;
     }
     m_editor->setPlainText(*text);
-    m_fileName = path;
-    m_path->setText(ViewerRules::pathText(path));
+    // The editor may not keep every character it was given (a NUL, a separator).
+    m_loadedExactly = exact && m_editor->toPlainText() == *text;
+    m_fileName = path.toText();
+    m_file = path;
+    m_path->setText(ViewerRules::pathText(m_fileName));
     updateLineCount();
     setUnmodified();
     return true;
 }
 
-bool ViewFileForm::writeTo(const QString &path)
+bool ViewFileForm::writeTo(const NativePath &path)
 {
+    const QString text = m_editor->toPlainText();
+    if (!m_loadedExactly || !ViewerRules::savesExactly(text)) {
+        const Prompt::Answer answer = Prompt::instance().ask(this, programTitle,
+            tr("文件中有无法按GBK编码保存的字符(打开时无法识别的字节,或GBK中没有的字符),"
+               "保存后这些字符将变为\"?\",原来的字节会丢失。\r确定仍要保存吗?"),
+            Prompt::Buttons::YesNo, Prompt::Answer::No, Prompt::Icon::Warning);
+        if (answer != Prompt::Answer::Yes)
+            return false;
+    }
     QString error;
-    if (!ViewerRules::save(path, m_editor->toPlainText(), &error)) {
+    if (!ViewerRules::save(path, text, &error)) {
         Prompt::instance().message(this, programTitle, tr("文件保存失败!\r错误信息:%1").arg(error),
             Prompt::Icon::Information);
         return false;
     }
-    m_fileName = path;
-    m_path->setText(ViewerRules::pathText(path));
+    m_fileName = path.toText();
+    m_file = path;
+    m_path->setText(ViewerRules::pathText(m_fileName));
     setUnmodified();
     return true;
 }

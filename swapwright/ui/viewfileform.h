@@ -13,7 +13,9 @@ class QPushButton;
 class QTimer;
 
 /// The file viewer and editor (`TfrmViewFile`): a small plain-text editor for GBK files with
-/// CR LF line ends, opened from the result list or on its own.
+/// CR LF line ends, opened from the result list or on its own. A text that would not save
+/// exactly (bytes that were not GBK, characters without a GBK form, which would become "?") is
+/// saved only when the user confirms.
 class ViewFileForm final : public QWidget
 {
     Q_OBJECT
@@ -25,6 +27,8 @@ public:
     /// Shows `path` from the result list: loads it without asking (when it exists) and brings the
     /// window up. False when the file is missing or unreadable.
     bool viewFile(const QString &path);
+    /// The same for a path as the system names it (a name that is not UTF-8 included).
+    bool viewFile(const NativePath &path);
 
     /// "新建"
     void newFile();
@@ -63,8 +67,8 @@ protected:
 
 private:
     void askToSaveChanges();
-    bool load(const QString &path);
-    bool writeTo(const QString &path);
+    bool load(const NativePath &path);
+    bool writeTo(const NativePath &path);
     void setUnmodified();
     void updateLineCount();
     void updateCaret();
@@ -81,4 +85,6 @@ private:
     FindReplaceDialog *m_findDialog = nullptr;
     FindReplaceDialog *m_replaceDialog = nullptr;
     QString m_fileName;
+    NativePath m_file; // m_fileName as the system names it
+    bool m_loadedExactly = true; // the loaded bytes decode to text that saves back to them
 };

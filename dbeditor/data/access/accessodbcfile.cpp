@@ -420,6 +420,7 @@ public:
 
     void beginBulk() override;
     void endBulk() override;
+    void cancelBulk() override;
 
 private:
     QVariant readValue(Statement &statement, SQLUSMALLINT index, const Column &column) const;
@@ -695,6 +696,15 @@ void AccessOdbcTable::endBulk()
         return;
     }
     connection.commit();
+}
+
+void AccessOdbcTable::cancelBulk()
+{
+    Connection &connection = *m_connection;
+    if (connection.bulkDepth == 0)
+        return;
+    SQLEndTran(SQL_HANDLE_DBC, connection.dbc, SQL_ROLLBACK);
+    connection.bulkFailed = --connection.bulkDepth > 0;
 }
 
 } // namespace

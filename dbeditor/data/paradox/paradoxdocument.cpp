@@ -12,7 +12,11 @@
 #include <cstdio>
 #include <cstring>
 
+// Debian's paradox.h includes iconv.h, which belongs outside the extern "C" block below. pxlib
+// for Windows is built without iconv, and MinGW has no iconv.h.
+#if __has_include(<iconv.h>)
 #include <iconv.h>
+#endif
 // paradox.h declares C functions without saying so.
 extern "C" {
 #include <paradox.h>

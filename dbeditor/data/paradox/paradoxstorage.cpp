@@ -334,6 +334,21 @@ void ParadoxStorage::endBulk()
     m_snapshot.reset();
 }
 
+void ParadoxStorage::cancelBulk()
+{
+    if (m_bulkDepth == 0)
+        return;
+    // A flush inside the group may have written part of it: the file then holds the state of
+    // that flush, which is what the snapshot holds too, so memory and file still agree.
+    m_records = std::move(m_snapshot->records);
+    m_autoIncrement = m_snapshot->autoIncrement;
+    m_pending = false;
+    if (--m_bulkDepth == 0)
+        m_snapshot.reset();
+    else
+        m_snapshot = Snapshot {m_records, m_autoIncrement};
+}
+
 void ParadoxStorage::flush()
 {
     if (m_bulkDepth == 0 || !m_pending)

@@ -51,6 +51,8 @@ public:
     /// rewrites the file once. When that rewrite fails, the group's changes are dropped.
     void beginBulk() override;
     void endBulk() override;
+    /// Drops the group's changes from memory; the file was not touched.
+    void cancelBulk() override;
     void flush() override;
     bool isReadOnly() const override;
 

@@ -206,6 +206,15 @@ void SqliteFile::endBulk()
     }
 }
 
+void SqliteFile::cancelBulk()
+{
+    if (m_bulkDepth == 0)
+        return;
+    if (!sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_bulkFailed = --m_bulkDepth > 0;
+}
+
 void SqliteFile::checkWritable() const
 {
     if (m_bulkFailed)

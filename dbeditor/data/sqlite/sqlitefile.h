@@ -41,6 +41,8 @@ public:
     void beginBulk();
     /// Leaves the bulk transaction; the outermost call commits it.
     void endBulk();
+    /// Rolls the bulk transaction back; the outer groups' later writes are refused.
+    void cancelBulk();
     /// Throws when an earlier failure has cancelled the running bulk group.
     void checkWritable() const;
 

@@ -349,6 +349,11 @@ void SqliteTable::endBulk()
     m_file->endBulk();
 }
 
+void SqliteTable::cancelBulk()
+{
+    m_file->cancelBulk();
+}
+
 bool SqliteTable::isReadOnly() const
 {
     return m_rowid.isEmpty() || m_file->isReadOnly();

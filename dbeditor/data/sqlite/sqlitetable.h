@@ -38,6 +38,7 @@ public:
 
     void beginBulk() override;
     void endBulk() override;
+    void cancelBulk() override;
     bool isReadOnly() const override;
 
 private:

@@ -11,50 +11,113 @@
 namespace StorageForms {
 
 namespace {
-QString existingFile(const QString &directory, const QString &fileName)
+
+QString withSlash(const QString &directory)
+{
+    QString dir = ServerPaths::normalized(directory);
+    if (!dir.endsWith(u'/'))
+        dir += u'/';
+    return dir;
+}
+
+} // namespace
+
+QString databaseFile(const QString &directory, const QString &fileName)
 {
     if (fileName.isEmpty())
         return {};
-    const QString path = ServerPaths::findExisting(directory + fileName);
+    const QString path = ServerPaths::findExisting(withSlash(directory) + fileName);
     return QFileInfo(path).isFile() ? path : QString();
 }
-} // namespace
+
+std::optional<StorageForm> fromModeNumber(int mode)
+{
+    for (StorageForm form : {StorageForm::Paradox, StorageForm::Access, StorageForm::Sqlite}) {
+        if (modeNumber(form) == mode)
+            return form;
+    }
+    return std::nullopt;
+}
+
+int modeNumber(StorageForm form)
+{
+    return static_cast<int>(form);
+}
+
+bool PresentForms::holds(StorageForm form) const
+{
+    switch (form) {
+    case StorageForm::Paradox:
+        return paradox;
+    case StorageForm::Access:
+        return !accessFile.isEmpty();
+    case StorageForm::Sqlite:
+        return !sqliteFile.isEmpty();
+    }
+    return false;
+}
+
+PresentForms findForms(const QString &directory, const QString &accessFileName,
+                       const QString &sqliteFileName)
+{
+    const QString dir = withSlash(directory);
+    PresentForms present;
+    for (const char *table : {"StdItems", "Monster", "Magic"}) {
+        if (QFileInfo(paradoxTablePath(dir, QLatin1String(table))).isFile())
+            present.paradox = true;
+    }
+    present.accessFile = databaseFile(dir, accessFileName);
+    present.sqliteFile = databaseFile(dir, sqliteFileName);
+    return present;
+}
+
+std::optional<StorageForm> chooseForm(StorageForm wanted, const PresentForms &present)
+{
+    // The two file forms stand in for each other before the table files do; a Paradox server
+    // whose table files are gone may have been converted to a file form.
+    static constexpr StorageForm fallbacks[][3] = {
+        {StorageForm::Paradox, StorageForm::Access, StorageForm::Sqlite},
+        {StorageForm::Access, StorageForm::Sqlite, StorageForm::Paradox},
+        {StorageForm::Sqlite, StorageForm::Access, StorageForm::Paradox},
+    };
+    for (StorageForm form : fallbacks[modeNumber(wanted) - 1]) {
+        if (present.holds(form))
+            return form;
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<DatabaseFile> openFile(StorageForm form, const QString &path)
+{
+    switch (form) {
+    case StorageForm::Access:
+        return openAccessFile(path);
+    case StorageForm::Sqlite:
+        return openSqliteFile(path);
+    case StorageForm::Paradox:
+        break;
+    }
+    throw ToolkitError(
+        QCoreApplication::translate("StorageForms", "Paradox 数据表不是一个数据库文件：%1").arg(path));
+}
 
 OpenedDatabase open(StorageForm wanted, const QString &directory, const QString &accessFileName,
                     const QString &sqliteFileName)
 {
     OpenedDatabase db;
-    db.directory = ServerPaths::normalized(directory);
-    if (!db.directory.endsWith(u'/'))
-        db.directory += u'/';
-    if (wanted == StorageForm::Paradox)
-        return db;
-
-    const QString access = existingFile(db.directory, accessFileName);
-    const QString sqlite = existingFile(db.directory, sqliteFileName);
-    const bool accessFirst = wanted == StorageForm::Access;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const bool tryAccess = (attempt == 0) == accessFirst;
-        if (tryAccess && !access.isEmpty()) {
-            db.form = StorageForm::Access;
-            db.file = openAccessFile(access);
-            return db;
-        }
-        if (!tryAccess && !sqlite.isEmpty()) {
-            db.form = StorageForm::Sqlite;
-            db.file = openSqliteFile(sqlite);
-            return db;
-        }
-    }
+    db.directory = withSlash(directory);
+    const PresentForms present = findForms(db.directory, accessFileName, sqliteFileName);
+    db.form = chooseForm(wanted, present).value_or(StorageForm::Paradox);
+    if (db.form == StorageForm::Access)
+        db.file = openFile(db.form, present.accessFile);
+    else if (db.form == StorageForm::Sqlite)
+        db.file = openFile(db.form, present.sqliteFile);
     return db;
 }
 
 QString paradoxTablePath(const QString &directory, const QString &tableName)
 {
-    QString dir = ServerPaths::normalized(directory);
-    if (!dir.endsWith(u'/'))
-        dir += u'/';
-    return ServerPaths::findExisting(dir + tableName + QLatin1String(".DB"));
+    return ServerPaths::findExisting(withSlash(directory) + tableName + QLatin1String(".DB"));
 }
 
 std::unique_ptr<TableStorage> openTable(const OpenedDatabase &database, const QString &tableName)

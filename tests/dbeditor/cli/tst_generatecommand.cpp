@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/clicommands.h"
-#include "cli/generatecommand.h"
 
 #include "data/databasefile.h"
 #include "data/paradox/paradoxtable.h"
@@ -12,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+
+#include <algorithm>
 
 namespace {
 
@@ -72,7 +73,7 @@ private Q_SLOTS:
     void refused();
     void generates();
     void convertsIntoTheEngineFolder();
-    void convertsAndReplacesWithTheInstalledBackup();
+    void convertsAndReplacesAfterTheBackup();
     void executable();
 };
 
@@ -110,9 +111,6 @@ void TestGenerateCommand::refused_data()
         "--tables", "Magic"} << "该引擎不支持此类数据库";
     QTest::newRow("GOM has no SQLite layout") << QStringList {"--engine", "gom", "--form", "sqlite",
         "--tables", "Magic"} << "该引擎不支持此类数据库";
-    QTest::newRow("no backup installed") << QStringList {"--engine", "gee", "--form", "paradox",
-        "--tables", "Magic", "--convert", "--backup"}
-                                         << "备份";
 #ifndef Q_OS_WIN
     QTest::newRow("Access file off Windows")
         << QStringList {"--engine", "gom", "--form", "access", "--tables", "Magic"} << "Access";
@@ -173,40 +171,46 @@ void TestGenerateCommand::convertsIntoTheEngineFolder()
     QCOMPARE(bytesOf(live), before);
 }
 
-void TestGenerateCommand::convertsAndReplacesWithTheInstalledBackup()
+void TestGenerateCommand::convertsAndReplacesAfterTheBackup()
 {
     QTemporaryDir server;
     makeServer(server.path());
-    QStringList calls;
-    GenerateCommand::setBackup([&calls](const QString &dir, const QString &prefix) {
-        calls << dir + u'|' + prefix;
-        return std::optional<QString>();
-    });
+    const QString db = server.filePath("Mud2/DB/");
+    const QByteArray items = bytesOf(db + "StdItems.DB");
     const Run run = generate({"--dir", server.path(), "--engine", "gom", "--form", "paradox",
         "--tables", "StdItems,Monster", "--convert", "--backup"});
-    GenerateCommand::setBackup({});
     QCOMPARE(run.exit, 0);
-    QCOMPARE(calls,
-        (QStringList {server.path() + QStringLiteral("|生成前_"),
-            server.path() + QStringLiteral("|生成前_")}));
     QVERIFY2(run.out.contains(QStringLiteral("replaced ")), qPrintable(run.out));
-    auto items = Paradox::openTable(server.filePath("Mud2/DB/StdItems.DB"));
-    QCOMPARE(items->fields().size(), 61);
-    QCOMPARE(items->readAll().size(), 3);
-    QCOMPARE(Paradox::openTable(server.filePath("Mud2/DB/Monster.DB"))->fields().size(), 22);
-    QCOMPARE(Paradox::openTable(server.filePath("Mud2/DB/Magic.DB"))->fields().size(), 46);
+    auto live = Paradox::openTable(db + "StdItems.DB");
+    QCOMPARE(live->fields().size(), 61);
+    QCOMPARE(live->readAll().size(), 3);
+    QCOMPARE(Paradox::openTable(db + "Monster.DB")->fields().size(), 22);
+    QCOMPARE(Paradox::openTable(db + "Magic.DB")->fields().size(), 46);
+    // One backup before each replacement, the first holding the tables as they were.
+    QStringList backups
+        = QDir(db + "Back").entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    QCOMPARE(backups.size(), 2);
+    for (const QString &folder : backups)
+        QVERIFY2(folder.startsWith(QStringLiteral("生成前_")), qPrintable(folder));
+    const auto first = std::min_element(
+        backups.cbegin(), backups.cend(), [](const QString &a, const QString &b) {
+            return a.size() < b.size() || (a.size() == b.size() && a < b);
+        });
+    QCOMPARE(bytesOf(db + "Back/" + *first + "/StdItems.DB"), items);
 
-    // A backup that fails stops the replacement.
-    GenerateCommand::setBackup([](const QString &, const QString &) {
-        return std::optional<QString>(QStringLiteral("磁盘已满"));
-    });
-    const QByteArray skills = bytesOf(server.filePath("Mud2/DB/Magic.DB"));
-    const Run failed = generate({"--dir", server.path(), "--engine", "gom", "--form", "paradox",
+    // A backup that cannot be made stops the replacement.
+    QTemporaryDir other;
+    makeServer(other.path());
+    const QString otherDb = other.filePath("Mud2/DB/");
+    QFile blocker(otherDb + "Back");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QByteArray skills = bytesOf(otherDb + "Magic.DB");
+    const Run failed = generate({"--dir", other.path(), "--engine", "gom", "--form", "paradox",
         "--tables", "Magic", "--convert", "--backup"});
-    GenerateCommand::setBackup({});
     QCOMPARE(failed.exit, 1);
-    QVERIFY2(failed.err.contains(QStringLiteral("磁盘已满")), qPrintable(failed.err));
-    QCOMPARE(bytesOf(server.filePath("Mud2/DB/Magic.DB")), skills);
+    QVERIFY2(failed.err.contains(QStringLiteral("备份失败")), qPrintable(failed.err));
+    QCOMPARE(bytesOf(otherDb + "Magic.DB"), skills);
 }
 
 void TestGenerateCommand::executable()

@@ -235,6 +235,7 @@ void TestDataset::suspendedDisplayResetsOnce()
 {
     QSignalSpy resets(m_ds.get(), &Dataset::rowsReset);
     QSignalSpy changes(m_ds.get(), &Dataset::rowChanged);
+    QSignalSpy moves(m_ds.get(), &Dataset::currentChanged);
     m_ds->disableControls();
     m_ds->beginBulk();
     QCOMPARE(m_shared->bulkDepth, 1);
@@ -246,8 +247,10 @@ void TestDataset::suspendedDisplayResetsOnce()
     m_ds->endBulk();
     QCOMPARE(resets.size(), 0);
     QCOMPARE(changes.size(), 0);
+    QCOMPARE(moves.size(), 0);
     m_ds->enableControls();
     QCOMPARE(resets.size(), 1);
+    QCOMPARE(moves.size(), 1);
     QCOMPARE(m_ds->recordCount(), 7);
 }
 

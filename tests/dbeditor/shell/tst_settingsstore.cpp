@@ -6,8 +6,13 @@
 #include "common/toolkiterror.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
 
 class TestSettingsStore : public QObject
 {
@@ -22,6 +27,7 @@ private Q_SLOTS:
     void initialise();
     void resources_data();
     void resources();
+    void machineRegistry();
 
 private:
     QTemporaryDir m_dir;
@@ -152,6 +158,86 @@ void TestSettingsStore::resources()
     QVERIFY(text.endsWith(end));
     QCOMPARE(text.split(QStringLiteral("\r\n")).size(), lines);
     QVERIFY_THROWS_EXCEPTION(ToolkitError, LoadTextResource(QStringLiteral("NOSUCH")));
+}
+
+#ifdef Q_OS_WIN
+namespace {
+const wchar_t *wide(const QString &text)
+{
+    return reinterpret_cast<const wchar_t *>(text.utf16());
+}
+
+// The kind and bytes of a value as the registry holds it, read without QSettings.
+std::pair<DWORD, QByteArray> registryValue(const QString &keyPath, const QString &name)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, wide(keyPath), 0, KEY_READ | KEY_WOW64_64KEY, &key)
+        != ERROR_SUCCESS)
+        return {REG_NONE, {}};
+    DWORD type = REG_NONE;
+    DWORD size = 0;
+    RegQueryValueExW(key, wide(name), nullptr, &type, nullptr, &size);
+    QByteArray bytes(qsizetype(size), '\0');
+    RegQueryValueExW(key, wide(name), nullptr, &type, reinterpret_cast<BYTE *>(bytes.data()),
+                     &size);
+    RegCloseKey(key);
+    return {type, bytes};
+}
+
+QByteArray dword(qint32 value)
+{
+    return QByteArray(reinterpret_cast<const char *>(&value), sizeof value);
+}
+} // namespace
+#endif
+
+void TestSettingsStore::machineRegistry()
+{
+#ifndef Q_OS_WIN
+    QSKIP("the registry store is the Windows one");
+#else
+    const QByteArray overridden = qgetenv("TARNEL_DBEDITOR_SETTINGS");
+    qunsetenv("TARNEL_DBEDITOR_SETTINGS");
+    SettingsStore store;
+    const auto cleanUp = qScopeGuard([&] {
+        store.deleteKey();
+        if (!overridden.isEmpty())
+            qputenv("TARNEL_DBEDITOR_SETTINGS", overridden);
+    });
+    const QString keyPath = QStringLiteral("SOFTWARE\\Tarnel数据库编辑器");
+    QCOMPARE(store.location(), QStringLiteral("HKEY_LOCAL_MACHINE\\") + keyPath);
+    store.deleteKey();
+    QVERIFY(!store.exists());
+
+    InitialiseSettings(store, QStringLiteral("3.0.0.153"), false);
+    store.writeInteger(Setting::backupPeriod, -600);
+    QVERIFY(store.exists());
+
+    // What another program (or regedit) sees: strings, and 32-bit numbers for integers and flags.
+    const auto text = registryValue(keyPath, Setting::serverDirectory);
+    QCOMPARE(text.first, DWORD(REG_SZ));
+    QCOMPARE(QString::fromWCharArray(reinterpret_cast<const wchar_t *>(text.second.constData())),
+             QStringLiteral("D:\\MirServer"));
+    QCOMPARE(registryValue(keyPath, Setting::backupPeriod),
+             std::make_pair(DWORD(REG_DWORD), dword(-600)));
+    QCOMPARE(registryValue(keyPath, Setting::downKeyAppends),
+             std::make_pair(DWORD(REG_DWORD), dword(1)));
+    QCOMPARE(registryValue(keyPath + u'\\' + Setting::builtInScheme, QStringLiteral("89")).first,
+             DWORD(REG_SZ));
+
+    // Read back through a store of its own.
+    const SettingsStore again;
+    QCOMPARE(again.readText(Setting::serverDirectory), QStringLiteral("D:\\MirServer"));
+    QCOMPARE(again.readInteger(Setting::backupPeriod), -600);
+    QCOMPARE(again.readFlag(Setting::downKeyAppends), true);
+    QCOMPARE(again.readText(QStringLiteral("物品"), Setting::builtInScheme),
+             LoadTextResource(QStringLiteral("STDITEMS")));
+
+    store.deleteKey(Setting::builtInScheme);
+    QVERIFY(again.valueNames(Setting::builtInScheme).isEmpty());
+    store.deleteKey();
+    QVERIFY(!again.exists());
+#endif
 }
 
 QTEST_APPLESS_MAIN(TestSettingsStore)

@@ -47,6 +47,9 @@ void TestCornerPopup::looksAndSitsInTheCorner()
         = CornerPopup::show(QStringLiteral("完成"), QStringLiteral("排序完成"));
     QVERIFY(popup);
     QCOMPARE(popup->timeout(), 5000ms);
+    QVERIFY(popup->isCounting());
+    // Kept up while it is looked at, however slow the machine.
+    popup->setTimeout(1h);
     QVERIFY(popup->isVisible());
     QVERIFY(popup->windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(popup->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
@@ -81,7 +84,9 @@ void TestCornerPopup::newestReplacesEarlier()
     QVERIFY(second && second->isVisible());
     QVERIFY(!first || !first->isVisible());
     QCOMPARE(visiblePopups(), QList<CornerPopup *> {second.data()});
-    QPointer<CornerPopup> third = CornerPopup::show(QStringLiteral("错误"), QStringLiteral("三"));
+    // The last one stays while the earlier ones are awaited, however slow the machine.
+    QPointer<CornerPopup> third
+        = CornerPopup::show(QStringLiteral("错误"), QStringLiteral("三"), 1h);
     QCOMPARE(visiblePopups(), QList<CornerPopup *> {third.data()});
     QTRY_VERIFY(first.isNull());
     QTRY_VERIFY(second.isNull());
@@ -90,12 +95,15 @@ void TestCornerPopup::newestReplacesEarlier()
 
 void TestCornerPopup::closesAfterTimeout()
 {
+    // An hour is beyond any test run: nothing but the count may close the pop-up.
     QPointer<CornerPopup> popup
-        = CornerPopup::show(QStringLiteral("完成"), QStringLiteral("很快消失"), 150ms);
+        = CornerPopup::show(QStringLiteral("完成"), QStringLiteral("很快消失"), 1h);
     QVERIFY(popup->isVisible());
-    QTest::qWait(50);
+    QVERIFY(popup->isCounting());
+    QCoreApplication::processEvents();
     QVERIFY(popup && popup->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(popup.isNull(), 2000);
+    popup->setTimeout(0ms); // the count starts again and ends at once
+    QTRY_VERIFY(popup.isNull());
 }
 
 void TestCornerPopup::promptShowsPopup()

@@ -188,11 +188,6 @@ void TestConversionDialog::convertsEveryRowOfTheFilteredTable()
     items->setFieldText(QStringLiteral("Name"), QStringLiteral("改名"));
 
     ConversionDialog *dialog = window->conversionDialog();
-    QStringList backups;
-    dialog->setBackup([&backups](const QString &prefix) {
-        backups << prefix;
-        return std::optional<QString>();
-    });
     dialog->engineBox()->setCurrentIndex(2);
     dialog->tableBox(TableId::Items)->click();
     dialog->importBox()->setChecked(true);
@@ -200,7 +195,16 @@ void TestConversionDialog::convertsEveryRowOfTheFilteredTable()
 
     QCOMPARE(m_prompt->texts(),
         QStringList {QStringLiteral("Gom引擎数据库生成完毕！,保存目录为程序Gom目录下")});
-    QCOMPARE(backups, QStringList {QStringLiteral("生成前_")});
+    // The main window's backup ran first: it holds the table in its old layout, edit posted.
+    const QString back = server + QStringLiteral("/Mud2/DB/Back");
+    const QStringList backups = QDir(back).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(backups.size(), 1);
+    QVERIFY2(backups[0].startsWith(QStringLiteral("生成前_")), qPrintable(backups[0]));
+    auto saved = Paradox::openTable(back + u'/' + backups[0] + QStringLiteral("/StdItems.DB"));
+    QCOMPARE(saved->fields().size(), 58);
+    const QList<Row> savedRows = saved->readAll();
+    QCOMPARE(savedRows.size(), 3);
+    QCOMPARE(savedRows[1].values[1].toString(), QStringLiteral("改名"));
     auto live = Paradox::openTable(server + QStringLiteral("/Mud2/DB/StdItems.DB"));
     QCOMPARE(live->fields().size(), 61);
     const QList<Row> rows = live->readAll();
@@ -224,7 +228,7 @@ void TestConversionDialog::refusesWhileOnAnotherForm()
     makeServer(server, true);
     auto window = makeWindow(server);
     window->findChild<QAction *>(QStringLiteral("S3"))->trigger();
-    QCOMPARE(window->state().connectionMode, 3);
+    QVERIFY(window->state().connectionMode == StorageForm::Sqlite);
     m_prompt->shown.clear();
     ConversionDialog *dialog = window->conversionDialog();
     dialog->setBackup([](const QString &) { return std::optional<QString>(); });

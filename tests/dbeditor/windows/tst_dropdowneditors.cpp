@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -140,6 +141,8 @@ private Q_SLOTS:
     void opensUnderTheCell_data();
     void opensUnderTheCell();
     void noEditorNoWindow();
+    void frozenColumnKeepsItsButton_data();
+    void frozenColumnKeepsItsButton();
 
     void colourInitialSelection_data();
     void colourInitialSelection();
@@ -439,6 +442,65 @@ void TestDropDownEditors::noEditorNoWindow()
     QVERIFY(!m_editors->openEditor(cell(0, QStringLiteral("Name"))));
     for (Editor editor : {Editor::Colour, Editor::Anicount, Editor::StdMode, Editor::Need})
         QVERIFY(!form(editor)->isVisible());
+}
+
+void TestDropDownEditors::frozenColumnKeepsItsButton_data()
+{
+    QTest::addColumn<Editor>("editor");
+    QTest::addColumn<bool>("left");
+    QTest::newRow("Color, left") << Editor::Colour << true;
+    QTest::newRow("Color, right") << Editor::Colour << false;
+    QTest::newRow("StdMode, left") << Editor::StdMode << true;
+    QTest::newRow("StdMode, right") << Editor::StdMode << false;
+}
+
+void TestDropDownEditors::frozenColumnKeepsItsButton()
+{
+    QFETCH(Editor, editor);
+    QFETCH(bool, left);
+    m_editors->attachAll();
+    const QModelIndex index = cell(1, fieldOf(editor));
+    const int columns = m_grid->model()->columnCount();
+    for (int column = 0; column < columns; ++column)
+        m_grid->setColumnWidth(column, 220);
+    if (left)
+        m_grid->setFrozenColumns(index.column() + 1, 0);
+    else
+        m_grid->setFrozenColumns(0, columns - index.column());
+    // Scrolled so the grid's own cell of that column lies elsewhere or out of sight.
+    m_grid->horizontalScrollBar()->setValue(left ? m_grid->horizontalScrollBar()->maximum() : 0);
+    QTableView *overlay = m_grid->frozenViews().at(left ? 0 : 1);
+    QVERIFY(overlay->isVisible());
+    QVERIFY(overlay->itemDelegateForColumn(index.column()));
+    QVERIFY(overlay->itemDelegateForColumn(index.column())
+            != m_grid->itemDelegateForColumn(index.column()));
+
+    const QRect rect = overlay->visualRect(index);
+    QTest::mouseClick(overlay->viewport(), Qt::LeftButton, {},
+                      QPoint(rect.right() - 4, rect.center().y()));
+    QDialog *window = form(editor);
+    QVERIFY(window->isVisible());
+    QCOMPARE(m_dataset->recNo(), 2);
+    QCOMPARE(window->frameGeometry().top(),
+             overlay->viewport()->mapToGlobal(rect.bottomLeft()).y() + 1);
+    window->reject();
+
+    // The cell's line editor, opened in the overlay, carries the button too.
+    m_grid->setCurrentIndex(index);
+    m_grid->edit(index);
+    auto *line = overlay->viewport()->findChild<QLineEdit *>();
+    QVERIFY(line);
+    auto *button = line->findChild<QToolButton *>();
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(window->isVisible());
+    window->reject();
+
+    // Switched off, the overlay's column loses the button with the grid's.
+    m_store->writeFlag(settingOf(editor), false);
+    m_editors->attachAll();
+    QCOMPARE(overlay->itemDelegateForColumn(index.column()), nullptr);
+    QVERIFY(m_errors.isEmpty());
 }
 
 // The colour editor.

@@ -7,7 +7,9 @@
 #include "data/paradox/paradoxtable.h"
 #include "promptrecorder.h"
 #include "shell/settingnames.h"
+#include "shell/backupschedule.h"
 #include "shell/settingsinitialiser.h"
+#include "shell/texthelpers.h"
 #include "data/datasetmodel.h"
 #include "windows/tablepage.h"
 #include "windows/categorynotebook.h"
@@ -16,6 +18,7 @@
 #include "exchange/tablelayouts.h"
 #include "windows/schemeeditor.h"
 #include "windows/iteminfopanel.h"
+#include "data/recordmodel.h"
 
 #include <QListWidget>
 #include <QTableView>
@@ -26,6 +29,9 @@
 
 #include <QAction>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,7 +94,12 @@ private Q_SLOTS:
     void captionRules();
     void schemeEditorRoundTrip();
     void itemPanel();
+    void recordViewFollowsTheForm();
     void reinitialiseCancelled();
+    void manualBackupOfTheLoadedDatabase_data();
+    void manualBackupOfTheLoadedDatabase();
+    void failedBackupsAreTold();
+    void periodicBackup();
 
 private:
     std::unique_ptr<MainWindow> makeWindow(const QString &server = {});
@@ -184,7 +195,7 @@ void TestMainWindow::storageFormSwitch()
     auto window = makeWindow(serverPath("gee"));
     m_prompt->shown.clear();
     window->findChild<QAction *>(QStringLiteral("S3"))->trigger();
-    QCOMPARE(window->state().connectionMode, 3);
+    QCOMPARE(window->state().connectionMode, StorageForm::Sqlite);
     QCOMPARE(window->page(TableId::Items)->dataset()->fieldText(1), QStringLiteral("sq-StdItems"));
     QCOMPARE(window->statusPanel(1)->text(), QStringLiteral("SQLite数据库"));
     QCOMPARE(m_prompt->texts(), QStringList{QStringLiteral(
@@ -193,7 +204,7 @@ void TestMainWindow::storageFormSwitch()
 
     // Access is stored, but there is no Access file: SQLite stays, the notice still comes.
     window->findChild<QAction *>(QStringLiteral("A1"))->trigger();
-    QCOMPARE(window->state().connectionMode, 3);
+    QCOMPARE(window->state().connectionMode, StorageForm::Sqlite);
     QVERIFY(window->findChild<QAction *>(QStringLiteral("S3"))->isChecked());
     QCOMPARE(m_prompt->shown.size(), 2);
     QVERIFY(m_prompt->texts().last().startsWith(QStringLiteral("程序已切换至Access连接")));
@@ -514,6 +525,163 @@ void TestMainWindow::itemPanel()
     box->click();
     QVERIFY(!window->settings().readFlag(Setting::itemsLeftPanel));
     QVERIFY(!window->page(TableId::Items)->sidePanel()->isVisibleTo(window.get()));
+}
+
+namespace {
+QStringList entriesBelow(const QString &dir)
+{
+    QStringList out;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(dir).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+} // namespace
+
+void TestMainWindow::manualBackupOfTheLoadedDatabase_data()
+{
+    QTest::addColumn<QString>("typed"); // what the folder box holds after the server directory
+    QTest::addColumn<QString>("form");  // menu item of the storage form
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("server directory") << "" << "B1"
+                                      << QStringList({"Magic.DB", "Monster.DB", "StdItems.DB"});
+    QTest::newRow("its Mud2 folder") << "/Mud2" << "B1"
+                                     << QStringList({"Magic.DB", "Monster.DB", "StdItems.DB"});
+    QTest::newRow("the database directory, SQLite") << "/Mud2/DB" << "S3" << QStringList{"GEEM2.DB"};
+}
+
+void TestMainWindow::manualBackupOfTheLoadedDatabase()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, form);
+    QFETCH(QStringList, files);
+    makeServer(serverPath("s"), QString(), true);
+    auto window = makeWindow(serverPath("s") + typed);
+    window->findChild<QAction *>(form)->trigger();
+    // A folder typed afterwards that loads nothing does not become the backup's source.
+    window->folderBox()->setText(serverPath("typed"));
+    const QString db = serverPath("s") + QStringLiteral("/Mud2/DB");
+    const QStringList before = entriesBelow(serverPath("s"));
+    m_prompt->shown.clear();
+
+    QAction *manual = nullptr;
+    for (QAction *action : window->findChildren<QAction *>()) {
+        if (action->text() == QStringLiteral("手动备份"))
+            manual = action;
+    }
+    manual->trigger();
+    manual->trigger();
+    const QStringList folders
+        = QDir(db + QStringLiteral("/Back")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(folders.size(), 2);
+    QStringList added;
+    for (const QString &folder : folders) {
+        QVERIFY2(folder.startsWith(QStringLiteral("手动_")), qPrintable(folder));
+        QCOMPARE(QDir(db + QStringLiteral("/Back/") + folder).entryList(QDir::Files), files);
+        added << QStringLiteral("Mud2/DB/Back/") + folder;
+        for (const QString &file : files)
+            added << QStringLiteral("Mud2/DB/Back/") + folder + u'/' + file;
+    }
+    QCOMPARE(m_prompt->texts().size(), 2);
+    QCOMPARE(m_prompt->texts().value(0),
+             QStringLiteral("备份完成！\r\n")
+                 + QDir::toNativeSeparators(db + QStringLiteral("/Back/") + folders.value(0)));
+    // Nothing else appeared: no folders below the typed text, no second "Mud2/DB".
+    QStringList expected = before + added + QStringList{"Mud2/DB/Back"};
+    expected.sort();
+    QCOMPARE(entriesBelow(serverPath("s")), expected);
+    QVERIFY(!QFileInfo::exists(serverPath("typed")));
+    for (const QString &file : files) {
+        if (form == QLatin1String("B1")) {
+            QFile a(db + u'/' + file);
+            QFile b(db + QStringLiteral("/Back/") + folders.value(0) + u'/' + file);
+            QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+            QCOMPARE(b.readAll(), a.readAll());
+        }
+    }
+    if (form == QLatin1String("S3")) {
+        auto copy = openSqliteFile(db + QStringLiteral("/Back/") + folders.value(0)
+                                   + QStringLiteral("/GEEM2.DB"));
+        QCOMPARE(Dataset(copy->openTable(QStringLiteral("StdItems"))).fieldText(1),
+                 QStringLiteral("sq-StdItems"));
+    }
+}
+
+void TestMainWindow::failedBackupsAreTold()
+{
+    auto window = makeWindow(serverPath("nothing"));
+    m_prompt->shown.clear();
+    QVERIFY(!window->AutoBack(QStringLiteral("导入_")).ok);
+    window->manualBackup();
+    QCOMPARE(m_prompt->shown.size(), 1);
+    QCOMPARE(m_prompt->shown[0].icon, Prompt::Icon::Warning);
+    QVERIFY(m_prompt->texts()[0].startsWith(QStringLiteral("备份失败！\r\n")));
+    // The prompt mode does not silence a failure.
+    window->state().promptMode = -1;
+    window->manualBackup();
+    QCOMPARE(m_prompt->shown.size(), 2);
+    QVERIFY(!QFileInfo::exists(serverPath("nothing")));
+}
+
+void TestMainWindow::periodicBackup()
+{
+    makeServer(serverPath("s"), QString(), false);
+    {
+        SettingsStore store;
+        InitialiseSettings(store, ProgramVersion(), true);
+        store.writeFlag(Setting::autoBackup, true);
+        store.writeInteger(Setting::backupPeriod, 65);
+    }
+    auto window = makeWindow(serverPath("s"));
+    // The load found the switch on.
+    QVERIFY(window->backupSchedule()->running());
+    QCOMPARE(window->backupSchedule()->backupTimer()->interval(), 65000);
+    QCOMPARE(window->statusPanel(3)->text(), QStringLiteral("自动备份中"));
+    QVERIFY(window->autoBackupAction()->isChecked());
+
+    const QString back = serverPath("s") + QStringLiteral("/Mud2/DB/Back");
+    window->backupSchedule()->backupTick();
+    QStringList folders = QDir(back).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(folders.size(), 1);
+    QVERIFY(folders[0].front().isDigit()); // no prefix
+    QCOMPARE(window->statusPanel(6)->text(), QString());
+
+    // The tables are gone: the status bar says the backup failed, nothing is written.
+    for (const char *table : {"Magic.DB", "Monster.DB", "StdItems.DB"})
+        QVERIFY(QFile::rename(serverPath("s") + QStringLiteral("/Mud2/DB/") + QLatin1String(table),
+                              serverPath(table)));
+    window->backupSchedule()->backupTick();
+    QVERIFY(window->statusPanel(6)->text().startsWith(QStringLiteral("自动备份失败：")));
+    QCOMPARE(QDir(back).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+    QVERIFY(m_prompt->shown.isEmpty());
+    for (const char *table : {"Magic.DB", "Monster.DB", "StdItems.DB"})
+        QVERIFY(QFile::rename(serverPath(table),
+                              serverPath("s") + QStringLiteral("/Mud2/DB/") + QLatin1String(table)));
+    window->backupSchedule()->backupTick();
+    QCOMPARE(window->statusPanel(6)->text(), QString());
+    QCOMPARE(QDir(back).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
+}
+
+void TestMainWindow::recordViewFollowsTheForm()
+{
+    makeServer(serverPath("gee"), QStringLiteral("p-"), true);
+    auto window = makeWindow(serverPath("gee"));
+    window->settings().writeInteger(Setting::itemInfoMode, 1);
+    window->showItemPanel(true);
+    auto *record = qobject_cast<RecordModel *>(window->itemInfo()->recordView()->model());
+    QVERIFY(record);
+    QCOMPARE(record->dataset(), window->page(TableId::Items)->dataset());
+
+    // After a switch the record view edits the table the page shows, not the closed one.
+    window->findChild<QAction *>(QStringLiteral("S3"))->trigger();
+    QVERIFY(record->dataset());
+    QCOMPARE(record->dataset(), window->page(TableId::Items)->dataset());
+    QCOMPARE(record->data(record->index(1, 0)).toString(), QStringLiteral("sq-StdItems"));
+    window->findChild<QAction *>(QStringLiteral("B1"))->trigger();
+    QCOMPARE(record->dataset(), window->page(TableId::Items)->dataset());
+    QCOMPARE(record->data(record->index(1, 0)).toString(), QStringLiteral("p-木剑"));
 }
 
 QTEST_MAIN(TestMainWindow)

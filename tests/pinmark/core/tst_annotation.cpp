@@ -17,6 +17,10 @@ private Q_SLOTS:
     void headlessGbk();
     void headlessOptionErrors_data();
     void headlessOptionErrors();
+    void headlessColourNumbers_data();
+    void headlessColourNumbers();
+    void headlessHelp_data();
+    void headlessHelp();
 };
 
 void TestAnnotation::colourText_data()
@@ -168,6 +172,67 @@ void TestAnnotation::headlessOptionErrors()
     QCOMPARE(outcome.exitCode, 2);
     QVERIFY(outcome.out.isEmpty());
     QVERIFY(outcome.err.contains(QStringLiteral("usage: Pinmark")));
+}
+
+void TestAnnotation::headlessColourNumbers_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("colourText"); // empty: refused
+    QTest::newRow("leading zeros are decimal") << "000010" << "$A";
+    QTest::newRow("zero padded decimal") << "065280" << "$00FF00";
+    QTest::newRow("0x hex") << "0x00ff00" << "$00FF00";
+    QTest::newRow("0X hex") << "0X0000FF" << "$0000FF";
+    QTest::newRow("octal-looking, not octal") << "010" << "$A";
+    QTest::newRow("8 and 9 after a zero") << "09" << "$9";
+    QTest::newRow("hex letters need 0x") << "00FF00" << "";
+    QTest::newRow("0x alone") << "0x" << "";
+    QTest::newRow("sign") << "+5" << "";
+    QTest::newRow("blank inside") << "1 0" << "";
+    QTest::newRow("too big decimal") << "16777216" << "";
+}
+
+void TestAnnotation::headlessColourNumbers()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, colourText);
+    const QStringList args = {QStringLiteral("--map"), QStringLiteral("m"), QStringLiteral("--x"),
+        QStringLiteral("1"), QStringLiteral("--y"), QStringLiteral("2"), QStringLiteral("--radar"),
+        QStringLiteral("r"), QStringLiteral("--colour"), typed, QStringLiteral("--mode"),
+        QStringLiteral("0")};
+    const Headless::Outcome outcome = Headless::run(args);
+    if (colourText.isEmpty()) {
+        QCOMPARE(outcome.exitCode, 2);
+        QVERIFY(outcome.err.contains(typed));
+        return;
+    }
+    QCOMPARE(outcome.exitCode, 0);
+    QVERIFY2(outcome.out.endsWith(("m,1,2,r," + colourText + ",0\r\n").toUtf8()),
+        outcome.out.constData());
+}
+
+void TestAnnotation::headlessHelp_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("help");
+    QTest::newRow("--help") << QStringList {"--help"} << true;
+    QTest::newRow("-h") << QStringList {"-h"} << true;
+    QTest::newRow("after other options") << QStringList {"--x", "1", "--help"} << true;
+    QTest::newRow("a map called -h") << QStringList {"--map", "-h"} << false;
+}
+
+void TestAnnotation::headlessHelp()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, help);
+    QCOMPARE(Headless::isHelpRequest(args), help);
+    const Headless::Outcome outcome = Headless::run(args);
+    if (help) {
+        QCOMPARE(outcome.exitCode, 0);
+        QVERIFY(outcome.out.startsWith("usage: Pinmark"));
+        QVERIFY(outcome.err.isEmpty());
+    } else {
+        QCOMPARE(outcome.exitCode, 2); // the other options are missing
+    }
 }
 
 QTEST_APPLESS_MAIN(TestAnnotation)

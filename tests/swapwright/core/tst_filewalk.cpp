@@ -182,9 +182,10 @@ void TestFileWalk::walkIsDepthFirst()
     QStringList events;
     FileWalk({QStringLiteral(".txt"), false}, true)
         .run(
-            root(), [&](const QString &folder) { events << QLatin1String("D ") + folder; },
-            [&](const QString &folder, const QString &name) {
-                events << QLatin1String("F ") + folder + name;
+            NativePath::fromText(NormalizePath(root())),
+            [&](const NativePath &folder) { events << QLatin1String("D ") + folder.toText(); },
+            [&](const NativePath &folder, const NativePath &name) {
+                events << QLatin1String("F ") + (folder + name).toText();
             });
 
     const QString top = NormalizePath(root());
@@ -237,8 +238,9 @@ void TestFileWalk::missingFolderYieldsNothing()
     qsizetype files = 0;
     FileWalk({QStringLiteral(".*"), false}, true)
         .run(
-            root() + QStringLiteral("/missing"), [&](const QString &f) { folders << f; },
-            [&](const QString &, const QString &) { ++files; });
+            NativePath::fromText(root() + QStringLiteral("/missing")),
+            [&](const NativePath &f) { folders << f.toText(); },
+            [&](const NativePath &, const NativePath &) { ++files; });
     QCOMPARE(files, 0);
     QCOMPARE(folders.size(), 1); // reported, then nothing listed
     QCOMPARE(CountFiles(QString(), true, QStringLiteral(".*")), 0);
@@ -246,12 +248,21 @@ void TestFileWalk::missingFolderYieldsNothing()
 
 void TestFileWalk::backupNames()
 {
-    QCOMPARE(FileActions::backupName(QStringLiteral("/d/notes.txt")),
-        QStringLiteral("/d/notes.txt.rpk"));
-    QCOMPARE(FileActions::backedUpName(QStringLiteral("/d/notes.txt.rpk")),
-        QStringLiteral("/d/notes.txt"));
-    QCOMPARE(FileActions::backedUpName(QStringLiteral("/d/NOTES.TXT.RPK")),
-        QStringLiteral("/d/NOTES.TXT"));
+    const auto backup = [](const char *path) {
+        return FileActions::backupName(NativePath::fromText(QString::fromUtf8(path))).toText();
+    };
+    const auto backedUp = [](const char *path) {
+        return FileActions::backedUpName(NativePath::fromText(QString::fromUtf8(path))).toText();
+    };
+    QCOMPARE(backup("/d/notes.txt"), QStringLiteral("/d/notes.txt.rpk"));
+    QCOMPARE(backedUp("/d/notes.txt.rpk"), QStringLiteral("/d/notes.txt"));
+    QCOMPARE(backedUp("/d/NOTES.TXT.RPK"), QStringLiteral("/d/NOTES.TXT"));
+#ifndef Q_OS_WIN
+    // A GBK name (not UTF-8) keeps its bytes.
+    const NativePath gbkName(QByteArray("/d/\xce\xef\xc6\xb7.txt"));
+    QCOMPARE(FileActions::backupName(gbkName).native(), QByteArray("/d/\xce\xef\xc6\xb7.txt.rpk"));
+    QCOMPARE(FileActions::backedUpName(FileActions::backupName(gbkName)), gbkName);
+#endif
 }
 
 QTEST_APPLESS_MAIN(TestFileWalk)

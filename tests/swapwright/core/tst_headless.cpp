@@ -94,7 +94,7 @@ void TestHeadless::replaceRun()
     QCOMPARE(columns[4], NormalizePath(m_dir->path()).toLower());
     QCOMPARE(columns[5], ResultRow::formatTime(QFileInfo(path("a.txt")).lastModified()));
     QCOMPARE(columns[6], QString());
-    QCOMPARE(r.lines.last(), QStringLiteral("files=3\tsteps=3\trows=1\tdone=1\tfailed=0"));
+    QCOMPARE(r.lines.last(), QStringLiteral("files=3\tsteps=3\trows=1\tdone=1\tfailed=0\tskipped=0"));
     QCOMPARE(readAll(path("a.txt")), QByteArray("one \xD0\xC2\r\n")); // 新 in GBK
     QCOMPARE(readAll(path("a.txt.rpk")), QByteArray("one OLD\n"));
     QCOMPARE(readAll(path("c.htm")), QByteArray("OLD\n")); // the mask defaults to *.txt
@@ -113,14 +113,14 @@ void TestHeadless::findDefaultsToEveryFile()
     Run r = run({"find", "--dir", m_dir->path()});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.lines.size(), 4); // a.txt, b.txt, c.htm, the count line
-    QCOMPARE(r.lines.last(), QStringLiteral("files=3\tsteps=3\trows=3\tdone=3\tfailed=0"));
+    QCOMPARE(r.lines.last(), QStringLiteral("files=3\tsteps=3\trows=3\tdone=3\tfailed=0\tskipped=0"));
 
     r = run({"find", "--dir", m_dir->path(), "--find", "old", "--subdirs", "--mask", "*.TXT"});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.lines.size(), 3);
     QVERIFY(r.lines[0].contains(QStringLiteral("\ta.txt\t"))
         || r.lines[1].contains(QStringLiteral("\ta.txt\t")));
-    QCOMPARE(r.lines.last(), QStringLiteral("files=3\tsteps=3\trows=2\tdone=2\tfailed=0"));
+    QCOMPARE(r.lines.last(), QStringLiteral("files=3\tsteps=3\trows=2\tdone=2\tfailed=0\tskipped=0"));
 
     r = run({"find", "--dir", m_dir->path(), "--find", "old", "--subdirs", "--case"});
     QCOMPARE(r.lines.size(), 2);
@@ -135,7 +135,7 @@ void TestHeadless::restoreWithDeletePrintsFinalRows()
     const Run r = run({"restore", "--dir", m_dir->path(), "--restore", "--delete"});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.lines.size(), 3);
-    QCOMPARE(r.lines.last(), QStringLiteral("files=2\tsteps=2\trows=2\tdone=1\tfailed=1"));
+    QCOMPARE(r.lines.last(), QStringLiteral("files=2\tsteps=2\trows=2\tdone=1\tfailed=1\tskipped=0"));
     QCOMPARE(readAll(path("a.txt")), QByteArray("original"));
     QVERIFY(!QFile::exists(path("a.txt.rpk")));
     QVERIFY(QFile::exists(path("dir.txt.rpk")));

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <memory>
+
 Q_DECLARE_METATYPE(RunMode)
 
 namespace {
@@ -21,6 +24,36 @@ void touch(const QString &path)
     QDir().mkpath(path.section(u'/', 0, -2));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+// The count of the plan's run: the worker counts the files, so the run goes through (on this
+// test's files, which hold no text to replace).
+qsizetype countedBy(const RunPlan &plan)
+{
+    std::unique_ptr<WorkerThread> worker(plan.createWorker());
+    std::atomic<qsizetype> total = -1;
+    worker->start();
+    worker->wait();
+    for (const RunReport &report : worker->takeReports()) {
+        if (report.kind == RunReport::Kind::Counted)
+            total = report.count;
+    }
+    return total;
+}
+
+// What the window does with a checked input: the plan, or the box of the first check it fails,
+// the worker's count of 0 included.
+std::variant<RunPlan, Refusal> prepareAndCount(const RunInput &input)
+{
+    auto result = RunSetup::prepare(input);
+    if (auto *plan = std::get_if<RunPlan>(&result)) {
+        if (plan->count != -1)
+            return Refusal {QStringLiteral("count known before the run"), {}};
+        plan->count = countedBy(*plan);
+        if (plan->count == 0)
+            return RunSetup::noFilesRefusal(*plan);
+    }
+    return result;
 }
 
 } // namespace
@@ -150,7 +183,7 @@ void TestRunSetup::refusals()
     else
         in.mask = value;
 
-    const auto result = RunSetup::prepare(in);
+    const auto result = prepareAndCount(in);
     const auto *refusal = std::get_if<Refusal>(&result);
     QVERIFY(refusal);
     QCOMPARE(refusal->message, message);
@@ -167,7 +200,7 @@ void TestRunSetup::replacePlan()
     in.caseSensitive = true;
     in.backup = true;
     in.includeSubfolders = true;
-    const auto result = RunSetup::prepare(in);
+    const auto result = prepareAndCount(in);
     const auto *plan = std::get_if<RunPlan>(&result);
     QVERIFY(plan);
     QCOMPARE(plan->folder, NormalizePath(m_dir.path()));
@@ -190,11 +223,11 @@ void TestRunSetup::replaceMaskAllCountsNoBackups()
     RunInput in = input(RunMode::Replace);
     in.folder = dir.path();
     in.mask = QStringLiteral("*.*");
-    const auto result = RunSetup::prepare(in);
+    const auto result = prepareAndCount(in);
     QVERIFY(std::holds_alternative<Refusal>(result));
     QCOMPARE(std::get<Refusal>(result).message, QStringLiteral("文件夹无[*.*]类型文件,操作失败!"));
     touch(dir.path() + QStringLiteral("/plain"));
-    QCOMPARE(std::get<RunPlan>(RunSetup::prepare(in)).count, 1);
+    QCOMPARE(std::get<RunPlan>(prepareAndCount(in)).count, 1);
 }
 
 void TestRunSetup::findPlan()
@@ -203,7 +236,7 @@ void TestRunSetup::findPlan()
     in.findText = QString(); // allowed in find mode
     in.replacement = QString();
     in.includeSubfolders = true;
-    const auto result = RunSetup::prepare(in);
+    const auto result = prepareAndCount(in);
     const auto *plan = std::get_if<RunPlan>(&result);
     QVERIFY(plan);
     QCOMPARE(plan->count, 3);
@@ -214,7 +247,7 @@ void TestRunSetup::findPlan()
     in.findText = QStringLiteral("OLD");
     in.replacement = QStringLiteral("OLD"); // not a check of this mode
     in.includeSubfolders = false;
-    const RunPlan flat = std::get<RunPlan>(RunSetup::prepare(in));
+    const RunPlan flat = std::get<RunPlan>(prepareAndCount(in));
     QCOMPARE(flat.count, 2);
     QCOMPARE(flat.titleLine, QStringLiteral("查找文件: [ *.* ]    包含字符:[ OLD ]"));
 }
@@ -229,7 +262,7 @@ void TestRunSetup::restorePlan()
     in.mask = QString();
     in.restore = true;
     in.deleteBackups = true;
-    const RunPlan plan = std::get<RunPlan>(RunSetup::prepare(in));
+    const RunPlan plan = std::get<RunPlan>(prepareAndCount(in));
     QCOMPARE(plan.caption, QStringLiteral("Swapwright - 还原结果"));
     QCOMPARE(plan.titleLine, QStringLiteral("还原文件: [ *.rpk ]"));
     QCOMPARE(plan.count, 1);
@@ -241,7 +274,7 @@ void TestRunSetup::shortMaskPasses()
 {
     RunInput in = input(RunMode::Replace);
     in.mask = QStringLiteral("*.c");
-    const auto result = RunSetup::prepare(in);
+    const auto result = prepareAndCount(in);
     QVERIFY(std::holds_alternative<RunPlan>(result));
     QCOMPARE(std::get<RunPlan>(result).count, 1);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/fileactions.h"
+#include "core/filetext.h"
 #include "core/filewalk.h"
+#include "core/mbcstext.h"
 #include "core/findthread.h"
 #include "common/gbkcodec.h"
 #include "core/replacethread.h"
@@ -14,8 +16,13 @@
 #include <QTest>
 #include <QThread>
 
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
 #ifdef Q_OS_LINUX
 #include <csignal>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -67,7 +74,9 @@ struct Outcome
     QList<RunReport> reports;
     QList<ResultRow> rows;
     qsizetype steps = 0;
+    qsizetype counted = -1;
     qsizetype finishedReports = 0;
+    RunReport::Ending ending = RunReport::Ending::Completed;
 
     const ResultRow *rowFor(const QString &fileName) const
     {
@@ -92,30 +101,38 @@ Outcome runWorker(WorkerThread *worker)
 {
     Outcome outcome;
     QEventLoop loop;
+    const auto apply = [&](const RunReport &report) {
+        outcome.reports << report;
+        switch (report.kind) {
+        case RunReport::Kind::Step:
+            outcome.steps += report.count;
+            break;
+        case RunReport::Kind::Counted:
+            outcome.counted = report.count;
+            break;
+        case RunReport::Kind::NewRow:
+            outcome.rows << report.row;
+            break;
+        case RunReport::Kind::RowUpdate:
+            outcome.rows[report.index].status = report.row.status;
+            outcome.rows[report.index].remark = report.row.remark;
+            break;
+        case RunReport::Kind::Finished:
+            ++outcome.finishedReports;
+            outcome.ending = report.ending;
+            loop.quit();
+            break;
+        case RunReport::Kind::CurrentFolder:
+            break;
+        }
+    };
     QObject::connect(
-        worker, &WorkerThread::reported, &loop,
-        [&](const RunReport &report) {
+        worker, &WorkerThread::reportsReady, &loop,
+        [&] {
             if (QThread::currentThread() != loop.thread())
                 qFatal("a report was applied off the receiving thread");
-            outcome.reports << report;
-            switch (report.kind) {
-            case RunReport::Kind::Step:
-                ++outcome.steps;
-                break;
-            case RunReport::Kind::NewRow:
-                outcome.rows << report.row;
-                break;
-            case RunReport::Kind::RowUpdate:
-                outcome.rows[report.index].status = report.row.status;
-                outcome.rows[report.index].remark = report.row.remark;
-                break;
-            case RunReport::Kind::Finished:
-                ++outcome.finishedReports;
-                loop.quit();
-                break;
-            case RunReport::Kind::CurrentFolder:
-                break;
-            }
+            for (const RunReport &report : worker->takeReports())
+                apply(report);
         },
         Qt::QueuedConnection);
     worker->start();
@@ -123,6 +140,24 @@ Outcome runWorker(WorkerThread *worker)
     delete worker;
     return outcome;
 }
+
+// A worker whose file step fails in a way no step handles.
+class FailingWorker final : public WorkerThread
+{
+public:
+    explicit FailingWorker(const QString &root)
+        : WorkerThread(root, {QStringLiteral(".*"), false}, false)
+    {
+    }
+
+private:
+    void fileStep(const NativePath &folder, const NativePath &fileName) override
+    {
+        step();
+        addRow(folder, fileName, ResultRow::done());
+        throw std::runtime_error("disk on fire");
+    }
+};
 
 #ifdef Q_OS_LINUX
 // The immutable flag stops even root from changing or deleting a file.
@@ -170,6 +205,13 @@ private Q_SLOTS:
     void restoreOffDeleteOn();
     void restoreFailureKeepsBackup();
     void deleteFailureUpdatesRow();
+    void everyFileOnce_data();
+    void everyFileOnce();
+    void gbkNamedFiles();
+    void bigFileStreams();
+    void stopBeforeAnyFile();
+    void stopInsideBigFile();
+    void unexpectedErrorEndsRun();
 
 private:
     QString path(const QString &relative) const { return m_dir->path() + u'/' + relative; }
@@ -374,7 +416,7 @@ void TestWorkers::replaceFailedWriteLeavesFileWhole()
     const ResultRow *big = out.rowFor(QStringLiteral("big.txt"));
     QVERIFY(big);
     QCOMPARE(big->status, QStringLiteral("失败"));
-    QVERIFY(!big->remark.isEmpty());
+    QCOMPARE(big->remark, QString::fromLocal8Bit(std::strerror(EFBIG))); // the system's own text
     QCOMPARE(readAll(path("big.txt")), original);
     QCOMPARE(readAll(path("small.txt")).size(), replacement.size() + 2); // under the limit
     QCOMPARE(out.rowFor(QStringLiteral("small.txt"))->status, QStringLiteral("完成"));
@@ -387,11 +429,27 @@ void TestWorkers::replaceFailedWriteLeavesFileWhole()
 
 void TestWorkers::replaceNulBytes()
 {
+    // A file with NUL bytes is binary: rewriting its line ends would break it. Replace leaves it
+    // (with a row when it holds the text); find still searches it.
     const QByteArray text("bin\0OLD\0rest OLD\n\0end", 21);
-    writeFile(path("nul.txt"), text);
-    const Outcome out = runWorker(new ReplaceThread(replaceParameters("OLD", "NEW!")));
+    writeFile(path("nulbytes.txt"), text);
+    writeFile(path("nulbytes-without.txt"), QByteArray("bin\0\n", 5));
+    age(path("nulbytes.txt"));
+    const QDateTime before = QFileInfo(path("nulbytes.txt")).lastModified();
+    ReplaceThread::Parameters p = replaceParameters("OLD", "NEW!");
+    p.mask = QStringLiteral("*.*");
+    p.blockSize = 4; // the NUL and the text in different blocks
+    const Outcome out = runWorker(new ReplaceThread(p));
     QCOMPARE(out.rows.size(), 1);
-    QCOMPARE(readAll(path("nul.txt")), QByteArray("bin\0NEW!\0rest NEW!\r\n\0end\r\n", 26));
+    QCOMPARE(out.rows.first().fileName, QStringLiteral("nulbytes.txt"));
+    QCOMPARE(out.rows.first().status, QStringLiteral("跳过"));
+    QVERIFY(out.rows.first().remark.contains(QStringLiteral("二进制")));
+    QCOMPARE(readAll(path("nulbytes.txt")), text);
+    QCOMPARE(QFileInfo(path("nulbytes.txt")).lastModified(), before);
+    QCOMPARE(out.steps, 2);
+
+    FindThread::Parameters f {root(), "rest OLD", QStringLiteral("*.*"), true, false};
+    QCOMPARE(runWorker(new FindThread(f)).fileNames(), QStringList {"nulbytes.txt"});
 }
 
 void TestWorkers::replaceAllFilesSkipsBackups()
@@ -412,6 +470,9 @@ void TestWorkers::replaceAllFilesSkipsBackups()
 
 void TestWorkers::replaceThroughLink()
 {
+#ifdef Q_OS_WIN
+    QSKIP("QFile::link makes a shell shortcut on Windows, not a link");
+#endif
     writeFile(path("real/target.dat"), "OLD");
     QDir().mkpath(path("walked"));
     if (!QFile::link(path("real/target.dat"), path("walked/link.txt")))
@@ -602,6 +663,187 @@ void TestWorkers::deleteFailureUpdatesRow()
 #else
     QSKIP("needs the immutable flag");
 #endif
+}
+
+void TestWorkers::everyFileOnce_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::newRow("symbolic link") << "symbolic";
+    QTest::newRow("hard link") << "hard";
+}
+
+void TestWorkers::everyFileOnce()
+{
+    // A file reachable under two names, rewritten so that the text is found again afterwards:
+    // handled twice, its second backup would hold replaced text and restoring it would put that
+    // back and delete the only good backup.
+    QFETCH(QString, link);
+    writeFile(path("real.txt"), "x OLD\n");
+    QDir().mkpath(path("sub"));
+    const bool hard = link == QLatin1String("hard");
+    const bool made = !hard ? QFile::link(path("real.txt"), path("sub/other.txt"))
+                            : ::link(QFile::encodeName(path("real.txt")).constData(),
+                                  QFile::encodeName(path("sub/other.txt")).constData())
+            == 0;
+    if (!made)
+        QSKIP("this file system cannot make such links");
+
+    ReplaceThread::Parameters p = replaceParameters("OLD", "OLD OLD");
+    p.backup = true;
+    const Outcome out = runWorker(new ReplaceThread(p));
+    QCOMPARE(out.rows.size(), 2);
+    QCOMPARE(out.steps, 2);
+    QCOMPARE(out.rows[1].status, QStringLiteral("跳过"));
+    QVERIFY2(out.rows[1].remark.contains(out.rows[0].fullPath), qPrintable(out.rows[1].remark));
+    const QString first = out.rows[0].fullPath;
+    QVERIFY(!QFile::exists(out.rows[1].fullPath + ".rpk")); // never a second backup
+    if (hard) {
+        // A rename would split the names: the file is left alone, and says why.
+        QCOMPARE(out.rows[0].status, QStringLiteral("跳过"));
+        QVERIFY(out.rows[0].remark.contains(QStringLiteral("硬链接")));
+        QCOMPARE(readAll(path("real.txt")), QByteArray("x OLD\n"));
+        QCOMPARE(readAll(path("sub/other.txt")), QByteArray("x OLD\n"));
+        QVERIFY(!QFile::exists(first + ".rpk"));
+        return;
+    }
+    QCOMPARE(out.rows[0].status, QStringLiteral("完成"));
+    QCOMPARE(readAll(first), QByteArray("x OLD OLD\r\n")); // replaced once
+    QCOMPARE(readAll(first + ".rpk"), QByteArray("x OLD\n"));
+
+    RestoreThread::Parameters r {root(), true, true, true};
+    const Outcome restored = runWorker(new RestoreThread(r));
+    QCOMPARE(restored.rows.size(), 1);
+    QCOMPARE(readAll(path("real.txt")), QByteArray("x OLD\n"));
+    QCOMPARE(readAll(path("sub/other.txt")), QByteArray("x OLD\n"));
+    QVERIFY(!QFile::exists(first + ".rpk"));
+}
+
+void TestWorkers::gbkNamedFiles()
+{
+#ifdef Q_OS_LINUX
+    // Names unpacked from a Windows archive: GBK bytes, not UTF-8. 物品.txt and a folder 怪物.
+    const QByteArray folder = QFile::encodeName(root()) + "\xb9\xd6\xce\xef/";
+    const QByteArray file = folder + "\xce\xef\xc6\xb7.txt";
+    QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+    {
+        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "a OLD\n", 6), ssize_t(6));
+        ::close(fd);
+    }
+    QCOMPARE(CountFiles(root(), true, QStringLiteral(".txt")), 1);
+
+    ReplaceThread::Parameters p = replaceParameters("OLD", "NEW");
+    p.backup = true;
+    const Outcome out = runWorker(new ReplaceThread(p));
+    QCOMPARE(out.rows.size(), 1);
+    const ResultRow &row = out.rows.first();
+    QCOMPARE(row.status, QStringLiteral("完成"));
+    QCOMPARE(row.fileName, QStringLiteral("物品.txt")); // shown decoded as GBK
+    QCOMPARE(row.folder, (root() + QStringLiteral("怪物/")).toLower());
+    QCOMPARE(row.path.native(), file);
+    QVERIFY(!row.date.isEmpty());
+    const auto bytesOf = [](const QByteArray &name) {
+        QByteArray out(64, 0);
+        const int fd = ::open(name.constData(), O_RDONLY);
+        if (fd < 0)
+            return QByteArray("<missing>");
+        out.resize(::read(fd, out.data(), out.size()));
+        ::close(fd);
+        return out;
+    };
+    QCOMPARE(bytesOf(file), QByteArray("a NEW\r\n"));
+    QCOMPARE(bytesOf(file + ".rpk"), QByteArray("a OLD\n"));
+
+    FindThread::Parameters f {root(), "NEW", QStringLiteral("*.*"), true, true};
+    QCOMPARE(runWorker(new FindThread(f)).fileNames(), QStringList {QStringLiteral("物品.txt")});
+
+    RestoreThread::Parameters r {root(), true, true, true};
+    const Outcome restored = runWorker(new RestoreThread(r));
+    QCOMPARE(restored.fileNames(), QStringList {QStringLiteral("物品.txt.rpk")});
+    QCOMPARE(bytesOf(file), QByteArray("a OLD\n"));
+    QCOMPARE(bytesOf(file + ".rpk"), QByteArray("<missing>"));
+#else
+    QSKIP("names are UTF-16 here");
+#endif
+}
+
+void TestWorkers::bigFileStreams()
+{
+    // A file many blocks long (the blocks are tiny here; a real block is megabytes): the same
+    // bytes as a replacement of the whole text, and the backup made from the file as it was.
+    QByteArray original;
+    for (int i = 0; i < 300; ++i)
+        original += gbk(QStringLiteral("第%1行 攻击 OLD\n").arg(i)) + (i % 7 ? "" : "\r");
+    writeFile(path("big.txt"), original);
+    QFile::setPermissions(path("big.txt"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    ReplaceThread::Parameters p = replaceParameters(gbk(u"攻击 OLD"_qs), gbk(u"魔法"_qs));
+    p.backup = true;
+    p.blockSize = 5;
+    const Outcome out = runWorker(new ReplaceThread(p));
+    QCOMPARE(out.rows.size(), 1);
+    QCOMPARE(out.rows.first().status, QStringLiteral("完成"));
+    QCOMPARE(readAll(path("big.txt")),
+        MbcsReplace(FileText::normalize(original), gbk(u"攻击 OLD"_qs), gbk(u"魔法"_qs), true));
+    QCOMPARE(readAll(path("big.txt.rpk")), original);
+    QCOMPARE(modeOf(path("big.txt")), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+
+    FindThread::Parameters f {root(), gbk(u"行 魔法"_qs), QStringLiteral("*.txt"), true, false, 3};
+    QCOMPARE(runWorker(new FindThread(f)).fileNames(), QStringList {"big.txt"});
+    f.findText = "OLD";
+    QVERIFY(runWorker(new FindThread(f)).rows.isEmpty());
+}
+
+void TestWorkers::stopBeforeAnyFile()
+{
+    for (int i = 0; i < 5; ++i)
+        writeFile(path(QStringLiteral("f%1.txt").arg(i)), "OLD");
+    auto *worker = new ReplaceThread(replaceParameters("OLD", "NEW"));
+    worker->stop();
+    const Outcome out = runWorker(worker);
+    QCOMPARE(out.ending, RunReport::Ending::Stopped);
+    QCOMPARE(out.rows.size(), 1);
+    QCOMPARE(out.rows.first().status, QStringLiteral("停止"));
+    QVERIFY(!out.rows.first().remark.isEmpty());
+    QCOMPARE(out.steps, 0);
+    QCOMPARE(out.finishedReports, 1);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(readAll(path(QStringLiteral("f%1.txt").arg(i))), QByteArray("OLD"));
+}
+
+void TestWorkers::stopInsideBigFile()
+{
+    // One-byte blocks make the file long to go through; the stop comes with the first report.
+    QByteArray original = QByteArray("OLD ").repeated(1 << 20);
+    writeFile(path("big.txt"), original);
+    ReplaceThread::Parameters p = replaceParameters("OLD", "NEW");
+    p.blockSize = 1;
+    p.backup = true;
+    auto *worker = new ReplaceThread(p);
+    QObject::connect(
+        worker, &WorkerThread::reportsReady, worker, [worker] { worker->stop(); },
+        Qt::DirectConnection);
+    const Outcome out = runWorker(worker);
+    QCOMPARE(out.ending, RunReport::Ending::Stopped);
+    QCOMPARE(out.rows.size(), 1);
+    QCOMPARE(out.rows.first().status, QStringLiteral("停止"));
+    QCOMPARE(readAll(path("big.txt")), original);
+    QVERIFY(!QFile::exists(path("big.txt.rpk")));
+    QCOMPARE(QDir(path(".")).entryList(QDir::Files | QDir::Hidden), QStringList {"big.txt"});
+}
+
+void TestWorkers::unexpectedErrorEndsRun()
+{
+    writeFile(path("a.txt"), "x");
+    writeFile(path("b.txt"), "x");
+    const Outcome out = runWorker(new FailingWorker(root()));
+    QCOMPARE(out.ending, RunReport::Ending::Failed);
+    QCOMPARE(out.finishedReports, 1);
+    QCOMPARE(out.reports.constLast().text, QStringLiteral("disk on fire"));
+    QCOMPARE(out.rows.size(), 2); // the file's own row, then the run's
+    QCOMPARE(out.rows.last().status, QStringLiteral("失败"));
+    QVERIFY2(out.rows.last().remark.contains(QStringLiteral("disk on fire")),
+        qPrintable(out.rows.last().remark));
 }
 
 QTEST_GUILESS_MAIN(TestWorkers)

@@ -62,6 +62,8 @@ private Q_SLOTS:
     void browseNormalizesFolder();
     void viewFileFromResultList();
     void resultWindowSizes();
+    void stopKeepsFilesDone_data();
+    void stopKeepsFilesDone();
 
 private:
     template<typename T>
@@ -266,8 +268,9 @@ void TestMainForm::refusedRunChangesNothing()
     const QByteArray iniBefore = readAll(iniPath());
 
     click(start);
+    waitForRun(); // a run that finds no file ends by itself
 
-    QCOMPARE(m_prompt->shown.size(), 1);
+    QTRY_COMPARE(m_prompt->shown.size(), 1);
     QCOMPARE(m_prompt->shown.first().kind, PromptRecorder::Shown::Message);
     QCOMPARE(m_prompt->shown.first().title, title);
     QCOMPARE(m_prompt->shown.first().text, message);
@@ -291,27 +294,35 @@ void TestMainForm::replaceRunEndToEnd()
 
     click(QStringLiteral("StartReplaceButton"));
 
-    // Right after the start, before any report is applied.
+    // Right after the start, before any report is applied: the run is going and the buttons are
+    // off. Closing the result window then asks whether to stop (answered No: it goes on).
     QVERIFY(m_prompt->shown.isEmpty());
     QVERIFY(!m_form->isFinished());
-    QVERIFY(result->isVisible());
+    for (const char *name : {"ReplaceBrowseButton", "FindBrowseButton", "RestoreBrowseButton",
+             "StartReplaceButton", "StartFindButton", "StartRestoreButton", "ReplaceModeButton",
+             "FindModeButton", "RestoreModeButton", "ExitButton"})
+        QVERIFY2(!child<QPushButton>(name)->isEnabled(), name);
+    QVERIFY(child<QPushButton>("StopButton")->isEnabled());
+    result->close();
+    QCOMPARE(m_prompt->shown.size(), 1);
+    QCOMPARE(m_prompt->shown.first().kind, PromptRecorder::Shown::Question);
+    QCOMPARE(m_prompt->shown.first().text, QStringLiteral("操作正在进行中,确定要停止吗?"));
+    QVERIFY(!m_form->isFinished());
+
+    // The worker finds the files: the result window takes over and the histories are saved.
+    QTRY_VERIFY(result->isVisible());
     QVERIFY(m_form->isHidden());
     QCOMPARE(result->windowTitle(), QStringLiteral("Swapwright - 替换结果"));
     QCOMPARE(child<QLineEdit>("OperationLine")->text(),
         QStringLiteral("文件: [ *.txt ]    替换字符:[ OLD ] ==> [ 新 ]"));
     QCOMPARE(child<QLineEdit>("RootLine")->text(), NormalizePath(tree()));
-    QCOMPARE(child<QProgressBar>("ProgressBar")->maximum(), 3);
-    for (const char *name : {"ReplaceBrowseButton", "FindBrowseButton", "RestoreBrowseButton",
-             "StartReplaceButton", "StartFindButton", "StartRestoreButton", "ReplaceModeButton",
-             "FindModeButton", "RestoreModeButton", "ExitButton"})
-        QVERIFY2(!child<QPushButton>(name)->isEnabled(), name);
     QCOMPARE(HistoryFile(iniPath()).load(QStringLiteral("FindContent")), QStringList {"OLD"});
     QCOMPARE(HistoryFile(iniPath()).load(QStringLiteral("ReplacePath")), QStringList {tree()});
-    result->close();
-    QVERIFY(result->isVisible()); // refused during the run
 
     waitForRun();
+    QCOMPARE(child<QProgressBar>("ProgressBar")->maximum(), 3); // counted by the worker
     QCOMPARE(child<QProgressBar>("ProgressBar")->value(), 3);
+    QVERIFY(!child<QPushButton>("StopButton")->isEnabled());
     QCOMPARE(result->model()->rowCount(), 2);
     QCOMPARE(child<QLineEdit>("FolderLine")->text().isEmpty(), false);
     for (const char *name : {"StartReplaceButton", "ExitButton", "FindModeButton"})
@@ -483,6 +494,59 @@ void TestMainForm::resultWindowSizes()
     QTRY_VERIFY(m_form->isMinimized());
     result->showNormal();
     result->close();
+}
+
+void TestMainForm::stopKeepsFilesDone_data()
+{
+    QTest::addColumn<bool>("byClosing");
+    QTest::newRow("停止") << false;
+    QTest::newRow("closing the window, answered Yes") << true;
+}
+
+void TestMainForm::stopKeepsFilesDone()
+{
+    QFETCH(bool, byClosing);
+    const int files = 300;
+    for (int i = 0; i < files; ++i)
+        writeFile(tree(QStringLiteral("many/f%1.txt").arg(i, 3, 10, QLatin1Char('0'))), "x OLD\n");
+    box(QStringLiteral("ReplacePath"))->setEditText(tree(QStringLiteral("many")));
+    box(QStringLiteral("FindContent"))->setEditText(QStringLiteral("OLD"));
+    box(QStringLiteral("ReplaceContent"))->setEditText(QStringLiteral("NEW"));
+    ResultForm *result = m_form->resultForm();
+
+    click(QStringLiteral("StartReplaceButton"));
+    // The worker is barely started: hundreds of files with a disk sync each are still ahead.
+    if (byClosing) {
+        m_prompt->answers.enqueue(Prompt::Answer::Yes);
+        result->close();
+    } else {
+        click(QStringLiteral("StopButton"));
+    }
+    waitForRun();
+
+    const QList<ResultRow> &rows = result->model()->rows();
+    QVERIFY(!rows.isEmpty());
+    QCOMPARE(rows.last().status, QStringLiteral("停止"));
+    QVERIFY(rows.last().fileName.isEmpty());
+    qsizetype rewritten = 0;
+    for (int i = 0; i < files; ++i) {
+        const QByteArray bytes
+            = readAll(tree(QStringLiteral("many/f%1.txt").arg(i, 3, 10, QLatin1Char('0'))));
+        QVERIFY2(bytes == "x NEW\r\n" || bytes == "x OLD\n", bytes.constData());
+        rewritten += bytes == "x NEW\r\n";
+    }
+    // Files done stay done, each with its row; the rest are untouched.
+    QCOMPARE(rewritten, rows.size() - 1);
+    QVERIFY(rewritten < files);
+    QVERIFY(QDir(tree(QStringLiteral("many"))).entryList(QDir::Hidden | QDir::Files).size() == files);
+    QVERIFY(child<QPushButton>("StartReplaceButton")->isEnabled());
+    if (byClosing) {
+        QVERIFY(result->isHidden()); // closed once the run had stopped
+        QVERIFY(m_form->isVisible());
+    } else {
+        QVERIFY(result->isVisible());
+        QVERIFY(!child<QPushButton>("StopButton")->isEnabled());
+    }
 }
 
 QTEST_MAIN(TestMainForm)

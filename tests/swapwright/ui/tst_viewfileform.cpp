@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -56,6 +57,9 @@ private Q_SLOTS:
     void caretPanels();
     void autoScroll();
     void fontAndColour();
+    void inexactTextSavedOnlyWhenConfirmed_data();
+    void inexactTextSavedOnlyWhenConfirmed();
+    void dialogLabelsShowNoAmpersand();
 
 private:
     template<typename T>
@@ -421,11 +425,19 @@ void TestViewFileForm::autoScroll()
     editor()->setPlainText(lines.join(u'\n'));
     QScrollBar *bar = editor()->verticalScrollBar();
     QCOMPARE(bar->value(), 0);
+    auto *timer = child<QTimer>("AutoScrollTimer");
+    QCOMPARE(timer->interval(), 1000); // a line a second
+    QVERIFY(!timer->isActive());
     child<QCheckBox>("AutoScrollCheck")->setChecked(true);
-    QTRY_COMPARE_WITH_TIMEOUT(bar->value(), 1, 1500);
-    QTRY_COMPARE_WITH_TIMEOUT(bar->value(), 2, 1500);
+    QVERIFY(timer->isActive());
+    // The ticks are given here instead of waited for; no event is processed in between, so the
+    // running timer adds none of its own.
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+    QCOMPARE(bar->value(), 1);
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+    QCOMPARE(bar->value(), 2);
     child<QCheckBox>("AutoScrollCheck")->setChecked(false);
-    QTest::qWait(1200);
+    QVERIFY(!timer->isActive());
     QCOMPARE(bar->value(), 2);
 }
 
@@ -442,6 +454,73 @@ void TestViewFileForm::fontAndColour()
     m_pickers->colour = QColor(); // cancelled
     child<QPushButton>("ColorButton")->click();
     QCOMPARE(editor()->palette().color(QPalette::Base), QColor(Qt::yellow));
+}
+
+void TestViewFileForm::inexactTextSavedOnlyWhenConfirmed_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("typed"); // added before saving
+    QTest::addColumn<bool>("asks");
+
+    const QByteArray gbk = *Gbk::encode(u"屠龙刀");
+    QTest::newRow("GBK text") << gbk + "\r\n" << QString() << false;
+    QTest::newRow("GBK text, typed GBK") << gbk + "\r\n" << QStringLiteral("刀") << false;
+    QTest::newRow("a stray byte") << QByteArray("ab\xFF\r\n") << QString() << true;
+    QTest::newRow("UTF-8 text") << QByteArray("\xE4\xB8\xAD\r\n") << QString() << true; // 中
+    QTest::newRow("UTF-8 that reads as GBK") // 攻击: three GBK characters that save back alike
+        << QByteArray("\xE6\x94\xBB\xE5\x87\xBB\r\n") << QString() << false;
+    QTest::newRow("typed a character GBK lacks") << gbk + "\r\n" << QStringLiteral("😀") << true;
+}
+
+void TestViewFileForm::inexactTextSavedOnlyWhenConfirmed()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, typed);
+    QFETCH(bool, asks);
+    writeFile(file("a.txt"), bytes);
+    QVERIFY(m_form->viewFile(file("a.txt")));
+    if (!typed.isEmpty())
+        typeText(typed);
+    else
+        typeText(QStringLiteral(" ")); // modified, so that "保存" is on
+
+    m_prompt->answers.enqueue(Prompt::Answer::No);
+    const bool saved = m_form->save();
+    if (!asks) {
+        QVERIFY(saved);
+        QVERIFY(m_prompt->shown.isEmpty());
+        return;
+    }
+    // Refused with a question; nothing written, the text still modified.
+    QVERIFY(!saved);
+    QCOMPARE(m_prompt->shown.size(), 1);
+    QCOMPARE(m_prompt->shown.first().kind, PromptRecorder::Shown::Question);
+    QVERIFY(m_prompt->shown.first().text.contains(QStringLiteral("\"?\"")));
+    QCOMPARE(readAll(file("a.txt")), bytes);
+    QVERIFY(m_form->isModified());
+
+    // Confirmed: written, with "?" where the text had no GBK form.
+    m_prompt->answers.enqueue(Prompt::Answer::Yes);
+    QVERIFY(m_form->save());
+    QCOMPARE(m_prompt->shown.size(), 2);
+    QVERIFY(readAll(file("a.txt")).contains('?'));
+    QVERIFY(!m_form->isModified());
+}
+
+void TestViewFileForm::dialogLabelsShowNoAmpersand()
+{
+    // A label's "&" marks its field's shortcut only when the label has a buddy; without one
+    // the "&" shows.
+    child<QPushButton>("FindButton")->click();
+    child<QPushButton>("ReplaceButton")->click();
+    for (const char *name : {"FindDialog", "ReplaceDialog"}) {
+        const QList<QLabel *> labels = dialog(name)->findChildren<QLabel *>();
+        QVERIFY(!labels.isEmpty());
+        for (const QLabel *label : labels) {
+            if (label->text().contains(u'&'))
+                QVERIFY2(label->buddy(), qPrintable(label->text()));
+        }
+    }
 }
 
 QTEST_MAIN(TestViewFileForm)

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "data/paradox/paradoxstructure.h"
 #include "data/paradox/paradoxtable.h"
 #include "common/toolkiterror.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -25,33 +27,43 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-enum class Outcome { Opened, Refused };
+/// What a damaged variant must give.
+enum class Expect {
+    Damaged,  ///< refused as Damaged, naming the file
+    Whole,    ///< opened with every row, only the damaged record changed
+    EitherWay ///< refused as Damaged or Unsupported, naming the file, or opened with every row
+};
 
-/// Opens a variant and reads it; with `rewrite`, also rewrites it and reads the rewrite again:
-/// a file that passes the check must survive being written. Anything but ToolkitError escapes.
-Outcome tryVariant(const QString &path, bool rewrite)
+/// Where the variants of a corpus are damaged.
+enum class Damage {
+    Cut,         ///< the file cut short at many sizes
+    BlockHeader, ///< one byte of a data block's links or record count changed
+    RecordBytes, ///< bytes changed inside the records of the table
+    HeaderBytes, ///< one to three bytes of the table header set at random
+};
+
+struct Variant
 {
-    try {
-        auto table = Paradox::openTable(path);
-        const auto rows = table->readAll();
-        if (!rewrite || table->isReadOnly() || rows.isEmpty())
-            return Outcome::Opened;
-        Row copy = rows.first();
-        try {
-            table->insertRow(rows.size(), copy);
-        } catch (const ToolkitError &e) {
-            // A damaged value may not be writable again; the file must stay readable anyway.
-            if (e.kind() != ToolkitError::Kind::InvalidValue)
-                throw;
-        }
-        Paradox::openTable(path)->readAll();
-        return Outcome::Opened;
-    } catch (const ToolkitError &) {
-        return Outcome::Refused;
+    QByteArray bytes;
+    qsizetype changedRow = -1; ///< the one row a record change may alter
+};
+
+/// Whether `read` holds the rows of `original` but for the row `except`.
+bool sameRows(const QList<Row> &read, const QList<Row> &original, qsizetype except)
+{
+    if (read.size() != original.size())
+        return false;
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        if (i != except && read.at(i).values != original.at(i).values)
+            return false;
     }
+    return true;
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Expect)
+Q_DECLARE_METATYPE(Damage)
 
 class TestParadoxStructure : public QObject
 {
@@ -136,63 +148,130 @@ void TestParadoxStructure::refusesDamage()
 void TestParadoxStructure::damagedCorpus_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<int>("headerSize");
-    QTest::newRow("Magic") << "Magic.DB" << 0x800;
-    QTest::newRow("StdItems") << "StdItems.DB" << 0x1000;
+    QTest::addColumn<Damage>("damage");
+    QTest::addColumn<Expect>("expected");
+    for (const QString &file : {QStringLiteral("Magic.DB"), QStringLiteral("StdItems.DB")}) {
+        const QByteArray name = file.toLatin1();
+        // A table cut short is missing blocks or header: never whole.
+        QTest::addRow("%s cut", name.data()) << file << Damage::Cut << Expect::Damaged;
+        // Every link and count of a chained block is checked against the chain and the header.
+        QTest::addRow("%s block header", name.data())
+            << file << Damage::BlockHeader << Expect::Damaged;
+        // Record contents are data, not structure: any bytes there still read, one row changed.
+        QTest::addRow("%s record bytes", name.data())
+            << file << Damage::RecordBytes << Expect::Whole;
+        // Header bytes may be checked, harmless or unreadable for pxlib; never a partial table.
+        QTest::addRow("%s header bytes", name.data())
+            << file << Damage::HeaderBytes << Expect::EitherWay;
+    }
 }
 
 void TestParadoxStructure::damagedCorpus()
 {
     QFETCH(QString, file);
-    QFETCH(int, headerSize);
+    QFETCH(Damage, damage);
+    QFETCH(Expect, expected);
     const QByteArray original = readBytes(FixtureFolder + file);
     if (original.isEmpty())
         QSKIP("the real server tables are not in " TARNEL_FIXTURES_DIR);
     QTemporaryDir dir;
     const QString path = dir.filePath(file);
-    QRandomGenerator random(20240611);
-    QList<QByteArray> variants;
+    QVERIFY(writeBytes(path, original));
+    const QList<Row> rows = Paradox::openTable(path)->readAll();
+    const ParadoxStructure structure = ParadoxStructure::check(original, path);
+    QVERIFY(!rows.isEmpty());
+    QCOMPARE(rows.size(), structure.recordOffsets.size());
+    const int headerSize = structure.headerSize;
 
-    // Cut at many sizes: densely through the header, then every 1531 bytes, and around block
-    // boundaries.
-    for (qsizetype size = 0; size < headerSize + 64; size += 11)
-        variants.append(original.left(size));
-    for (qsizetype size = headerSize; size < original.size(); size += 1531)
-        variants.append(original.left(size));
-    for (qsizetype size = headerSize; size < original.size(); size += 2048 * 13) {
-        variants.append(original.left(size - 1));
-        variants.append(original.left(size + 1));
-    }
-    // Random bytes in the header, in the block headers and anywhere in the data.
-    const int blocks = int((original.size() - headerSize) / 2048);
-    const auto changed = [&](int count, const std::function<qsizetype()> &where) {
-        QByteArray bytes = original;
-        for (int i = 0; i < count; ++i)
-            bytes[where()] = char(random.bounded(256));
-        return bytes;
+    QRandomGenerator random(20240611);
+    // A byte that differs from the original's.
+    const auto flipped = [&](qsizetype at) {
+        return char(original.at(at) ^ char(1 + random.bounded(255)));
     };
-    for (int i = 0; i < 300; ++i)
-        variants.append(changed(1 + random.bounded(3), [&] { return random.bounded(headerSize); }));
-    for (int i = 0; i < 200; ++i)
-        variants.append(changed(1 + random.bounded(2), [&] {
-            return headerSize + qsizetype(random.bounded(blocks)) * 2048 + random.bounded(6);
-        }));
-    for (int i = 0; i < 100; ++i)
-        variants.append(changed(
-            4, [&] { return headerSize + random.bounded(int(original.size()) - headerSize); }));
+    QList<Variant> variants;
+    switch (damage) {
+    case Damage::Cut:
+        // Densely through the header, then every 1531 bytes, and around block boundaries.
+        for (qsizetype size = 0; size < headerSize + 64; size += 11)
+            variants.append({original.left(size)});
+        for (qsizetype size = headerSize; size < original.size(); size += 1531)
+            variants.append({original.left(size)});
+        for (qsizetype size = headerSize; size + 1 < original.size(); size += 2048 * 13) {
+            variants.append({original.left(size - 1)});
+            variants.append({original.left(size + 1)});
+        }
+        variants.append({original.left(original.size() - 1)});
+        break;
+    case Damage::BlockHeader:
+        for (int i = 0; i < 200; ++i) {
+            const int block = structure.blocks.at(random.bounded(int(structure.blocks.size())));
+            const qint64 at = structure.blockOffset(block) + random.bounded(6);
+            Variant variant {original};
+            variant.bytes[at] = flipped(at);
+            variants.append(variant);
+        }
+        break;
+    case Damage::RecordBytes:
+        for (int i = 0; i < 100; ++i) {
+            Variant variant {original, random.bounded(int(rows.size()))};
+            const qint64 record = structure.recordOffsets.at(variant.changedRow);
+            for (int k = 0; k < 4; ++k) {
+                const qint64 at = record + random.bounded(structure.recordSize);
+                variant.bytes[at] = flipped(at);
+            }
+            variants.append(variant);
+        }
+        break;
+    case Damage::HeaderBytes:
+        for (int i = 0; i < 300; ++i) {
+            Variant variant {original};
+            for (int k = 1 + random.bounded(3); k > 0; --k)
+                variant.bytes[random.bounded(headerSize)] = char(random.bounded(256));
+            variants.append(variant);
+        }
+        break;
+    }
 
     int opened = 0;
-    int refused = 0;
     for (qsizetype i = 0; i < variants.size(); ++i) {
-        QVERIFY(writeBytes(path, variants.at(i)));
-        // Rewriting every variant takes long; every fifth covers each kind of damage.
-        (tryVariant(path, i % 5 == 0) == Outcome::Opened ? opened : refused)++;
+        const Variant &variant = variants.at(i);
+        QVERIFY(writeBytes(path, variant.bytes));
+        const QString where = QStringLiteral("variant %1 of %2 bytes").arg(i).arg(variant.bytes.size());
+        try {
+            auto table = Paradox::openTable(path);
+            const QList<Row> read = table->readAll();
+            QVERIFY2(expected != Expect::Damaged, qPrintable(where + QStringLiteral(" opened")));
+            // A changed header may well read its fields otherwise (a Long as a Date); it must
+            // never lose or invent a row.
+            QVERIFY2(expected == Expect::Whole ? sameRows(read, rows, variant.changedRow)
+                                               : read.size() == rows.size(),
+                     qPrintable(where + QStringLiteral(": rows lost, added or changed")));
+            ++opened;
+            // A file that passes the check must survive being written; every fifth is
+            // rewritten, which covers each kind of damage without taking long.
+            if (i % 5 != 0 || table->isReadOnly())
+                continue;
+            Row copy = read.first();
+            try {
+                table->insertRow(read.size(), copy);
+            } catch (const ToolkitError &e) {
+                // A damaged value may not be writable again; the file must stay readable anyway.
+                QVERIFY2(e.kind() == ToolkitError::Kind::InvalidValue, qPrintable(e.message()));
+                QCOMPARE(Paradox::openTable(path)->readAll().size(), read.size());
+                continue;
+            }
+            QCOMPARE(Paradox::openTable(path)->readAll().size(), read.size() + 1);
+        } catch (const ToolkitError &e) {
+            QVERIFY2(expected != Expect::Whole,
+                     qPrintable(where + QStringLiteral(" refused: ") + e.message()));
+            const bool allowed = e.kind() == ToolkitError::Kind::Damaged
+                || (expected == Expect::EitherWay && e.kind() == ToolkitError::Kind::Unsupported);
+            QVERIFY2(allowed, qPrintable(where + QStringLiteral(": ") + e.message()));
+            QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)),
+                     qPrintable(e.message()));
+        }
     }
-    qInfo("%lld variants: %d opened, %d refused", qlonglong(variants.size()), opened, refused);
-    QCOMPARE(opened + refused, int(variants.size()));
-    // Both outcomes occur: the corpus really holds damage, and harmless changes still open.
-    QVERIFY(opened > 0);
-    QVERIFY(refused > variants.size() / 2);
+    qInfo("%lld variants: %d opened", qlonglong(variants.size()), opened);
 }
 
 QTEST_APPLESS_MAIN(TestParadoxStructure)

@@ -12,7 +12,11 @@
 #include <QtEndian>
 
 #include <cstdio>
+// Debian's paradox.h includes iconv.h, which belongs outside the extern "C" block below. pxlib
+// for Windows is built without iconv, and MinGW has no iconv.h.
+#if __has_include(<iconv.h>)
 #include <iconv.h>
+#endif
 extern "C" {
 #include <paradox.h>
 }
@@ -541,6 +545,8 @@ void TestParadoxTable::lockedFile()
             // opened for writing by anyone.
             probe.close();
             readOnlyFile = false;
+            // Windows deletes no read-only file (Wine run as root opens one for writing).
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
             QVERIFY(QFile::remove(path));
             QVERIFY(QDir().mkdir(path));
         }

@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "exchange/droplistfile.h"
+
+#include "common/gbkcodec.h"
+#include "common/toolkiterror.h"
+#include "data/serverpaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("DropListFile", text);
+}
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+/// True when `path` lies directly in `folder` once links are followed.
+bool directlyIn(const QString &path, const QString &folder)
+{
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    const QFileInfo file(path);
+    const QString canonical = file.exists() ? file.canonicalFilePath()
+                                            : QFileInfo(file.absolutePath()).canonicalFilePath()
+            + u'/' + file.fileName();
+    return !canonicalFolder.isEmpty() && QFileInfo(canonical).absolutePath() == canonicalFolder;
+}
+
+} // namespace
+
+QString DropListFile::nameProblem(const QString &monsterName)
+{
+    if (monsterName.isEmpty())
+        return tr("怪物名称为空");
+    if (monsterName.contains(QLatin1String("..")))
+        return tr("怪物名称“%1”含有“..”，不能用作文件名").arg(monsterName);
+    static const QString reserved = QStringLiteral("/\\<>:\"|?*");
+    for (const QChar c : monsterName) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || reserved.contains(c))
+            return tr("怪物名称“%1”含有不能用作文件名的字符").arg(monsterName);
+    }
+    return {};
+}
+
+DropListFile DropListFile::locate(const QString &serverRoot, const QString &monsterName)
+{
+    const QString problem = nameProblem(monsterName);
+    if (!problem.isEmpty())
+        throw ToolkitError(problem, ToolkitError::Kind::InvalidValue);
+    DropListFile file;
+    file.m_name = monsterName;
+    QString root = ServerPaths::normalized(serverRoot);
+    if (!root.endsWith(u'/'))
+        root += u'/';
+    file.m_folder = ServerPaths::findExisting(root + QStringLiteral("Mir200/Envir/MonItems"));
+    file.m_path = ServerPaths::findExisting(file.m_folder + u'/' + monsterName
+                                            + QStringLiteral(".txt"));
+    // A link named like the monster could lead anywhere; the list must be in the folder.
+    if (file.folderExists() && !directlyIn(file.m_path, file.m_folder)) {
+        throw ToolkitError(tr("爆率文件不在爆率目录中：%1").arg(native(file.m_path)),
+                           ToolkitError::Kind::InvalidValue);
+    }
+    return file;
+}
+
+bool DropListFile::folderExists() const
+{
+    return QFileInfo(m_folder).isDir();
+}
+
+bool DropListFile::exists() const
+{
+    return QFileInfo(m_path).isFile();
+}
+
+QString DropListFile::read() const
+{
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ToolkitError(tr("无法读取爆率文件：%1\n%2").arg(native(m_path), file.errorString()));
+    QString text = Gbk::decode(file.readAll());
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+void DropListFile::checkWritable() const
+{
+    if (!folderExists()) {
+        throw ToolkitError(tr("爆率目录不存在：%1").arg(native(m_folder)),
+                           ToolkitError::Kind::Missing);
+    }
+}
+
+void DropListFile::save(const QString &text) const
+{
+    checkWritable();
+    QString lines = text;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    lines.replace(u'\r', u'\n');
+    lines.replace(u'\n', QLatin1String("\r\n"));
+    const auto bytes = Gbk::encode(lines);
+    if (!bytes) {
+        const qsizetype at = Gbk::firstUnencodable(lines);
+        const qsizetype line = lines.left(at).count(u'\n') + 1;
+        throw ToolkitError(tr("第 %1 行的字符“%2”不能以GBK保存，爆率未保存")
+                               .arg(line)
+                               .arg(lines.mid(at, lines.at(at).isHighSurrogate() ? 2 : 1)),
+                           ToolkitError::Kind::InvalidValue);
+    }
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
+        throw ToolkitError(tr("无法保存爆率文件：%1\n%2").arg(native(m_path), file.errorString()));
+}
+
+void DropListFile::create() const
+{
+    checkWritable();
+    QFile file(m_path);
+    // NewOnly fails when the file exists, so another program's list made meanwhile stays.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (exists())
+            throw ToolkitError(tr("爆率文件已存在，未覆盖：%1").arg(native(m_path)));
+        throw ToolkitError(tr("无法创建爆率文件：%1\n%2").arg(native(m_path), file.errorString()));
+    }
+}

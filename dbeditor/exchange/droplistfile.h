@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+/// A monster's drop list: the text file "<name>.txt" in the server's "Mir200/Envir/MonItems",
+/// GBK with CR LF line ends. The lines are the game server's; nothing here interprets them.
+///
+/// The path is fixed when the file is located, so a later save reaches the same file whatever
+/// the editor's server directory has become meanwhile. The folder is never created.
+class DropListFile final
+{
+public:
+    /// The drop list of `monsterName` below the server root `serverRoot`; the folders and the
+    /// file are found without regard to case. Throws ToolkitError (InvalidValue) when the name
+    /// cannot be a file name of that folder (see `nameProblem`).
+    static DropListFile locate(const QString &serverRoot, const QString &monsterName);
+
+    /// Why `monsterName` cannot name a drop list, or empty text when it can: it must not be empty
+    /// nor hold a path separator, "..", a control character or one of < > : " | ? *.
+    static QString nameProblem(const QString &monsterName);
+
+    const QString &monsterName() const { return m_name; }
+    /// The drop-list folder ("…/Mir200/Envir/MonItems").
+    const QString &folder() const { return m_folder; }
+    /// The file, inside `folder`.
+    const QString &path() const { return m_path; }
+    bool folderExists() const;
+    bool exists() const;
+
+    /// The file's text with every line end as "\n". Throws ToolkitError when it cannot be read.
+    QString read() const;
+    /// Replaces the file with `text`, each line end written as CR LF, as GBK, through a temporary
+    /// file so that a failed write leaves the old list. Throws ToolkitError when the folder is
+    /// missing, a character has no GBK form (nothing is written then) or the write fails.
+    void save(const QString &text) const;
+    /// Creates the file empty. Throws ToolkitError when it exists already (it is left as it is)
+    /// or cannot be made, or when the folder is missing.
+    void create() const;
+
+private:
+    DropListFile() = default;
+    void checkWritable() const;
+
+    QString m_name;
+    QString m_folder;
+    QString m_path;
+};

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QSaveFile>
+#include <QString>
+#include <QStringView>
+
+/// A text file written whole or not at all: GBK text without a byte-order mark, its lines ended
+/// with CR LF by the caller. The text goes to a temporary file beside the target; `commit` puts
+/// it in place of an earlier file of that name. Dropped without `commit`, the earlier file stays
+/// as it was and the temporary one goes.
+class GbkTextFile final
+{
+public:
+    /// Opens the temporary file for `path`. Throws ToolkitError naming the file when it cannot.
+    explicit GbkTextFile(const QString &path);
+    Q_DISABLE_COPY_MOVE(GbkTextFile)
+
+    /// Appends `text` as GBK. False, with nothing written, when a character of it has no GBK
+    /// form. Throws ToolkitError naming the file when the write fails.
+    bool append(QStringView text);
+    /// Puts the finished file in place. Throws ToolkitError naming the file when it cannot.
+    void commit();
+
+    const QString &path() const { return m_path; }
+    /// `path` as the user's system writes paths.
+    static QString shown(const QString &path);
+
+private:
+    [[noreturn]] void fail(const QString &why) const;
+
+    QString m_path;
+    QSaveFile m_file;
+};

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "exchange/importerrorlist.h"
+
+#include "common/gbkcodec.h"
+#include "exchange/gbktextfile.h"
+
+#include <QCoreApplication>
+
+namespace ImportErrorList {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("ImportErrorList", text);
+}
+
+/// `text` with every character that has no GBK form written as its code point.
+QString encodable(const QString &text)
+{
+    QString out;
+    QStringView rest(text);
+    qsizetype at;
+    while ((at = Gbk::firstUnencodable(rest)) >= 0) {
+        out += rest.first(at);
+        const char32_t code = QChar::isHighSurrogate(rest[at].unicode()) && at + 1 < rest.size()
+            ? QChar::surrogateToUcs4(rest[at], rest[at + 1])
+            : rest[at].unicode();
+        out += QStringLiteral("[U+%1]").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper();
+        rest = rest.sliced(at + (code > 0xFFFF ? 2 : 1));
+    }
+    return out + rest.toString();
+}
+
+} // namespace
+
+QString line(ExchangeTable table, const QStringList &values, int fieldCount,
+    const QString &fieldName, const QString &value)
+{
+    QString label;
+    QString name;
+    QString second = tr("  失败内容：");
+    switch (table) {
+    case ExchangeTable::Items:
+        label = tr("物品名称：");
+        name = values.value(1);
+        break;
+    case ExchangeTable::Monsters:
+        label = tr("怪物名称：");
+        name = values.value(0);
+        break;
+    case ExchangeTable::Skills:
+        label = tr("技能名称：");
+        name = values.value(1);
+        if (values.size() <= fieldCount)
+            second = tr("  技能内容：");
+        break;
+    }
+    return label + name + tr("  字段名称:") + fieldName + second + value;
+}
+
+QString fileName(ExchangeTable table)
+{
+    return ExchangeTables::label(table) + tr("导入错误信息.txt");
+}
+
+void save(const QString &path, const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines)
+        text += line + QStringLiteral("\r\n");
+    GbkTextFile file(path);
+    if (!file.append(text))
+        file.append(encodable(text));
+    file.commit();
+}
+
+} // namespace ImportErrorList

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/serverreloader.h"
+
+#include "data/serverpaths.h"
+#include "serverwindows/serverwindows.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+ServerReloader::ServerReloader(const QString &serverDirectory)
+    : m_root(ServerPaths::serverRoot(serverDirectory))
+    , m_config(ServerConfig::read(m_root))
+{
+}
+
+QString ServerReloader::configPath() const
+{
+    return ServerConfig::iniPath(m_root);
+}
+
+ServerReload::GameConf ServerReloader::gameConf() const
+{
+    return {m_config.gameName.toStdWString(), m_config.gameDirectory.toStdWString()};
+}
+
+QString ServerReloader::consoleTitle(ServerReload::Variant variant) const
+{
+    return QString::fromStdWString(ServerReload::consoleTitle(variant, gameConf()));
+}
+
+QString ServerReloader::serverTitle(ServerReload::Variant variant) const
+{
+    return QString::fromStdWString(ServerReload::serverTitle(variant, gameConf()));
+}
+
+QString ServerReloader::serverExecutable() const
+{
+    return QDir::toNativeSeparators(ServerPaths::normalized(
+        QString::fromStdWString(ServerReload::serverExecutable(m_root.toStdWString()))));
+}
+
+ServerReload::Outcome ServerReloader::reload(TableId page, ServerWindows &windows) const
+{
+    return ServerReload::reload(windows, ServerReload::reloadCommand(int(page)), gameConf(),
+                                m_root.toStdWString());
+}
+
+ServerReload::Outcome ServerReloader::reload(TableId page) const
+{
+    return reload(page, ServerWindows::instance());
+}
+
+QString ServerReloader::notSupportedNotice()
+{
+    return QCoreApplication::translate("ServerReloader", "暂不支持加载该类型引擎，请手动加载");
+}

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "exchange/droplistfile.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+/// The monsters page's side panel "爆率修改": the drop list of the monster last clicked, as plain
+/// text, with the button that creates or saves its file.
+class DropListPanel final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DropListPanel)
+public:
+    explicit DropListPanel(QWidget *parent = nullptr);
+
+    /// Shows the drop list of `monsterName` from below the server root `serverRoot`; an empty
+    /// name changes nothing. Whatever the outcome, nothing of the monster shown before stays.
+    void load(const QString &serverRoot, const QString &monsterName);
+    /// The button: "保存爆率" saves the text box to the file found at the load, "创建爆率"
+    /// creates that file empty. A refusal is told in a message box.
+    void createOrSave();
+
+    QLineEdit *nameField() const { return m_name; }
+    QPushButton *button() const { return m_button; }
+    QPlainTextEdit *textBox() const { return m_text; }
+    /// The file the button works on; empty when none.
+    QString filePath() const;
+
+private:
+    void showNotice(const QString &text);
+    void showList(const QString &text);
+
+    QLineEdit *m_name = nullptr;
+    QPushButton *m_button = nullptr;
+    QPlainTextEdit *m_text = nullptr;
+    std::optional<DropListFile> m_file;
+};

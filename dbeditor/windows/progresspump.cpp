@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "windows/progresspump.h"
+
+#include <QCoreApplication>
+#include <QProgressBar>
+
+ProgressPump::ProgressPump(QProgressBar *bar)
+    : m_bar(bar)
+{
+    m_timer.start();
+}
+
+void ProgressPump::operator()(qint64 done, qint64 total)
+{
+    if (m_timer.elapsed() < 50 && done < total)
+        return;
+    m_timer.restart();
+    m_bar->setValue(total > 0 ? int(done * 100 / total) : 0);
+    QCoreApplication::processEvents();
+}

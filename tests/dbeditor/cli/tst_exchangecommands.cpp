@@ -1,0 +1,212 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/clicommands.h"
+#include "common/gbkcodec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+namespace {
+const QString fixturesDir = QStringLiteral(TARNEL_FIXTURES_DIR);
+
+struct Run
+{
+    int exit = 0;
+    QString out;
+    QString err;
+};
+
+Run cli(const QStringList &args)
+{
+    Run run;
+    QTextStream out(&run.out);
+    QTextStream err(&run.err);
+    run.exit = runCli(args, out, err);
+    return run;
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &path, const QString &text)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(*Gbk::encode(text));
+}
+} // namespace
+
+class TestExchangeCommands : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void usageErrors_data();
+    void usageErrors();
+    void exportImportRoundTrip_data();
+    void exportImportRoundTrip();
+    void exportAllIgnoresTheFilter();
+    void importRefusals_data();
+    void importRefusals();
+    void rejectedValuesGoToTheErrorFile();
+
+private:
+    QString dump(const QString &form, const QString &table);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_server;
+};
+
+void TestExchangeCommands::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    const QString source = fixturesDir + QStringLiteral("/gee-server/Mud2/DB");
+    if (!QDir(source).exists())
+        QSKIP("the GEE fixture is not there");
+    m_server = m_dir->filePath(QStringLiteral("server"));
+    const QString db = m_server + QStringLiteral("/Mud2/DB");
+    QDir().mkpath(db);
+    for (const QString &file : QDir(source).entryList(QDir::Files)) {
+        QVERIFY(QFile::copy(QDir(source).filePath(file), QDir(db).filePath(file)));
+        QFile::setPermissions(QDir(db).filePath(file), QFile::ReadOwner | QFile::WriteOwner);
+    }
+}
+
+QString TestExchangeCommands::dump(const QString &form, const QString &table)
+{
+    const Run run
+        = cli({"dump", "--dir", m_server, "--form", form, "--table", table, "--file", "GEEM2.db"});
+    return run.exit == 0 ? run.out : run.err;
+}
+
+void TestExchangeCommands::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("export without --out")
+        << QStringList {"export", "--dir", "x", "--table", "Magic", "--format", "txt"};
+    QTest::newRow("export bad format") << QStringList {
+        "export", "--dir", "x", "--table", "Magic", "--format", "xls", "--out", "o"};
+    QTest::newRow("export bad separator") << QStringList {
+        "export", "--dir", "x", "--table", "Magic", "--format", "txt", "--sep", "|", "--out", "o"};
+    QTest::newRow("categories of monsters") << QStringList {
+        "export", "--dir", "x", "--table", "Monster", "--format", "categories", "--out", "o"};
+    QTest::newRow("export unknown table") << QStringList {
+        "export", "--dir", "x", "--table", "Other", "--format", "csv", "--out", "o"};
+    QTest::newRow("import without --input")
+        << QStringList {"import", "--dir", "x", "--table", "Magic"};
+    QTest::newRow("overwrite for skills") << QStringList {
+        "import", "--dir", "x", "--table", "Magic", "--input", "f", "--overwrite-idx"};
+    QTest::newRow("overwrite with empty") << QStringList {"import", "--dir", "x", "--table",
+        "StdItems", "--input", "f", "--overwrite-idx", "--empty"};
+    QTest::newRow("unknown option")
+        << QStringList {"import", "--dir", "x", "--table", "Magic", "--input", "f", "--fast"};
+}
+
+void TestExchangeCommands::usageErrors()
+{
+    QFETCH(QStringList, args);
+    const Run run = cli(args);
+    QCOMPARE(run.exit, 2);
+    QVERIFY(run.err.contains(QStringLiteral("Usage: dbeditor-cli ") + args.front()));
+}
+
+void TestExchangeCommands::exportImportRoundTrip_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("sqlite monsters csv") << "sqlite"
+                                         << "Monster"
+                                         << "csv";
+    QTest::newRow("paradox skills txt") << "paradox"
+                                        << "Magic"
+                                        << "txt";
+}
+
+void TestExchangeCommands::exportImportRoundTrip()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, table);
+    QFETCH(QString, format);
+    const QString before = dump(form, table);
+    const QString out = m_dir->filePath(QStringLiteral("out"));
+    Run run = cli({"export", "--dir", m_server, "--form", form, "--file", "GEEM2.db", "--table",
+        table, "--format", format, "--out", out});
+    QCOMPARE(run.exit, 0);
+    const QString file = QDir(out).entryList(QDir::Files).value(0);
+    QVERIFY2(run.out.contains(file), qPrintable(run.out));
+
+    run = cli({"import", "--dir", m_server, "--form", form, "--file", "GEEM2.db", "--table", table,
+        "--input", QDir(out).filePath(file), "--empty"});
+    QVERIFY2(run.exit == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains(QStringLiteral("成功")), qPrintable(run.out));
+    QCOMPARE(dump(form, table), before);
+}
+
+void TestExchangeCommands::exportAllIgnoresTheFilter()
+{
+    const QString out = m_dir->filePath(QStringLiteral("out"));
+    const QStringList common
+        = {"export", "--dir", m_server, "--table", "StdItems", "--format", "field", "--field",
+            "Name", "--before", "<", "--after", ">", "--filter", "StdMode=5", "--out", out};
+    const QString path = QDir(out).filePath(QStringLiteral("物品Name字段.txt"));
+    QCOMPARE(cli(common).exit, 0);
+    const QByteArray filtered = bytesOf(path);
+    QCOMPARE(cli(common + QStringList {"--all"}).exit, 0);
+    const QByteArray all = bytesOf(path);
+    QVERIFY(filtered.count("\r\n") > 0);
+    QVERIFY(all.count("\r\n") > filtered.count("\r\n"));
+    QVERIFY(all.startsWith('<'));
+    QCOMPARE(all.count("\r\n"), all.count(">\r\n"));
+}
+
+void TestExchangeCommands::importRefusals_data()
+{
+    QTest::addColumn<QString>("text"); // empty: the input file is missing
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing file") << QString() << QStringList() << "无法读取文件";
+    QTest::newRow("header only") << "MagID;MagName\r\n"
+                                 << QStringList() << "请导入或粘贴数据后再进行操作！";
+    QTest::newRow("no separator") << "abc\r\n" << QStringList() << "内含非标准的分隔符";
+    QTest::newRow("backup not available") << "900;新技能\r\n"
+                                          << QStringList {"--backup", "--empty"} << "备份";
+}
+
+void TestExchangeCommands::importRefusals()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, extra);
+    QFETCH(QString, reason);
+    const QString input = m_dir->filePath(QStringLiteral("in.txt"));
+    if (!text.isEmpty())
+        writeFile(input, text);
+    const QString before = dump(QStringLiteral("paradox"), QStringLiteral("Magic"));
+    const Run run = cli(
+        QStringList {"import", "--dir", m_server, "--table", "Magic", "--input", input} + extra);
+    QCOMPARE(run.exit, 1);
+    QVERIFY2(run.err.contains(reason), qPrintable(run.err));
+    QVERIFY(!run.err.contains(QStringLiteral("成功")));
+    QCOMPARE(dump(QStringLiteral("paradox"), QStringLiteral("Magic")), before);
+}
+
+void TestExchangeCommands::rejectedValuesGoToTheErrorFile()
+{
+    const QString input = m_dir->filePath(QStringLiteral("in.csv"));
+    writeFile(input, QStringLiteral("新怪,abc,1\r\n另一怪,1,1\r\n"));
+    const QString errors = m_dir->filePath(QStringLiteral("errors.txt"));
+    const Run run = cli({"import", "--dir", m_server, "--form", "sqlite", "--file", "GEEM2.db",
+        "--table", "Monster", "--input", input, "--errors", errors});
+    QCOMPARE(run.exit, 0);
+    QVERIFY2(run.out.contains(QStringLiteral("1 appended")), qPrintable(run.out));
+    QVERIFY(run.out.contains(QDir::toNativeSeparators(errors)));
+    QCOMPARE(bytesOf(errors), *Gbk::encode(u"怪物名称：新怪  字段名称:Race  失败内容：abc\r\n"));
+}
+
+QTEST_APPLESS_MAIN(TestExchangeCommands)
+#include "tst_exchangecommands.moc"

@@ -1,0 +1,344 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "exchange/textexport.h"
+
+#include "common/gbkcodec.h"
+#include "common/toolkiterror.h"
+#include "exchange/exportcategories.h"
+#include "exchange/safefilename.h"
+#include "exchange/writablefolder.h"
+#include "exchangefixtures.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ExchangeFixtures;
+
+namespace {
+
+const QList<Field> itemFields = {{QStringLiteral("Idx"), FieldType::Long, 0, true},
+    {QStringLiteral("Name"), FieldType::Alpha, 30, false},
+    {QStringLiteral("StdMode"), FieldType::Short, 0, true},
+    {QStringLiteral("Shape"), FieldType::Short, 0, true}};
+
+QByteArray gbk(const QString &text)
+{
+    return *Gbk::encode(text);
+}
+
+} // namespace
+
+class TestTextExport : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void txtWritesShownFieldsWithSeparators();
+    void csvQuotesAndHeader();
+    void fieldExportWithDecoration();
+    void categoriesShareTheFashionFile();
+    void categoryOf_data();
+    void categoryOf();
+    void filterOrAllRowsAndTheCursorStays();
+    void textWithoutGbkFormIsRefused();
+    void unwritableFileIsNamed();
+    void unsafeFileNames_data();
+    void unsafeFileNames();
+    void notices_data();
+    void notices();
+    void defaultFolderFallsBack();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_out;
+};
+
+void TestTextExport::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_out = m_dir->filePath(QStringLiteral("out"));
+    QDir().mkpath(m_out);
+}
+
+void TestTextExport::txtWritesShownFieldsWithSeparators()
+{
+    auto items = paradox(m_dir->path(), QStringLiteral("StdItems"), itemFields,
+        {{qint64(1), QStringLiteral(" 木剑"), qint64(5), qint64(0)},
+            {qint64(2), QVariant(), qint64(6), qint64(3)}});
+    TextExportOptions options;
+    options.folder = m_out;
+    options.hiddenFields = {false, false, false, true};
+    int reports = 0;
+    const TextExportResult result
+        = TextExport::run(*items, options, [&](qint64, qint64 total) { reports += total == 2; });
+    const QString path = QDir(m_out).filePath(QStringLiteral("物品.txt"));
+    QCOMPARE(result.files, QStringList {path});
+    QCOMPARE(result.rows, 2);
+    QVERIFY(reports > 0);
+    // GBK, CR LF after every line, no byte-order mark, the leading blank trimmed.
+    QCOMPARE(bytesOf(path), gbk(QStringLiteral("1;木剑;5;\r\n2;;6;\r\n")));
+
+    options.separator = u',';
+    options.hiddenFields.clear();
+    TextExport::run(*items, options);
+    QCOMPARE(bytesOf(path), gbk(QStringLiteral("1,木剑,5,0,\r\n2,,6,3,\r\n")));
+}
+
+void TestTextExport::csvQuotesAndHeader()
+{
+    auto items = sqlite(m_dir->filePath(QStringLiteral("GEEM2.DB")), QStringLiteral("StdItems"),
+        QStringLiteral("Idx integer,Name string(30),Looks real"),
+        {{qint64(0), QStringLiteral(" 木剑"), 1.5},
+            {qint64(1), QStringLiteral("say \"hi\""), QVariant()},
+            {qint64(2), QStringLiteral("a,b"), 3.0}, {qint64(3), QStringLiteral("a;b"), 0.25},
+            {qint64(4), QStringLiteral("x\r\ny"), 2.0},
+            {qint64(5), QStringLiteral("cr\ronly"), 2.0}});
+    TextExportOptions options;
+    options.format = ExportFormat::Csv;
+    options.folder = m_out;
+    options.separator = u';'; // the CSV export separates with "," whatever the choice
+    TextExport::run(*items, options);
+    QCOMPARE(bytesOf(QDir(m_out).filePath(QStringLiteral("物品.CSV"))),
+        gbk(QStringLiteral("Idx,Name,Looks\r\n"
+                           "0,\" 木剑\",1.5\r\n"
+                           "1,\"say \"\"hi\"\"\",\r\n"
+                           "2,\"a,b\",3\r\n"
+                           "3,\"a;b\",0.25\r\n"
+                           "4,\"x\r\ny\",2\r\n"
+                           "5,\"cr\ronly\",2\r\n")));
+}
+
+void TestTextExport::fieldExportWithDecoration()
+{
+    const QList<Field> skillFields = {{QStringLiteral("MagID"), FieldType::Long, 0, true},
+        {QStringLiteral("MagName"), FieldType::Alpha, 30, false}};
+    auto skills = paradox(m_dir->path(), QStringLiteral("Magic"), skillFields,
+        {{qint64(1), QStringLiteral(" 火球术")}, {qint64(2), QStringLiteral("治愈术")}});
+    TextExportOptions options;
+    options.table = ExchangeTable::Skills;
+    options.format = ExportFormat::Field;
+    options.folder = m_out;
+    options.field = QStringLiteral("MagName");
+    options.before = QStringLiteral("/");
+    options.after = QStringLiteral("\\");
+    TextExport::run(*skills, options);
+    // The field's text goes unchanged, its blank included.
+    QCOMPARE(bytesOf(QDir(m_out).filePath(QStringLiteral("技能MagName字段.txt"))),
+        gbk(QStringLiteral("/ 火球术\\\r\n/治愈术\\\r\n")));
+    QCOMPARE(TextExport::notice(options), QStringLiteral("导出的技能MagName字段名字成功"));
+
+    options.field = QStringLiteral("Power");
+    QVERIFY_THROWS_EXCEPTION(ToolkitError, TextExport::run(*skills, options));
+}
+
+void TestTextExport::categoriesShareTheFashionFile()
+{
+    auto items = paradox(m_dir->path(), QStringLiteral("StdItems"), itemFields,
+        {{qint64(0), QStringLiteral("时装剑"), qint64(68), qint64(0)},
+            {qint64(1), QStringLiteral("木剑"), qint64(5), qint64(0)},
+            {qint64(2), QStringLiteral("时装刀"), qint64(69), qint64(0)},
+            {qint64(3), QStringLiteral("时装斧"), qint64(68), qint64(0)},
+            {qint64(4), QStringLiteral("宝石一"), qint64(7), qint64(0)},
+            {qint64(5), QStringLiteral("杂物"), qint64(8), qint64(0)}});
+    TextExportOptions options;
+    options.format = ExportFormat::Categories;
+    options.folder = m_out;
+    options.before = QStringLiteral("[");
+    options.after = QStringLiteral("]");
+    const TextExportResult result = TextExport::run(*items, options);
+    const QDir folder(QDir(m_out).filePath(QStringLiteral("分类导出")));
+    QCOMPARE(folder.entryList(QDir::Files, QDir::Name),
+        (QStringList {"其他.txt", "宝石.txt", "时装武器.txt", "武器.txt"}));
+    QCOMPARE(result.files.size(), 4);
+    QCOMPARE(bytesOf(folder.filePath(QStringLiteral("时装武器.txt"))),
+        gbk(QStringLiteral("[时装剑]\r\n[时装刀]\r\n[时装斧]\r\n")));
+    QCOMPARE(
+        bytesOf(folder.filePath(QStringLiteral("其他.txt"))), gbk(QStringLiteral("[杂物]\r\n")));
+}
+
+void TestTextExport::categoryOf_data()
+{
+    QTest::addColumn<QString>("stdMode");
+    QTest::addColumn<QString>("category");
+    QTest::newRow("weapon") << "6"
+                            << "武器";
+    QTest::newRow("gem 7") << "7"
+                           << "宝石";
+    QTest::newRow("other 8") << "8"
+                             << "其他";
+    QTest::newRow("fashion 69") << "69"
+                                << "时装武器";
+    QTest::newRow("zodiac first") << "100"
+                                  << "生肖";
+    QTest::newRow("zodiac last") << "111"
+                                 << "生肖";
+    QTest::newRow("past zodiac") << "112"
+                                 << "其他";
+    QTest::newRow("empty") << ""
+                           << "其他";
+}
+
+void TestTextExport::categoryOf()
+{
+    QFETCH(QString, stdMode);
+    QFETCH(QString, category);
+    QCOMPARE(ExportCategories::all().at(ExportCategories::categoryOf(stdMode)).name, category);
+}
+
+void TestTextExport::filterOrAllRowsAndTheCursorStays()
+{
+    auto items = paradox(m_dir->path(), QStringLiteral("StdItems"), itemFields,
+        {{qint64(0), QStringLiteral("甲"), qint64(5), qint64(0)},
+            {qint64(1), QStringLiteral("乙"), qint64(6), qint64(0)},
+            {qint64(2), QStringLiteral("丙"), qint64(5), qint64(0)}});
+    items->setFilter(QStringLiteral("StdMode=5"));
+    items->setFiltered(true);
+    items->setRecNo(2);
+    items->setFieldText(1, QStringLiteral("改"));
+    TextExportOptions options;
+    options.format = ExportFormat::Field;
+    options.field = QStringLiteral("Name");
+    options.folder = m_out;
+    const QString path = QDir(m_out).filePath(QStringLiteral("物品Name字段.txt"));
+
+    TextExport::run(*items, options);
+    QCOMPARE(bytesOf(path), gbk(QStringLiteral("甲\r\n改\r\n")));
+    options.allRows = true;
+    TextExport::run(*items, options);
+    QCOMPARE(bytesOf(path), gbk(QStringLiteral("甲\r\n乙\r\n改\r\n")));
+
+    // The open edit and the position are as they were; nothing was posted.
+    QCOMPARE(items->state(), Dataset::State::Edit);
+    QCOMPARE(items->recNo(), 2);
+    items->cancel();
+    QCOMPARE(items->storedTextAt(2, 1), QStringLiteral("丙"));
+
+    // A row being inserted is not in the table yet.
+    items->append();
+    options.allRows = false;
+    QCOMPARE(TextExport::run(*items, options).rows, 2);
+    QCOMPARE(items->state(), Dataset::State::Insert);
+}
+
+void TestTextExport::textWithoutGbkFormIsRefused()
+{
+    auto items = sqlite(m_dir->filePath(QStringLiteral("GEEM2.DB")), QStringLiteral("StdItems"),
+        QStringLiteral("Idx integer,Name string(30),StdMode integer"),
+        {{qint64(0), QStringLiteral("木剑"), qint64(5)},
+            {qint64(1), QStringLiteral("笑脸😀"), qint64(5)}});
+    const QString path = QDir(m_out).filePath(QStringLiteral("物品.txt"));
+    QFile earlier(path);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+
+    TextExportOptions options;
+    options.folder = m_out;
+    try {
+        TextExport::run(*items, options);
+        QFAIL("the export went through");
+    } catch (const ToolkitError &error) {
+        QVERIFY2(error.message().contains(QStringLiteral("第 2 行")), qPrintable(error.message()));
+        QVERIFY2(error.message().contains(QStringLiteral("Name")), qPrintable(error.message()));
+        QVERIFY2(
+            error.message().contains(QDir::toNativeSeparators(path)), qPrintable(error.message()));
+    }
+    // The earlier file stays whole and nothing else is left behind.
+    QCOMPARE(bytesOf(path), QByteArray("earlier"));
+    QCOMPARE(QDir(m_out).entryList(QDir::Files), QStringList {"物品.txt"});
+}
+
+void TestTextExport::unwritableFileIsNamed()
+{
+    auto items = paradox(m_dir->path(), QStringLiteral("StdItems"), itemFields,
+        {{qint64(0), QStringLiteral("甲"), qint64(5), qint64(0)}});
+    TextExportOptions options;
+    options.format = ExportFormat::Csv;
+    options.folder = m_dir->filePath(QStringLiteral("missing"));
+    try {
+        TextExport::run(*items, options);
+        QFAIL("the export went through");
+    } catch (const ToolkitError &error) {
+        QVERIFY2(error.message().contains(QStringLiteral("物品.CSV")), qPrintable(error.message()));
+    }
+}
+
+void TestTextExport::unsafeFileNames_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("plain") << "MagName" << false;
+    QTest::newRow("chinese") << "名称" << false;
+    QTest::newRow("slash") << "a/b" << true;
+    QTest::newRow("backslash") << "a\\b" << true;
+    QTest::newRow("parent") << ".." << true;
+    QTest::newRow("parent inside") << "a..b" << true;
+    QTest::newRow("control") << "a\tb" << true;
+    QTest::newRow("colon") << "c:x" << true;
+    QTest::newRow("star") << "a*" << true;
+    QTest::newRow("question") << "a?" << true;
+}
+
+void TestTextExport::unsafeFileNames()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, refused);
+    auto table = sqlite(m_dir->filePath(QStringLiteral("GEEM2.DB")), QStringLiteral("Magic"),
+        QStringLiteral("MagID integer,\"%1\" text").arg(field), {{qint64(1), QStringLiteral("x")}});
+    TextExportOptions options;
+    options.table = ExchangeTable::Skills;
+    options.format = ExportFormat::Field;
+    options.field = field;
+    options.folder = m_out;
+    if (refused) {
+        QVERIFY_THROWS_EXCEPTION(ToolkitError, TextExport::run(*table, options));
+        QVERIFY(QDir(m_out).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).size() == 1); // only GEEM2.DB
+    } else {
+        QCOMPARE(TextExport::run(*table, options).rows, 1);
+    }
+}
+
+void TestTextExport::notices_data()
+{
+    QTest::addColumn<int>("table");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("txt items") << int(ExchangeTable::Items) << int(ExportFormat::Txt)
+                               << "导出所有的物品数据成功";
+    QTest::newRow("csv monsters") << int(ExchangeTable::Monsters) << int(ExportFormat::Csv)
+                                  << "导出怪物【CSV格式】成功";
+    QTest::newRow("csv skills") << int(ExchangeTable::Skills) << int(ExportFormat::Csv)
+                                << "导出技能【CSV格式】成功";
+    QTest::newRow("categories") << int(ExchangeTable::Items) << int(ExportFormat::Categories)
+                                << "导出物品分类成功";
+}
+
+void TestTextExport::notices()
+{
+    QFETCH(int, table);
+    QFETCH(int, format);
+    QFETCH(QString, notice);
+    TextExportOptions options;
+    options.table = ExchangeTable(table);
+    options.format = ExportFormat(format);
+    QCOMPARE(TextExport::notice(options), notice);
+}
+
+void TestTextExport::defaultFolderFallsBack()
+{
+    const QString fallback = m_dir->filePath(QStringLiteral("documents"));
+    WritableFolder::Choice choice = WritableFolder::choose(m_out, fallback);
+    QCOMPARE(choice.folder, m_out);
+    QVERIFY(!choice.fellBack);
+    // A folder that cannot take a file (here: one that is not there) gives the fallback, made
+    // when missing; the probe leaves nothing behind.
+    choice = WritableFolder::choose(m_dir->filePath(QStringLiteral("missing")), fallback);
+    QCOMPARE(choice.folder, fallback);
+    QVERIFY(choice.fellBack);
+    QVERIFY(WritableFolder::isWritable(fallback));
+    QVERIFY(QDir(m_out).isEmpty());
+}
+
+QTEST_APPLESS_MAIN(TestTextExport)
+#include "tst_textexport.moc"

@@ -1,0 +1,373 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "exchange/textimport.h"
+
+#include "common/gbkcodec.h"
+#include "data/storage/storageform.h"
+#include "exchange/importerrorlist.h"
+#include "exchange/textexport.h"
+#include "exchangefixtures.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ExchangeFixtures;
+
+namespace {
+
+const QString fixturesDir = QStringLiteral(TARNEL_FIXTURES_DIR);
+
+enum class Form { Paradox, Sqlite };
+
+/// A table of `form` in `dir`: items (Idx, Name, StdMode, Power), monsters (Name, Race, Power)
+/// or skills (MagID, MagName, Power). `check` adds an SQLite CHECK on the name column.
+std::unique_ptr<Dataset> makeTable(Form form, const QString &dir, ExchangeTable table,
+    const QList<Values> &rows, const QString &check = {})
+{
+    const QString name = table == ExchangeTable::Items ? QStringLiteral("StdItems")
+        : table == ExchangeTable::Monsters             ? QStringLiteral("Monster")
+                                                       : QStringLiteral("Magic");
+    const Field power {QStringLiteral("Power"), FieldType::Number, 0, false};
+    QList<Field> fields;
+    QString columns;
+    switch (table) {
+    case ExchangeTable::Items:
+        fields = {{QStringLiteral("Idx"), FieldType::Long, 0, false},
+            {QStringLiteral("Name"), FieldType::Alpha, 30, false},
+            {QStringLiteral("StdMode"), FieldType::Short, 0, false}, power};
+        columns = QStringLiteral("Idx integer,Name string(30)%1,StdMode integer,Power real");
+        break;
+    case ExchangeTable::Monsters:
+        fields = {{QStringLiteral("Name"), FieldType::Alpha, 30, false},
+            {QStringLiteral("Race"), FieldType::Short, 0, false}, power};
+        columns = QStringLiteral("Name string(30)%1,Race integer,Power real");
+        break;
+    case ExchangeTable::Skills:
+        fields = {{QStringLiteral("MagID"), FieldType::Long, 0, false},
+            {QStringLiteral("MagName"), FieldType::Alpha, 30, false}, power};
+        columns = QStringLiteral("MagID integer,MagName string(30)%1,Power real");
+        break;
+    }
+    if (form == Form::Paradox)
+        return paradox(dir, name, fields, rows);
+    return sqlite(QDir(dir).filePath(QStringLiteral("GEEM2.DB")), name, columns.arg(check), rows);
+}
+
+TextImportResult import(Dataset &dataset, ExchangeTable table, const QString &text,
+    bool empty = false, bool overwrite = false, ImportBackup backup = {})
+{
+    TextImportOptions options;
+    options.table = table;
+    options.emptyFirst = empty;
+    options.overwriteByIdx = overwrite;
+    options.backup = std::move(backup);
+    return TextImport::run(dataset, ImportParser::prepare(text), options);
+}
+
+QList<Values> threeItems()
+{
+    return {{qint64(0), QStringLiteral("木剑"), qint64(5), 1.0},
+        {qint64(1), QStringLiteral("铁剑"), qint64(6), 2.0},
+        {qint64(2), QStringLiteral("布衣"), qint64(10), 3.0}};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Form)
+
+class TestTextImport : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void rejectedValues_data() { forms(); }
+    void rejectedValues();
+    void itemNumbering_data() { forms(); }
+    void itemNumbering();
+    void newIdxCountsFilteredRows_data() { forms(); }
+    void newIdxCountsFilteredRows();
+    void overwriteByIdx_data() { forms(); }
+    void overwriteByIdx();
+    void failureLeavesTheTableAsItWas();
+    void paradoxFailureLeavesTheFileAsItWas();
+    void backupFailureStopsBeforeAnyChange_data() { forms(); }
+    void backupFailureStopsBeforeAnyChange();
+    void readOnlyTableIsRefused();
+    void errorListFile();
+    void fixtureRoundTrip_data();
+    void fixtureRoundTrip();
+
+private:
+    static void forms();
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestTextImport::forms()
+{
+    QTest::addColumn<Form>("form");
+    QTest::newRow("paradox") << Form::Paradox;
+    QTest::newRow("sqlite") << Form::Sqlite;
+}
+
+void TestTextImport::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+}
+
+void TestTextImport::rejectedValues()
+{
+    QFETCH(Form, form);
+    auto skills = makeTable(form, m_dir->path(), ExchangeTable::Skills, {});
+    TextImportResult result
+        = import(*skills, ExchangeTable::Skills, QStringLiteral("5;火球术;abc\n6;治愈术;7"));
+    QVERIFY(result.completed);
+    QCOMPARE(result.errorLines,
+        QStringList {QStringLiteral("技能名称：火球术  字段名称:Power  技能内容：abc")});
+    // The skill with the bad value is not stored at all.
+    QCOMPARE(contents(*skills), QStringList {"6|治愈术|7"});
+
+    // A longer line than the table has fields: the other label; the surplus values go unused.
+    result = import(*skills, ExchangeTable::Skills, QStringLiteral("8;雷电;x;extra"));
+    QCOMPARE(result.errorLines,
+        QStringList {QStringLiteral("技能名称：雷电  字段名称:Power  失败内容：x")});
+
+    auto monsters = makeTable(form, m_dir->path(), ExchangeTable::Monsters, {});
+    result = import(*monsters, ExchangeTable::Monsters, QStringLiteral("鸡,many,3\n鹿,1,2"));
+    QCOMPARE(result.errorLines,
+        QStringList {QStringLiteral("怪物名称：鸡  字段名称:Race  失败内容：many")});
+    QCOMPARE(contents(*monsters), QStringList {"鹿|1|2"});
+
+    // An item is stored without the rejected value.
+    auto items = makeTable(form, m_dir->path(), ExchangeTable::Items, {});
+    result = import(*items, ExchangeTable::Items, QStringLiteral("900;木剑;5;abc"));
+    QCOMPARE(result.errorLines,
+        QStringList {QStringLiteral("物品名称：木剑  字段名称:Power  失败内容：abc")});
+    QCOMPARE(contents(*items), QStringList {"0|木剑|5|"});
+    QCOMPARE(result.appended, 1);
+}
+
+void TestTextImport::itemNumbering()
+{
+    QFETCH(Form, form);
+    auto items = makeTable(form, m_dir->path(), ExchangeTable::Items, threeItems());
+    TextImportResult result = import(*items, ExchangeTable::Items,
+        QStringLiteral("Idx;Name;StdMode\n900;甲;1\n901;乙;2\n902;丙;3"), true);
+    QVERIFY(result.completed);
+    QCOMPARE(contents(*items), (QStringList {"0|甲|1|", "1|乙|2|", "2|丙|3|"}));
+
+    result = import(*items, ExchangeTable::Items, QStringLiteral("5000,丁,4"));
+    QCOMPARE(contents(*items).last(), QStringLiteral("3|丁|4|"));
+}
+
+void TestTextImport::newIdxCountsFilteredRows()
+{
+    QFETCH(Form, form);
+    auto items = makeTable(form, m_dir->path(), ExchangeTable::Items, threeItems());
+    items->setFilter(QStringLiteral("StdMode=6"));
+    items->setFiltered(true);
+    items->setSearchText(QStringLiteral("铁"));
+    QCOMPARE(items->recordCount(), 1);
+    const TextImportResult result
+        = import(*items, ExchangeTable::Items, QStringLiteral("9;新剑;6"));
+    QVERIFY(result.completed);
+    QCOMPARE(contents(*items).last(), QStringLiteral("3|新剑|6|"));
+    // Filter and search are back; the new row is not shown by the search.
+    QVERIFY(items->isFiltered());
+    QCOMPARE(items->searchText(), QStringLiteral("铁"));
+    QCOMPARE(items->recordCount(), 1);
+}
+
+void TestTextImport::overwriteByIdx()
+{
+    QFETCH(Form, form);
+    auto items = makeTable(form, m_dir->path(), ExchangeTable::Items, threeItems());
+    TextImportResult result = import(*items, ExchangeTable::Items,
+        QStringLiteral("1;新铁剑;16\n7;新物品;3\n7;再改;4;x\n2;;11"), true /* ignored */, true);
+    QVERIFY(result.completed);
+    QCOMPARE(result.updated, 3);
+    QCOMPARE(result.appended, 1);
+    QCOMPARE(result.errorLines,
+        QStringList {QStringLiteral("物品名称：再改  字段名称:Power  失败内容：x")});
+    // Updated in place (fields past the line's end kept, empty values emptied), the new Idx
+    // appended once, nothing emptied.
+    QCOMPARE(
+        contents(*items), (QStringList {"0|木剑|5|1", "1|新铁剑|16|2", "2||11|3", "7|再改|4|"}));
+}
+
+void TestTextImport::failureLeavesTheTableAsItWas()
+{
+    auto skills = makeTable(Form::Sqlite, m_dir->path(), ExchangeTable::Skills,
+        {{qint64(1), QStringLiteral("火球术"), 8.0}}, QStringLiteral(" CHECK(MagName <> 'boom')"));
+    const QStringList before = contents(*skills);
+    int emptied = 0;
+    TextImportOptions options;
+    options.table = ExchangeTable::Skills;
+    options.emptyFirst = true;
+    const TextImportResult result = TextImport::run(*skills,
+        ImportParser::prepare(QStringLiteral("2;甲;1\n3;boom;1\n4;乙;1")), options,
+        [&](ImportPhase phase, qint64, qint64) { emptied += phase == ImportPhase::Emptying; });
+    QVERIFY(!result.completed);
+    QVERIFY(emptied > 0);
+    QVERIFY2(result.failure.startsWith(QStringLiteral("第 2 行")), qPrintable(result.failure));
+    const QString notice = TextImport::failureNotice(ExchangeTable::Skills, result);
+    QVERIFY2(notice.contains(QStringLiteral("已存储 0 行")), qPrintable(notice));
+    QVERIFY(!notice.contains(QStringLiteral("成功")));
+    QCOMPARE(contents(*skills), before);
+    // What is on disk, read afresh, is the table as it was.
+    auto reopened = openSqliteFile(m_dir->filePath(QStringLiteral("GEEM2.DB")));
+    QCOMPARE(contents(Dataset(reopened->openTable(QStringLiteral("Magic")))), before);
+}
+
+void TestTextImport::paradoxFailureLeavesTheFileAsItWas()
+{
+    auto items = makeTable(Form::Paradox, m_dir->path(), ExchangeTable::Items, threeItems());
+    // Another program changes the file after it was read: the import's write is refused.
+    const QString path = m_dir->filePath(QStringLiteral("StdItems.DB"));
+    {
+        auto other = Paradox::openTable(path);
+        Row row {threeItems().first(), 0};
+        other->insertRow(3, row);
+    }
+    const QByteArray onDisk = bytesOf(path);
+    const TextImportResult result
+        = import(*items, ExchangeTable::Items, QStringLiteral("1;甲;1\n2;乙;2"), true);
+    QVERIFY(!result.completed);
+    QVERIFY(!result.failure.isEmpty());
+    // The lines were fine; writing the group out failed.
+    QVERIFY2(!result.failure.startsWith(QStringLiteral("第")), qPrintable(result.failure));
+    QCOMPARE(bytesOf(path), onDisk);
+}
+
+void TestTextImport::backupFailureStopsBeforeAnyChange()
+{
+    QFETCH(Form, form);
+    auto items = makeTable(form, m_dir->path(), ExchangeTable::Items, threeItems());
+    const QStringList before = contents(*items);
+    int backups = 0;
+    TextImportResult result = import(*items, ExchangeTable::Items, QStringLiteral("1;甲;1"), true,
+        false, [&]() -> std::optional<QString> {
+            ++backups;
+            return QStringLiteral("磁盘已满");
+        });
+    QCOMPARE(backups, 1);
+    QVERIFY(!result.completed);
+    QVERIFY2(result.failure.contains(QStringLiteral("磁盘已满")), qPrintable(result.failure));
+    QCOMPARE(contents(*items), before);
+
+    result = import(*items, ExchangeTable::Items, QStringLiteral("1;甲;1"), false, false,
+        [&]() -> std::optional<QString> {
+            ++backups;
+            return std::nullopt;
+        });
+    QCOMPARE(backups, 2);
+    QVERIFY(result.completed);
+}
+
+void TestTextImport::readOnlyTableIsRefused()
+{
+    const QString mdb = fixturesDir + QStringLiteral("/gom-server/Mud2/DB/HeroDB.MDB");
+    if (!QFile::exists(mdb))
+        QSKIP("the GOM fixture is not there");
+    const QString copy = m_dir->filePath(QStringLiteral("HeroDB.MDB"));
+    QVERIFY(QFile::copy(mdb, copy));
+    Dataset items(openAccessFile(copy)->openTable(QStringLiteral("StdItems")));
+    if (!items.isReadOnly())
+        QSKIP("Access files are writable on this system");
+    const QByteArray before = bytesOf(copy);
+    int backups = 0;
+    const TextImportResult result = import(items, ExchangeTable::Items, QStringLiteral("1;甲;1"),
+        true, false, [&]() -> std::optional<QString> {
+            ++backups;
+            return std::nullopt;
+        });
+    QVERIFY(!result.completed);
+    QVERIFY2(result.failure.contains(QStringLiteral("只能读取")), qPrintable(result.failure));
+    QCOMPARE(backups, 0);
+    QCOMPARE(bytesOf(copy), before);
+}
+
+void TestTextImport::errorListFile()
+{
+    const QString path = m_dir->filePath(ImportErrorList::fileName(ExchangeTable::Monsters));
+    QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("怪物导入错误信息.txt"));
+    ImportErrorList::save(path,
+        {QStringLiteral("怪物名称：鸡  字段名称:Race  失败内容：x"),
+            QStringLiteral("怪物名称：笑😀  字段名称:Race  失败内容：y")});
+    QCOMPARE(bytesOf(path),
+        *Gbk::encode(u"怪物名称：鸡  字段名称:Race  失败内容：x\r\n"
+                     u"怪物名称：笑[U+1F600]  字段名称:Race  失败内容：y\r\n"));
+}
+
+void TestTextImport::fixtureRoundTrip_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("format");
+    for (const char *form : {"paradox", "sqlite"}) {
+        for (const char *table : {"StdItems", "Monster", "Magic"}) {
+            for (const int format : {int(ExportFormat::Txt), int(ExportFormat::Csv)}) {
+                QTest::addRow(
+                    "%s %s %s", form, table, format == int(ExportFormat::Txt) ? "txt" : "csv")
+                    << QString::fromLatin1(form) << QString::fromLatin1(table) << format;
+            }
+        }
+    }
+}
+
+void TestTextImport::fixtureRoundTrip()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, table);
+    QFETCH(int, format);
+    const QString source = fixturesDir + QStringLiteral("/gee-server/Mud2/DB");
+    if (!QDir(source).exists())
+        QSKIP("the GEE fixture is not there");
+    const QString db = m_dir->filePath(QStringLiteral("DB"));
+    QDir().mkpath(db);
+    for (const QString &file : QDir(source).entryList(QDir::Files))
+        QVERIFY(QFile::copy(QDir(source).filePath(file), QDir(db).filePath(file)));
+    for (const QString &file : QDir(db).entryList(QDir::Files))
+        QFile::setPermissions(QDir(db).filePath(file), QFile::ReadOwner | QFile::WriteOwner);
+
+    const auto storageForm = *StorageForms::fromName(form);
+    const auto database = StorageForms::open(
+        storageForm, db, QStringLiteral("Herodb.MDB"), QStringLiteral("GEEM2.db"));
+    QCOMPARE(database.form, storageForm);
+    Dataset dataset(StorageForms::openTable(database, table));
+    const ExchangeTable kind = *ExchangeTables::fromTableName(table);
+    const QStringList before = contents(dataset);
+    QVERIFY(before.size() > 100);
+
+    TextExportOptions options;
+    options.table = kind;
+    options.format = ExportFormat(format);
+    options.folder = m_dir->path();
+    options.separator = u';';
+    const QString file = TextExport::run(dataset, options).files.first();
+
+    TextImportOptions importOptions;
+    importOptions.table = kind;
+    importOptions.emptyFirst = true;
+    const TextImportResult result = TextImport::run(
+        dataset, ImportParser::prepare(ImportParser::fileText(bytesOf(file))), importOptions);
+    QVERIFY2(result.completed, qPrintable(result.failure));
+    QCOMPARE(result.errorLines, QStringList());
+    QCOMPARE(result.appended, before.size());
+
+    // Read afresh from disk. Items are numbered anew, so their Idx is compared apart.
+    Dataset reread(StorageForms::openTable(database, table));
+    const int first = kind == ExchangeTable::Items ? 1 : 0;
+    QCOMPARE(contents(reread, first), contents(dataset, first));
+    QStringList expected = before;
+    if (first == 1) {
+        for (QString &row : expected)
+            row = row.section(u'|', 1);
+        for (int i = 0; i < reread.storedRowCount(); ++i)
+            QCOMPARE(reread.storedTextAt(i, 0), QString::number(i));
+    }
+    QCOMPARE(contents(reread, first), expected);
+}
+
+QTEST_APPLESS_MAIN(TestTextImport)
+#include "tst_textimport.moc"
