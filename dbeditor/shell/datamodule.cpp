@@ -109,8 +109,6 @@ void DataModule::closeTables(std::array<std::unique_ptr<Dataset>, 3> &tables)
 
 void DataModule::closeAll()
 {
-    // With nothing open there is nothing a backup could copy.
-    m_loaded.reset();
     closeTables(m_paradox);
     CloseFileDatabase();
 }

@@ -174,8 +174,9 @@ void TestExchangeCommands::importRefusals_data()
     QTest::newRow("header only") << "MagID;MagName\r\n"
                                  << QStringList() << "请导入或粘贴数据后再进行操作！";
     QTest::newRow("no separator") << "abc\r\n" << QStringList() << "内含非标准的分隔符";
-    QTest::newRow("backup not available") << "900;新技能\r\n"
-                                          << QStringList {"--backup", "--empty"} << "备份";
+    // A file where the backup folder must go: the backup fails, so nothing may be emptied.
+    QTest::newRow("backup failed") << "900;新技能\r\n"
+                                   << QStringList {"--backup", "--empty"} << "不是文件夹";
 }
 
 void TestExchangeCommands::importRefusals()
@@ -186,6 +187,8 @@ void TestExchangeCommands::importRefusals()
     const QString input = m_dir->filePath(QStringLiteral("in.txt"));
     if (!text.isEmpty())
         writeFile(input, text);
+    if (extra.contains(QStringLiteral("--backup")))
+        writeFile(m_server + QStringLiteral("/Mud2/DB/Back"), QStringLiteral("not a folder"));
     const QString before = dump(QStringLiteral("paradox"), QStringLiteral("Magic"));
     const Run run = cli(
         QStringList {"import", "--dir", m_server, "--table", "Magic", "--input", input} + extra);

@@ -151,7 +151,7 @@ void TestFrozenColumnsDialog::lockedSidesSurviveReloads()
     DataGrid *items = m_window->page(TableId::Items)->grid();
     // A new load, in another form, and then of another server.
     m_window->findChild<QAction *>(QStringLiteral("S3"))->trigger();
-    QCOMPARE(m_window->state().connectionMode, 3);
+    QCOMPARE(m_window->state().connectionMode, std::optional(StorageForm::Sqlite));
     QCOMPARE(monsters->rightFrozenColumns(), 1);
     QCOMPARE(items->leftFrozenColumns(), 2);
     m_window->folderBox()->setText(m_dir->filePath(QStringLiteral("b")));
