@@ -27,6 +27,7 @@ set(TARNEL_WINE_SUITES
     tst_unitexpcalc
     tst_paradoxtable tst_paradoxstructure tst_paradoxrecordlist
     tst_sqlitefile tst_sqlitetable
+    tst_tablereplacer tst_databasegenerator
     tst_rowfilter
     tst_settingsstore
     tst_mbcstext tst_filewalk tst_runsetup tst_historyfile tst_viewerrules tst_workers

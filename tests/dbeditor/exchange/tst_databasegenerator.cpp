@@ -2,6 +2,7 @@
 #include "exchange/databasegenerator.h"
 
 #include "common/gbkcodec.h"
+#include "common/toolkiterror.h"
 #include "data/paradox/paradoxencoder.h"
 #include "data/paradox/paradoxtable.h"
 #include "exchange/tablereplacer.h"
@@ -199,6 +200,9 @@ const char *stepName(GenerationProgress::Step step)
     return names[int(step)];
 }
 
+/// What a child killed on Windows exits with (elsewhere it dies by a signal).
+constexpr unsigned KilledExitCode = 77;
+
 // The child process of the kill test: converts the tables of TARNEL_CHILD_SERVER and kills
 // itself at the TARNEL_KILL_AT-th report of step TARNEL_KILL_STEP, as a power cut or a task
 // manager would, without any clean-up. Without a step it runs through and prints every report.
@@ -217,7 +221,7 @@ int runChild()
         out << stepName(progress.step) << ' ' << progress.table << Qt::endl;
         if (killStep == stepName(progress.step) && ++seen == killAt) {
 #ifdef Q_OS_WIN
-            TerminateProcess(GetCurrentProcess(), 9);
+            TerminateProcess(GetCurrentProcess(), KilledExitCode);
 #else
             ::kill(::getpid(), SIGKILL);
 #endif
@@ -483,6 +487,16 @@ void TestDatabaseGenerator::importIntoSqlite()
         QSKIP("the real server files are not beside the project");
     QTemporaryDir server;
     copyFixture(fixture, server.path());
+    const QString live = server.filePath(QStringLiteral("Mud2/DB"));
+    if (sourceForm == int(StorageForm::Access)) {
+        // On Windows the Access file is read through Microsoft's ODBC driver, which Wine lacks.
+        try {
+            openAccessFile(live + u'/' + fileName);
+        } catch (const ToolkitError &error) {
+            QSKIP(qPrintable(
+                QStringLiteral("the Access file cannot be read here: ") + error.message()));
+        }
+    }
     GenerationOptions options
         = optionsFor(server.path(), Engine::Gee, StorageForm::Sqlite, TableLayouts::tableNames());
     options.importExisting = true;
@@ -491,7 +505,6 @@ void TestDatabaseGenerator::importIntoSqlite()
         options.source.accessFileName = fileName;
         options.source.sqliteFileName = fileName;
     }
-    const QString live = server.filePath(QStringLiteral("Mud2/DB"));
     QMap<QString, QByteArray> before;
     for (const QString &name : filesIn(live))
         before[name] = bytesOf(live + u'/' + name);
@@ -773,8 +786,13 @@ void TestDatabaseGenerator::killedAtAnyStep()
         child.setProcessEnvironment(env);
         child.start(program, {});
         child.waitForFinished(120000);
-        return std::pair(child.exitStatus() == QProcess::CrashExit,
-            QString::fromUtf8(child.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts));
+        const bool killed
+            = child.exitStatus() == QProcess::CrashExit || child.exitCode() == int(KilledExitCode);
+        return std::pair(killed,
+            // Windows consoles end lines with CR LF.
+            QString::fromUtf8(child.readAllStandardOutput())
+                .remove(u'\r')
+                .split(u'\n', Qt::SkipEmptyParts));
     };
 
     QTemporaryDir dir;
