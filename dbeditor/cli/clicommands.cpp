@@ -3,6 +3,7 @@
 
 #include "cli/describecommand.h"
 #include "cli/dumpcommand.h"
+#include "cli/setcommand.h"
 #include "presentation/unitexpcalc.h"
 
 #include <QTextStream>
@@ -47,6 +48,9 @@ constexpr CliCommand Commands[] = {
     {u"dump", DumpCommand::synopsis, -1, u"print a table as CSV (UTF-8)", DumpCommand::run},
     {u"describe", DescribeCommand::synopsis, -1,
      u"print the description lines of the item whose Idx is N (UTF-8)", DescribeCommand::run},
+    {u"set", SetCommand::synopsis, -1,
+     u"write one cell as the editor does; with --expect only while it still holds OLD",
+     SetCommand::run},
 };
 
 QString callOf(const CliCommand &command)

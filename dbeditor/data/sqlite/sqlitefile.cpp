@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/sqlite/sqlitefile.h"
 
+#include "data/sqlite/sqlitefilter.h"
 #include "data/sqlite/sqlitetable.h"
 
 #include <QCoreApplication>
@@ -106,6 +107,7 @@ std::shared_ptr<SqliteFile> SqliteFile::open(const QString &path, bool create)
     }
     std::shared_ptr<SqliteFile> file(new SqliteFile(db, path));
     sqlite3_extended_result_codes(db, 1);
+    SqliteFilter::registerFunctions(db);
     sqlite3_busy_timeout(db, busyTimeoutMs);
     // Normal locking releases the file between statements, so the game server can use it too.
     // Reading the schema is the first touch of the file: it tells a foreign or locked file.
@@ -114,7 +116,22 @@ std::shared_ptr<SqliteFile> SqliteFile::open(const QString &path, bool create)
         if (code != SQLITE_OK)
             throw file->error(code, tr("打开数据库"));
     }
+    file->checkIntegrity();
     return file;
+}
+
+void SqliteFile::checkIntegrity() const
+{
+    // A damaged page chain reads as fewer or other rows without any error, so the whole file
+    // is walked once before anything trusts it. quick_check skips only the index contents.
+    const Statement check = prepare(QStringLiteral("PRAGMA quick_check(1)"));
+    const int rc = sqlite3_step(check.get());
+    if (rc != SQLITE_ROW)
+        throw error(rc, tr("检查数据库"));
+    const QString verdict = QString::fromUtf8(
+        reinterpret_cast<const char *>(sqlite3_column_text(check.get(), 0)));
+    if (verdict != QLatin1String("ok"))
+        throw makeError(SQLITE_CORRUPT, m_path, tr("检查数据库"), verdict);
 }
 
 SqliteFile::SqliteFile(sqlite3 *db, QString path)

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QVariant>
+
+/// A row of values packed into a few bytes: a one-byte tag per value, then small whole numbers
+/// (also whole doubles and dates) as variable-length integers, other doubles as their 8 bytes,
+/// text as UTF-16 with its length. A table row of small numbers takes about two bytes a field
+/// instead of a QVariant's sixteen-plus.
+///
+/// Unpacking gives the values back with their types: whole numbers as qint64, floating values as
+/// double (bit for bit), text as QString, bytes as QByteArray, bool, QDate, and null as an invalid
+/// QVariant. Other types are packed as their text.
+namespace PackedRow {
+
+/// Appends `values` packed to `out`.
+void append(QByteArray &out, const QList<QVariant> &values);
+
+/// The value of field `field` (0-based) of a packed row; null past its last value.
+QVariant value(QByteArrayView packed, int field);
+
+/// Every value of a packed row.
+QList<QVariant> values(QByteArrayView packed);
+
+/// Reads the values of a packed row one after the other.
+class Reader final
+{
+public:
+    explicit Reader(QByteArrayView packed)
+        : m_at(reinterpret_cast<const uchar *>(packed.data()))
+        , m_end(m_at + packed.size())
+    {
+    }
+    bool atEnd() const { return m_at >= m_end; }
+    /// The next value (call only before atEnd()).
+    QVariant next();
+
+private:
+    const uchar *m_at;
+    const uchar *m_end;
+};
+
+} // namespace PackedRow
