@@ -205,8 +205,75 @@ namespace PackedRow {
 
 void append(QByteArray &out, const QList<QVariant> &values)
 {
-    for (const QVariant &value : values)
-        put(out, value);
+    // Big tables are packed row by row: the common types are written straight into room made
+    // once per row; a row holding anything else takes the general way.
+    qsizetype room = 0;
+    for (const QVariant &value : values) {
+        switch (value.typeId()) {
+        case QMetaType::UnknownType:
+        case QMetaType::LongLong:
+        case QMetaType::Double:
+        case QMetaType::Bool:
+            room += 11;
+            break;
+        case QMetaType::QString:
+            room += 11 + 2 * static_cast<const QString *>(value.constData())->size();
+            break;
+        default:
+            for (const QVariant &each : values)
+                put(out, each);
+            return;
+        }
+    }
+    const qsizetype start = out.size();
+    out.resize(start + room);
+    char *const base = out.data();
+    char *p = base + start;
+    const auto varint = [&p](quint64 number) {
+        while (number >= 0x80) {
+            *p++ = char(number | 0x80);
+            number >>= 7;
+        }
+        *p++ = char(number);
+    };
+    const auto signedVarint
+        = [&varint](qint64 number) { varint((quint64(number) << 1) ^ quint64(number >> 63)); };
+    for (const QVariant &value : values) {
+        switch (value.typeId()) {
+        case QMetaType::LongLong:
+            *p++ = char(IntegerTag);
+            signedVarint(*static_cast<const qint64 *>(value.constData()));
+            break;
+        case QMetaType::Double: {
+            const double number = *static_cast<const double *>(value.constData());
+            if (number == std::trunc(number) && std::fabs(number) < WholeLimit
+                && !(number == 0 && std::signbit(number))) {
+                *p++ = char(WholeDoubleTag);
+                signedVarint(qint64(number));
+            } else {
+                *p++ = char(DoubleTag);
+                std::memcpy(p, &number, sizeof number);
+                p += sizeof number;
+            }
+            break;
+        }
+        case QMetaType::Bool:
+            *p++ = char(*static_cast<const bool *>(value.constData()) ? TrueTag : FalseTag);
+            break;
+        case QMetaType::QString: {
+            const QString &text = *static_cast<const QString *>(value.constData());
+            *p++ = char(TextTag);
+            varint(quint64(text.size()));
+            std::memcpy(p, text.utf16(), size_t(text.size()) * 2);
+            p += text.size() * 2;
+            break;
+        }
+        default:
+            *p++ = char(NullTag);
+            break;
+        }
+    }
+    out.truncate(p - base);
 }
 
 QVariant value(QByteArrayView packed, int field)
@@ -229,6 +296,26 @@ QList<QVariant> values(QByteArrayView packed)
 QVariant Reader::next()
 {
     return get(m_at, m_end);
+}
+
+bool Reader::nextIsNumber() const
+{
+    switch (*m_at) {
+    case IntegerTag:
+    case DoubleTag:
+    case WholeDoubleTag:
+    case FalseTag:
+    case TrueTag:
+    case DateTag:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Reader::skip()
+{
+    ::skip(m_at, m_end);
 }
 
 } // namespace PackedRow

@@ -29,16 +29,25 @@ QList<QVariant> values(QByteArrayView packed);
 class Reader final
 {
 public:
-    explicit Reader(QByteArrayView packed)
-        : m_at(reinterpret_cast<const uchar *>(packed.data()))
-        , m_end(m_at + packed.size())
+    /// Reads from byte `offset` of `packed`, which must be where a value starts.
+    explicit Reader(QByteArrayView packed, qsizetype offset = 0)
+        : m_begin(reinterpret_cast<const uchar *>(packed.data()))
+        , m_at(m_begin + offset)
+        , m_end(m_begin + packed.size())
     {
     }
     bool atEnd() const { return m_at >= m_end; }
     /// The next value (call only before atEnd()).
     QVariant next();
+    /// True when the next value is a number (whole or not), a bool or a date.
+    bool nextIsNumber() const;
+    /// Passes over the next value without making it.
+    void skip();
+    /// Where the next value starts, in bytes from the start of the row.
+    qsizetype offset() const { return m_at - m_begin; }
 
 private:
+    const uchar *m_begin;
     const uchar *m_at;
     const uchar *m_end;
 };

@@ -375,17 +375,23 @@ RowPredicate contains(const QString &needle, const QList<Field> &fields)
         types << f.type;
     return [types, folded, numbers](const RowValues &row) {
         bool found = false;
-        row.forEach([&](int i, const QVariant &value) {
-            if (i >= types.size())
-                return false;
-            if (!value.isValid())
-                return true;
-            if (value.typeId() == QMetaType::QString)
-                found = containsFolded(*static_cast<const QString *>(value.constData()), folded);
-            else if (numbers || !isNumeric(types[i]))
-                found = containsFolded(valueText(value, types[i]), folded);
-            return !found;
-        });
+        row.forEach(
+            [&](int i, const QVariant &value) {
+                if (i >= types.size())
+                    return false;
+                if (!value.isValid())
+                    return true;
+                if (value.typeId() == QMetaType::QString)
+                    found = containsFolded(*static_cast<const QString *>(value.constData()), folded);
+                else if (numbers || !isNumeric(types[i]))
+                    found = containsFolded(valueText(value, types[i]), folded);
+                return !found;
+            },
+            // A number in a numeric field shows as digits only: skipped unless the needle could
+            // be in digits.
+            [&](int i, bool isNumber) {
+                return numbers || !isNumber || i >= types.size() || !isNumeric(types[i]);
+            });
         return found;
     };
 }

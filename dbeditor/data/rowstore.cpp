@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/rowstore.h"
 
+#include <algorithm>
+
 namespace {
 /// Below this much unused space, compacting costs more than it saves.
 constexpr qint64 MinimumCompaction = 1 << 20;
@@ -21,6 +23,10 @@ void RowStore::squeeze()
 
 RowStore::Entry RowStore::pack(const QList<QVariant> &values, qint64 key)
 {
+    // Room ahead for many rows, so that reading a big table moves the buffer a few times only.
+    constexpr qsizetype Headroom = 1 << 14;
+    if (m_bytes.capacity() - m_bytes.size() < Headroom)
+        m_bytes.reserve(std::max<qsizetype>(2 * m_bytes.capacity(), 1 << 16));
     const qint64 offset = m_bytes.size();
     PackedRow::append(m_bytes, values);
     return {key, offset, m_bytes.size() - offset};

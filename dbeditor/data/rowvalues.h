@@ -27,7 +27,20 @@ public:
     /// The value of field `field`; null when the row has no such field.
     QVariant value(int field) const
     {
-        return m_list ? m_list->value(field) : PackedRow::value(m_packed, field);
+        if (m_list)
+            return m_list->value(field);
+        // A filter asks for a few fields, mostly in order: go on from the last one asked for.
+        if (field < m_nextField) {
+            m_nextField = 0;
+            m_nextOffset = 0;
+        }
+        PackedRow::Reader reader(m_packed, m_nextOffset);
+        for (; m_nextField < field && !reader.atEnd(); ++m_nextField)
+            reader.skip();
+        if (reader.atEnd())
+            return {};
+        m_nextOffset = reader.offset();
+        return reader.next();
     }
 
     /// Calls `visit(field, value)` for the values in field order until it returns false;
@@ -48,7 +61,35 @@ public:
         }
     }
 
+    /// As forEach, but a value for which `wanted(field, isNumber)` is false is passed over
+    /// without being made (a search that cannot match numbers skips them cheaply).
+    template<typename Visit, typename Wanted>
+    void forEach(Visit &&visit, Wanted &&wanted) const
+    {
+        if (m_list) {
+            for (qsizetype i = 0; i < m_list->size(); ++i) {
+                const QVariant &value = m_list->at(i);
+                const int type = value.typeId();
+                const bool isNumber = type == QMetaType::LongLong || type == QMetaType::Double
+                    || type == QMetaType::Int || type == QMetaType::Bool
+                    || type == QMetaType::QDate;
+                if (wanted(int(i), isNumber) && !visit(int(i), value))
+                    return;
+            }
+            return;
+        }
+        int field = 0;
+        for (PackedRow::Reader reader(m_packed); !reader.atEnd(); ++field) {
+            if (!wanted(field, reader.nextIsNumber()))
+                reader.skip();
+            else if (!visit(field, reader.next()))
+                return;
+        }
+    }
+
 private:
     const QList<QVariant> *m_list = nullptr;
     QByteArrayView m_packed;
+    mutable int m_nextField = 0;       ///< the field whose value starts at m_nextOffset
+    mutable qsizetype m_nextOffset = 0;
 };

@@ -98,7 +98,8 @@ std::shared_ptr<SqliteFile> SqliteFile::open(const QString &path, bool create)
             tr("不是SQLite数据库文件，或文件已损坏：%1").arg(path), ToolkitError::Kind::Damaged);
 
     sqlite3 *db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // One thread uses a connection (see the class), so SQLite need not lock it on every call.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     const int rc = sqlite3_open_v2(nativeName(path).constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString detail = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));

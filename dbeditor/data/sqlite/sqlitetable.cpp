@@ -82,14 +82,17 @@ bool isUtf8(const unsigned char *p, qsizetype n)
 
 QVariant readValue(sqlite3_stmt *statement, int column)
 {
-    switch (sqlite3_column_type(statement, column)) {
+    // One look-up of the cell, then its value: a big table has millions of them. The value is
+    // SQLite's unprotected kind, safe here because one thread alone uses the connection.
+    sqlite3_value *value = sqlite3_column_value(statement, column);
+    switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
-        return QVariant(qint64(sqlite3_column_int64(statement, column)));
+        return QVariant(qint64(sqlite3_value_int64(value)));
     case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(statement, column));
+        return QVariant(sqlite3_value_double(value));
     case SQLITE_TEXT: {
-        const unsigned char *text = sqlite3_column_text(statement, column);
-        const int size = sqlite3_column_bytes(statement, column);
+        const unsigned char *text = sqlite3_value_text(value);
+        const int size = sqlite3_value_bytes(value);
         const auto *chars = reinterpret_cast<const char *>(text);
         // Older tools wrote GBK into files that are meant to hold UTF-8.
         if (isUtf8(text, size))
@@ -97,8 +100,8 @@ QVariant readValue(sqlite3_stmt *statement, int column)
         return QVariant(Gbk::decode(QByteArrayView(chars, size)));
     }
     case SQLITE_BLOB: {
-        const void *data = sqlite3_column_blob(statement, column);
-        const int size = sqlite3_column_bytes(statement, column);
+        const void *data = sqlite3_value_blob(value);
+        const int size = sqlite3_value_bytes(value);
         return QVariant(QByteArray(static_cast<const char *>(data), size));
     }
     default:

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/packedrow.h"
 #include "data/rowstore.h"
+#include "data/rowvalues.h"
 
 #include <QDate>
 #include <QTest>
@@ -15,6 +16,7 @@ private Q_SLOTS:
     void valuesComeBackTyped_data();
     void valuesComeBackTyped();
     void rowChangesKeepTheOthers();
+    void valuesInAnyOrder();
     void smallNumbersPackSmall();
 };
 
@@ -97,6 +99,17 @@ void TestRowStore::rowChangesKeepTheOthers()
         QCOMPARE(store.value(i, 1), model[i].values[1]);
         QCOMPARE(store.values(i).value(2), model[i].values[2]);
     }
+}
+
+void TestRowStore::valuesInAnyOrder()
+{
+    // A filter reads a packed row's fields in whatever order its conditions name them.
+    const QList<QVariant> values {qint64(1), QStringLiteral("二"), 3.5, QVariant(), qint64(5)};
+    QByteArray packed;
+    PackedRow::append(packed, values);
+    const RowValues row(packed);
+    for (int field : {2, 2, 4, 0, 3, 1, 4, 9, 1})
+        QCOMPARE(row.value(field), values.value(field));
 }
 
 void TestRowStore::smallNumbersPackSmall()
