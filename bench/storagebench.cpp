@@ -1,6 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Times the dataset operations on big item tables in the Paradox and SQLite forms:
-//   storagebench [ROWS]   (default 100000)
+// Measures the storage forms on big item tables that the project itself creates (GEE StdItems,
+// 58 fields) against their peers, side by side in one run, and prints the ratios:
+//   open+read of an SQLite table      vs  sqlite3 -csv of the same table
+//   open+read of a Paradox table      vs  a plain pxlib read of every record and value
+//   dbeditor-cli dump                 vs  sqlite3 -csv
+//   dbeditor-cli dump --filter        vs  sqlite3 -csv with the same WHERE
+//   the memory that holding the table costs (another process, its resident size before and
+//   after opening), the integrity check that opening an SQLite file runs, and the dataset's own
+//   operations as shares of open+read.
+//
+//   storagebench [ROWS]   (default 100000; needs sqlite3 on the PATH for the sqlite3 ratios)
 #include "data/databasefile.h"
 #include "data/dataset.h"
 #include "data/paradox/paradoxtable.h"
@@ -9,21 +18,40 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
+
+#include <iconv.h>
+extern "C" {
+#include <paradox.h>
+}
+#include <sqlite3.h>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
 QTextStream out(stdout);
 
+const QString Filter = QStringLiteral("StdMode=5 or StdMode=6");
+const QString SqlWhere = QStringLiteral("StdMode=5 OR StdMode=6");
+constexpr int Runs = 3;
+
 Row itemRow(const QList<Field> &fields, int idx)
 {
-    Row row{QList<QVariant>(fields.size()), 0};
+    Row row {QList<QVariant>(fields.size()), 0};
     for (qsizetype f = 0; f < fields.size(); ++f) {
-        if (fields[f].type == FieldType::Alpha)
+        if (fields[f].type == FieldType::Alpha || fields[f].type == FieldType::Text)
             row.values[f] = QStringLiteral("物品%1").arg(idx);
         else
             row.values[f] = f == 0 ? QVariant(qint64(idx)) : QVariant(qint64((idx * 7 + f) % 90));
@@ -50,41 +78,162 @@ double timed(const std::function<void()> &work)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-void measure(const QString &form, const std::function<std::unique_ptr<TableStorage>()> &open,
-             int rows)
+/// The best of a few runs: the machine is shared, and the best run is the least disturbed.
+double best(const std::function<void()> &work)
 {
-    std::unique_ptr<TableStorage> storage;
-    std::unique_ptr<Dataset> ds;
-    const double openMs = timed([&] { storage = open(); });
-    const double readMs = timed([&] { ds = std::make_unique<Dataset>(std::move(storage)); });
-    const double filterMs = timed([&] {
-        ds->setFilter(QStringLiteral("StdMode=5 or StdMode=6 or StdMode=7 and Shape>=1"));
-        ds->setFiltered(true);
+    double result = 0;
+    for (int i = 0; i < Runs; ++i) {
+        const double ms = timed(work);
+        result = i == 0 ? ms : std::min(result, ms);
+    }
+    return result;
+}
+
+/// Runs a program with its output thrown away; the time it took, or -1 when it failed.
+double runProgram(const QString &program, const QStringList &arguments)
+{
+    return best([&] {
+        QProcess process;
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(program, arguments);
+        if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit
+            || process.exitCode() != 0)
+            std::fprintf(stderr, "storagebench: %s failed\n", qPrintable(program));
     });
-    const int filtered = ds->recordCount();
-    ds->setFiltered(false);
-    const double searchMs = timed([&] { ds->setSearchText(QStringLiteral("物品9999")); });
-    ds->setSearchText(QString());
+}
+
+/// The resident memory of this process in kB (Linux), or -1.
+qint64 residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+void giveBackFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+/// `storagebench --hold paradox|sqlite PATH`: opens the table, prints how much more resident
+/// memory the process holds with it open than before.
+int hold(const QString &form, const QString &path)
+{
+    giveBackFreedMemory();
+    const qint64 before = residentKb();
+    std::unique_ptr<Dataset> dataset;
+    std::shared_ptr<DatabaseFile> file;
+    if (form == QLatin1String("paradox")) {
+        dataset = std::make_unique<Dataset>(Paradox::openTable(path));
+    } else {
+        file = openSqliteFile(path);
+        dataset = std::make_unique<Dataset>(file->openTable(QStringLiteral("StdItems")));
+    }
+    giveBackFreedMemory();
+    const qint64 after = residentKb();
+    out << (after - before) << ' ' << dataset->recordCount() << '\n';
+    return 0;
+}
+
+/// Runs the hold mode in a new process: MB held, or -1.
+double heldMegabytes(const QString &form, const QString &path)
+{
+    QProcess process;
+    process.start(QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--hold"), form, path});
+    if (!process.waitForFinished(600000) || process.exitCode() != 0)
+        return -1;
+    const QList<QByteArray> words = process.readAllStandardOutput().trimmed().split(' ');
+    return words.value(0).toDouble() / 1024.0;
+}
+
+void ignorePxlibError(pxdoc_t *, int, const char *, void *) { }
+
+/// pxlib on its own: open the file, then every record with every value decoded.
+qint64 pxlibRead(const QString &path)
+{
+    pxdoc_t *doc = PX_new2(ignorePxlibError, nullptr, nullptr, nullptr);
+    if (PX_open_file(doc, QFile::encodeName(path).constData()) < 0) {
+        PX_delete(doc);
+        return -1;
+    }
+    const int fields = PX_get_num_fields(doc);
+    const int records = PX_get_num_records(doc);
+    qint64 seen = 0;
+    for (int i = 0; i < records; ++i) {
+        pxval_t **values = PX_retrieve_record(doc, i);
+        if (!values)
+            break;
+        for (int f = 0; f < fields; ++f) {
+            if (!values[f]->isnull)
+                ++seen;
+            if (values[f]->type == pxfAlpha && values[f]->value.str.val)
+                doc->free(doc, values[f]->value.str.val);
+            doc->free(doc, values[f]);
+        }
+        doc->free(doc, values);
+    }
+    PX_close(doc);
+    PX_delete(doc);
+    return seen;
+}
+
+void line(const QString &what, double ours, double peer, const QString &peerName,
+    const QString &goal)
+{
+    out << "  " << qSetFieldWidth(34) << Qt::left << what << qSetFieldWidth(0);
+    if (peer <= 0) {
+        out << "(" << peerName << " not measured)\n";
+        return;
+    }
+    out << QString::number(ours / peer, 'f', 2) << "x " << peerName << "  (goal " << goal
+        << "; " << QString::number(ours, 'f', 0) << " ms vs " << QString::number(peer, 'f', 0)
+        << " ms)\n";
+}
+
+/// The dataset's own operations on a table already open, as shares of opening it.
+void operations(Dataset &ds, int rows, double openMs)
+{
+    double filterMs = 0;
+    double searchMs = 0;
+    for (int i = 0; i < Runs; ++i) {
+        const double filter = timed([&] {
+            ds.setFilter(QStringLiteral("StdMode=5 or StdMode=6 or StdMode=7 and Shape>=1"));
+            ds.setFiltered(true);
+        });
+        ds.setFiltered(false);
+        ds.setFilter(QString());
+        const double search = timed([&] { ds.setSearchText(QStringLiteral("物品9999")); });
+        ds.setSearchText(QString());
+        filterMs = i == 0 ? filter : std::min(filterMs, filter);
+        searchMs = i == 0 ? search : std::min(searchMs, search);
+    }
     const double postMs = timed([&] {
-        ds->setRecNo(rows / 2);
-        ds->setFieldText(1, QStringLiteral("改名"));
-        ds->post();
+        ds.setRecNo(rows / 2);
+        ds.setFieldText(1, QStringLiteral("改名"));
+        ds.post();
     });
     const double insertMs = timed([&] {
-        ds->setRecNo(rows / 2);
-        ds->insert();
-        ds->setFieldText(0, QStringLiteral("999999"));
-        ds->post();
+        ds.setRecNo(rows / 2);
+        ds.insert();
+        ds.setFieldText(0, QStringLiteral("999999"));
+        ds.post();
     });
     const double deleteMs = timed([&] {
-        ds->setRecNo(rows / 2);
-        ds->remove();
+        ds.setRecNo(rows / 2);
+        ds.remove();
     });
-    out << qSetFieldWidth(8) << form << qSetFieldWidth(0) << " rows " << ds->recordCount()
-        << "  open " << openMs << " ms, read " << readMs << " ms, filter " << filterMs << " ms (" << filtered
-        << " rows), search " << searchMs << " ms, post " << postMs << " ms, insert-in-middle "
-        << insertMs << " ms, delete " << deleteMs << " ms\n";
-    out.flush();
+    const auto share = [openMs](double ms) { return QString::number(ms / openMs, 'f', 3); };
+    out << "  operations as shares of open+read: filter " << share(filterMs)
+        << ", search " << share(searchMs) << ", post " << share(postMs) << ", insert in the middle "
+        << share(insertMs) << ", delete " << share(deleteMs) << "\n";
 }
 
 } // namespace
@@ -92,22 +241,89 @@ void measure(const QString &form, const std::function<std::unique_ptr<TableStora
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const int rows = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args[1] == QLatin1String("--hold"))
+        return hold(args[2], args[3]);
+
+    const int rows = args.size() > 1 ? std::max(1, args[1].toInt()) : 100000;
+    const QString sqlite3Shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    const QString cli = QStringLiteral(DBEDITOR_CLI_PATH);
     QTemporaryDir dir;
     try {
         const QString paradoxPath = dir.filePath(QStringLiteral("StdItems.DB"));
         TableLayouts::createParadoxTable(Engine::Gee, QStringLiteral("StdItems"), paradoxPath);
-        const double paradoxFill = timed([&] { fill(*Paradox::openTable(paradoxPath), rows); });
-        out << "paradox: created " << rows << " rows in " << paradoxFill << " ms\n";
-        measure(QStringLiteral("paradox"), [&] { return Paradox::openTable(paradoxPath); }, rows);
+        fill(*Paradox::openTable(paradoxPath), rows);
+        const QString sqlitePath = dir.filePath(QStringLiteral("GEEM2.DB"));
+        {
+            auto file = openSqliteFile(sqlitePath, true);
+            TableLayouts::createSqlTable(Engine::Gee, QStringLiteral("StdItems"), *file);
+            fill(*file->openTable(QStringLiteral("StdItems")), rows);
+        }
+        out << "storagebench: GEE StdItems, " << rows << " rows, 58 fields; best of " << Runs
+            << " runs each; filtered dump: \"" << Filter << "\"\n";
 
-        auto sqlite = openSqliteFile(dir.filePath(QStringLiteral("GEEM2.DB")), true);
-        TableLayouts::createSqlTable(Engine::Gee, QStringLiteral("StdItems"), *sqlite);
-        const double sqliteFill =
-            timed([&] { fill(*sqlite->openTable(QStringLiteral("StdItems")), rows); });
-        out << "sqlite: created " << rows << " rows in " << sqliteFill << " ms\n";
-        measure(QStringLiteral("sqlite"), [&] { return sqlite->openTable(QStringLiteral("StdItems")); },
-                rows);
+        // SQLite.
+        std::unique_ptr<Dataset> sqliteDs;
+        const double sqliteOpen = best([&] {
+            sqliteDs.reset();
+            sqliteDs = std::make_unique<Dataset>(
+                openSqliteFile(sqlitePath)->openTable(QStringLiteral("StdItems")));
+        });
+        const QStringList csvAll {QStringLiteral("-csv"), sqlitePath,
+            QStringLiteral("SELECT * FROM StdItems")};
+        const double sqlite3Csv = sqlite3Shell.isEmpty() ? -1 : runProgram(sqlite3Shell, csvAll);
+        const double sqlite3Where = sqlite3Shell.isEmpty()
+            ? -1
+            : runProgram(sqlite3Shell,
+                {QStringLiteral("-csv"), sqlitePath,
+                    QStringLiteral("SELECT * FROM StdItems WHERE ") + SqlWhere});
+        const QStringList dumpSqlite {QStringLiteral("dump"), QStringLiteral("--dir"), dir.path(),
+            QStringLiteral("--form"), QStringLiteral("sqlite")};
+        const double dump = runProgram(cli, dumpSqlite);
+        const double dumpFiltered
+            = runProgram(cli, dumpSqlite + QStringList {QStringLiteral("--filter"), Filter});
+        const double integrity = best([&] {
+            sqlite3 *db = nullptr;
+            sqlite3_open_v2(QFile::encodeName(sqlitePath).constData(), &db, SQLITE_OPEN_READONLY,
+                nullptr);
+            sqlite3_exec(db, "PRAGMA quick_check(1)", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        });
+        out << "sqlite:\n";
+        line(QStringLiteral("open+read"), sqliteOpen, sqlite3Csv, QStringLiteral("sqlite3 -csv"),
+            QStringLiteral("<= 1.0x"));
+        line(QStringLiteral("dump"), dump, sqlite3Csv, QStringLiteral("sqlite3 -csv"),
+            QStringLiteral("<= 1.2x"));
+        line(QStringLiteral("dump --filter"), dumpFiltered, sqlite3Where,
+            QStringLiteral("sqlite3 -csv ... WHERE"), QStringLiteral("<= 2x"));
+        out << "  integrity check at open: " << QString::number(integrity / sqliteOpen, 'f', 2)
+            << " of open+read (" << QString::number(integrity, 'f', 0) << " ms)\n";
+        out << "  memory held with the table open: "
+            << QString::number(heldMegabytes(QStringLiteral("sqlite"), sqlitePath), 'f', 1)
+            << " MB (goal <= 60 MB)\n";
+        operations(*sqliteDs, rows, sqliteOpen);
+        sqliteDs.reset();
+
+        // Paradox.
+        std::unique_ptr<Dataset> paradoxDs;
+        const double paradoxOpen = best([&] {
+            paradoxDs.reset();
+            paradoxDs = std::make_unique<Dataset>(Paradox::openTable(paradoxPath));
+        });
+        qint64 pxlibValues = 0;
+        const double pxlib = best([&] { pxlibValues = pxlibRead(paradoxPath); });
+        const double paradoxDump = runProgram(cli,
+            {QStringLiteral("dump"), QStringLiteral("--dir"), dir.path(), QStringLiteral("--form"),
+                QStringLiteral("paradox")});
+        out << "paradox:\n";
+        line(QStringLiteral("open+read"), paradoxOpen, pxlibValues > 0 ? pxlib : -1,
+            QStringLiteral("pxlib read"), QStringLiteral("<= 0.5x"));
+        line(QStringLiteral("dump"), paradoxDump, pxlibValues > 0 ? pxlib : -1,
+            QStringLiteral("pxlib read"), QStringLiteral("none"));
+        out << "  memory held with the table open: "
+            << QString::number(heldMegabytes(QStringLiteral("paradox"), paradoxPath), 'f', 1)
+            << " MB (goal <= 60 MB)\n";
+        operations(*paradoxDs, rows, paradoxOpen);
     } catch (const ToolkitError &error) {
         std::fprintf(stderr, "storagebench: %s\n", error.what());
         return 1;

@@ -17,6 +17,7 @@ public:
         ReadOnly,     ///< a write that this storage form refuses
         InvalidValue, ///< a value that does not fit its field
         Unsupported,  ///< a feature of the file this toolkit does not handle
+        Conflict,     ///< stored data changed by another program since it was read
     };
 
     explicit ToolkitError(QString message, Kind kind = Kind::General)

@@ -10,6 +10,7 @@
 #include "cli/exportcommand.h"
 #include "cli/importcommand.h"
 #include "cli/generatecommand.h"
+#include "cli/setcommand.h"
 #include "presentation/unitexpcalc.h"
 
 #include <QTextStream>
@@ -74,6 +75,9 @@ constexpr CliCommand Commands[] = {
      u"make the engine's empty tables in DIR/Gee or DIR/Gom; --convert copies the rows of DIR's "
      u"Paradox tables into them, --backup then backs up and replaces the live Paradox tables",
      GenerateCommand::run},
+    {u"set", SetCommand::synopsis, -1,
+     u"write one cell as the editor does; with --expect only while it still holds OLD",
+     SetCommand::run},
 };
 
 QString callOf(const CliCommand &command)

@@ -4,13 +4,14 @@
 #include "data/dataset.h"
 #include "data/serverpaths.h"
 #include "data/storage/storageform.h"
-#include "common/csvfield.h"
 #include "common/toolkiterror.h"
 
 #include <QFileInfo>
 #include <QTextStream>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 namespace DumpCommand {
 
@@ -65,7 +66,7 @@ QString databaseDirectory(const QString &dir)
 }
 } // namespace
 
-std::unique_ptr<Dataset> openTable(const TableOptions &options)
+std::unique_ptr<TableStorage> openStorage(const TableOptions &options)
 {
     const StorageForm form = *StorageForms::fromName(options.form);
     const QString accessName = form == StorageForm::Access && !options.file.isEmpty()
@@ -76,7 +77,12 @@ std::unique_ptr<Dataset> openTable(const TableOptions &options)
         : QString::fromLatin1(StorageForms::defaultSqliteFileName);
     const auto database =
         StorageForms::open(form, databaseDirectory(options.directory), accessName, sqliteName);
-    auto dataset = std::make_unique<Dataset>(StorageForms::openTable(database, options.table));
+    return StorageForms::openTable(database, options.table);
+}
+
+std::unique_ptr<Dataset> openTable(const TableOptions &options)
+{
+    auto dataset = std::make_unique<Dataset>(openStorage(options));
     if (!options.filter.isEmpty()) {
         dataset->setFilter(options.filter);
         dataset->setFiltered(true);
@@ -84,19 +90,100 @@ std::unique_ptr<Dataset> openTable(const TableOptions &options)
     return dataset;
 }
 
-void writeCsv(const Dataset &dataset, QTextStream &out)
+namespace {
+
+/// Appends `text` as a CSV field (see csvField) without making a copy of it first.
+void appendField(QString &line, QStringView text)
 {
-    QStringList line;
-    for (const QString &name : dataset.fieldNames())
-        line << csvField(name);
-    out << line.join(u',') << '\n';
-    const int fields = dataset.fieldCount();
-    for (int row = 0; row < dataset.recordCount(); ++row) {
-        line.clear();
-        for (int f = 0; f < fields; ++f)
-            line << csvField(dataset.textAt(row, f));
-        out << line.join(u',') << '\n';
+    const bool quote = std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c == u',' || c == u' ' || c == u'"' || c == u'\r' || c == u'\n';
+    });
+    if (!quote) {
+        line.append(text);
+        return;
     }
+    line.append(u'"');
+    for (QChar c : text) {
+        if (c == u'"')
+            line.append(u'"');
+        line.append(c);
+    }
+    line.append(u'"');
+}
+
+void appendWhole(QString &line, qint64 number)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    line.append(QLatin1StringView(digits, end - digits));
+}
+
+/// Appends a value as the editor shows it (valueText), whole numbers without a text of their own.
+void appendValue(QString &line, const QVariant &value, FieldType type)
+{
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+        return;
+    case QMetaType::QString:
+        appendField(line, *static_cast<const QString *>(value.constData()));
+        return;
+    case QMetaType::LongLong:
+        if (isInteger(type)) {
+            appendWhole(line, value.toLongLong());
+            return;
+        }
+        break;
+    case QMetaType::Double:
+        if (isNumeric(type) && !isInteger(type)) {
+            const double number = value.toDouble();
+            if (number == std::trunc(number) && std::fabs(number) < 1e15) {
+                appendWhole(line, qint64(number));
+                return;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    appendField(line, valueText(value, type));
+}
+
+} // namespace
+
+void writeCsv(TableStorage &storage, const QString &filter, QTextStream &out)
+{
+    const QList<Field> fields = storage.fields();
+    const FilterExpression expression = RowFilter::parseExpression(filter, fields);
+    const RowPredicate accepts = expression.kind == FilterExpression::Kind::All
+        ? RowPredicate()
+        : RowFilter::predicate(expression, fields);
+
+    QString line;
+    for (const Field &field : fields) {
+        if (!line.isEmpty())
+            line.append(u',');
+        appendField(line, field.name);
+    }
+    line.append(u'\n');
+    out << line;
+
+    QList<FieldType> types;
+    for (const Field &field : fields)
+        types.append(field.type);
+    storage.readRows(
+        [&](const QList<QVariant> &values, qint64) {
+            if (accepts && !accepts(values))
+                return;
+            line.resize(0);
+            for (qsizetype f = 0; f < types.size(); ++f) {
+                if (f > 0)
+                    line.append(u',');
+                appendValue(line, values.at(f), types[f]);
+            }
+            line.append(u'\n');
+            out << line;
+        },
+        &expression);
 }
 
 int run(const QStringList &args, QTextStream &out, QTextStream &err)
@@ -110,7 +197,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         return 2;
     }
     try {
-        writeCsv(*openTable(*options), out);
+        writeCsv(*openStorage(*options), options->filter, out);
         return 0;
     } catch (const ToolkitError &e) {
         err << "dbeditor-cli dump: " << e.message() << '\n';

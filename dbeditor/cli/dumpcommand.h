@@ -9,9 +9,10 @@
 
 class Dataset;
 class QTextStream;
+class TableStorage;
 
 /// `dump --dir DIR [--form paradox|access|sqlite] [--table NAME] [--file NAME] [--filter TEXT]`:
-/// one table as CSV in UTF-8.
+/// one table as CSV in UTF-8, streamed: each row is written as it is read.
 namespace DumpCommand {
 
 /// The options of a table-reading command (dump, describe).
@@ -29,12 +30,18 @@ struct TableOptions
 std::optional<TableOptions> parseOptions(const QStringList &args, const QStringList &extra,
                                          QStringList &extraValues, QString &error);
 
-/// Opens the table the options name, as the editor would (with its storage-form fallbacks), and
-/// applies the filter. Throws ToolkitError.
+/// Opens the storage of the table the options name, as the editor would (with its storage-form
+/// fallbacks). Throws ToolkitError.
+std::unique_ptr<TableStorage> openStorage(const TableOptions &options);
+
+/// Opens the table the options name as a dataset and applies the filter. Throws ToolkitError.
 std::unique_ptr<Dataset> openTable(const TableOptions &options);
 
-/// Writes the dataset's visible rows as CSV with a header of field names.
-void writeCsv(const Dataset &dataset, QTextStream &out);
+/// Writes a header of field names, then every row of `storage` that `filter` (filter language)
+/// accepts as a CSV line, each as soon as it is read. The storage may narrow its read by the
+/// filter (an SQLite file does, in its query). Throws ToolkitError: a bad filter before
+/// anything is written, a failed read after the rows before it.
+void writeCsv(TableStorage &storage, const QString &filter, QTextStream &out);
 
 /// Runs the command; returns the exit status (0, 1 when the table cannot be read, 2 usage).
 int run(const QStringList &args, QTextStream &out, QTextStream &err);

@@ -47,14 +47,18 @@ bool Dataset::isReadOnly() const
 void Dataset::load()
 {
     m_fields = m_storage->fields();
-    m_rows = m_storage->readAll();
+    RowStore rows;
+    m_storage->readRows(
+        [&rows](const QList<QVariant> &values, qint64 key) { rows.append(values, key); });
+    rows.squeeze();
+    m_rows = std::move(rows);
 }
 
-bool Dataset::passes(const QList<QVariant> &values) const
+bool Dataset::passes(const RowValues &row) const
 {
-    if (m_filtered && m_filter && !m_filter(values))
+    if (m_filtered && m_filter && !m_filter(row))
         return false;
-    return !m_search || m_search(values);
+    return !m_search || m_search(row);
 }
 
 void Dataset::rebuildView()
@@ -64,7 +68,7 @@ void Dataset::rebuildView()
     if (m_viewAll)
         return;
     for (qsizetype i = 0; i < m_rows.size(); ++i) {
-        if (passes(m_rows[i].values))
+        if (passes(m_rows.values(i)))
             m_view.append(i);
     }
 }
@@ -94,7 +98,7 @@ QVariant Dataset::valueAt(int row, int field) const
     const qsizetype index = fileIndexOf(row);
     if (index < 0 || index >= m_rows.size())
         return {};
-    return m_rows[index].values.value(field);
+    return m_rows.value(index, field);
 }
 
 QString Dataset::textAt(int row, int field) const
@@ -110,7 +114,7 @@ QVariant Dataset::storedValueAt(int index, int field) const
         return {};
     if (m_state == State::Edit && fileIndexOf(m_current) == index)
         return m_buffer.values.value(field);
-    return m_rows[index].values.value(field);
+    return m_rows.value(index, field);
 }
 
 QString Dataset::storedTextAt(int index, int field) const
@@ -213,7 +217,7 @@ void Dataset::edit()
         return;
     }
     ensureWritable();
-    m_buffer = m_rows[fileIndexOf(m_current)];
+    m_buffer = m_rows.row(fileIndexOf(m_current));
     m_modified = false;
     m_state = State::Edit;
 }
@@ -288,8 +292,8 @@ void Dataset::post()
             return;
         }
         const qsizetype index = fileIndexOf(m_current);
-        m_storage->updateRow(index, m_rows[index], m_buffer);
-        m_rows[index] = m_buffer;
+        write([&] { m_storage->updateRow(index, m_rows.row(index), m_buffer); });
+        m_rows.replace(index, m_buffer);
         m_state = State::Browse;
         if (!m_viewAll && !passes(m_buffer.values)) {
             m_view.removeAt(m_current);
@@ -300,7 +304,7 @@ void Dataset::post()
         notifyRow(m_current);
     } else if (m_state == State::Insert) {
         const qsizetype pos = m_insertFilePos;
-        m_storage->insertRow(pos, m_buffer);
+        write([&] { m_storage->insertRow(pos, m_buffer); });
         m_rows.insert(pos, m_buffer);
         m_state = State::Browse;
         if (!m_viewAll) {
@@ -353,8 +357,8 @@ void Dataset::remove()
         return;
     ensureWritable();
     const qsizetype index = fileIndexOf(m_current);
-    m_storage->deleteRow(index, m_rows[index]);
-    m_rows.removeAt(index);
+    write([&] { m_storage->deleteRow(index, m_rows.row(index)); });
+    m_rows.remove(index);
     if (!m_viewAll) {
         m_view.removeAt(m_current);
         for (qsizetype i = m_current; i < m_view.size(); ++i)
@@ -373,14 +377,50 @@ void Dataset::refresh()
     notifyReset();
 }
 
+template<typename Write>
+void Dataset::write(Write &&write)
+{
+    try {
+        write();
+    } catch (...) {
+        if (m_bulkDepth > 0)
+            m_bulkFailed = true;
+        throw;
+    }
+}
+
 void Dataset::beginBulk()
 {
     m_storage->beginBulk();
+    if (m_bulkDepth++ == 0)
+        m_bulkFailed = false;
 }
 
 void Dataset::endBulk()
 {
-    m_storage->endBulk();
+    if (m_bulkDepth == 0)
+        return;
+    const bool outermost = --m_bulkDepth == 0;
+    try {
+        m_storage->endBulk();
+    } catch (...) {
+        if (outermost)
+            reloadAfterFailedGroup();
+        throw;
+    }
+    if (outermost && m_bulkFailed)
+        reloadAfterFailedGroup();
+}
+
+void Dataset::reloadAfterFailedGroup()
+{
+    m_bulkFailed = false;
+    m_state = State::Browse;
+    m_modified = false;
+    load();
+    rebuildView();
+    m_current = std::min(std::max(m_current, 0), recordCount() - 1);
+    notifyReset();
 }
 
 void Dataset::cancelBulk()
@@ -388,6 +428,8 @@ void Dataset::cancelBulk()
     m_state = State::Browse;
     m_modified = false;
     m_storage->cancelBulk();
+    if (m_bulkDepth > 0 && --m_bulkDepth == 0)
+        m_bulkFailed = false;
     load();
     rebuildView();
     m_current = std::min(std::max(m_current, 0), recordCount() - 1);

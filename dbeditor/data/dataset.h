@@ -3,14 +3,16 @@
 
 #include "data/field.h"
 #include "data/rowfilter.h"
+#include "data/rowstore.h"
 #include "data/tablestorage.h"
 
 #include <QObject>
 
 #include <memory>
 
-/// An open table: every row in memory, a cursor over the rows the filters let through, an edit
-/// buffer, and every posted change written through its storage before the call returns.
+/// An open table: every row in memory (packed, see RowStore), a cursor over the rows the filters
+/// let through, an edit buffer, and every posted change written through its storage before the
+/// call returns.
 ///
 /// Record numbers are 1-based positions among the visible rows. While a row is being inserted
 /// it is visible at its place, so the grid shows it. GUI thread only.
@@ -71,7 +73,9 @@ public:
     void remove();
     /// Reads every row again from the storage.
     void refresh();
-    /// Groups many changes into one transaction or one file rewrite; see TableStorage.
+    /// Groups many changes into one transaction or one file rewrite; see TableStorage. When a
+    /// write of the group failed, or the group's end does, the storage may have dropped the whole
+    /// group: the outermost end then reads the table again, so the rows shown are the rows stored.
     void beginBulk();
     void endBulk();
     /// Leaves the group dropping its changes (an open edit or insert too) and reads the rows
@@ -116,7 +120,7 @@ Q_SIGNALS:
 private:
     void load();
     void rebuildView();
-    bool passes(const QList<QVariant> &values) const;
+    bool passes(const RowValues &row) const;
     qsizetype fileIndexOf(int row) const;
     /// Posts a modified row or cancels an unmodified one before the cursor moves.
     void checkBrowseMode();
@@ -125,10 +129,14 @@ private:
     void moveTo(int row);
     void notifyReset();
     void notifyRow(int row);
+    /// Runs a write of the storage, noting a failure inside a bulk group.
+    template<typename Write>
+    void write(Write &&write);
+    void reloadAfterFailedGroup();
 
     std::unique_ptr<TableStorage> m_storage;
     QList<Field> m_fields;
-    QList<Row> m_rows;
+    RowStore m_rows;
     /// File indices of the visible rows; empty while no filter is in force (all rows visible).
     QList<qsizetype> m_view;
     bool m_viewAll = true;
@@ -150,4 +158,7 @@ private:
 
     int m_disabled = 0;
     bool m_resetPending = false;
+
+    int m_bulkDepth = 0;
+    bool m_bulkFailed = false;
 };

@@ -12,7 +12,8 @@ namespace RowFilter {
 
 namespace {
 
-enum class Op { Eq, Ne, Lt, Gt, Le, Ge };
+using Op = FilterExpression::Op;
+using Kind = FilterExpression::Kind;
 
 struct Token
 {
@@ -127,13 +128,13 @@ public:
         advance();
     }
 
-    RowPredicate parseAll()
+    FilterExpression parseAll()
     {
-        RowPredicate p = parseOr();
+        FilterExpression e = parseOr();
         if (m_token.kind != Token::End)
             syntaxError(m_text, m_token.pos,
                         QCoreApplication::translate("RowFilter", "多余的内容 %1").arg(m_token.text));
-        return p;
+        return e;
     }
 
 private:
@@ -145,37 +146,45 @@ private:
             && m_token.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
     }
 
-    RowPredicate parseOr()
+    /// `left` joined with the next operand by `kind`; runs of the same word make one node, which
+    /// is what they mean whether or not parentheses group them.
+    static FilterExpression joined(Kind kind, FilterExpression left, FilterExpression right)
     {
-        RowPredicate left = parseAnd();
+        if (left.kind != kind) {
+            FilterExpression node;
+            node.kind = kind;
+            node.operands.push_back(std::move(left));
+            left = std::move(node);
+        }
+        left.operands.push_back(std::move(right));
+        return left;
+    }
+
+    FilterExpression parseOr()
+    {
+        FilterExpression left = parseAnd();
         while (atWord("or")) {
             advance();
-            RowPredicate right = parseAnd();
-            left = [l = std::move(left), r = std::move(right)](const QList<QVariant> &v) {
-                return l(v) || r(v);
-            };
+            left = joined(Kind::Or, std::move(left), parseAnd());
         }
         return left;
     }
 
-    RowPredicate parseAnd()
+    FilterExpression parseAnd()
     {
-        RowPredicate left = parsePrimary();
+        FilterExpression left = parsePrimary();
         while (atWord("and")) {
             advance();
-            RowPredicate right = parsePrimary();
-            left = [l = std::move(left), r = std::move(right)](const QList<QVariant> &v) {
-                return l(v) && r(v);
-            };
+            left = joined(Kind::And, std::move(left), parsePrimary());
         }
         return left;
     }
 
-    RowPredicate parsePrimary()
+    FilterExpression parsePrimary()
     {
         if (m_token.kind == Token::Open) {
             advance();
-            RowPredicate inner = parseOr();
+            FilterExpression inner = parseOr();
             if (m_token.kind != Token::Close)
                 syntaxError(m_text, m_token.pos, QCoreApplication::translate("RowFilter", "缺少右括号"));
             advance();
@@ -184,7 +193,7 @@ private:
         return parseComparison();
     }
 
-    RowPredicate parseComparison()
+    FilterExpression parseComparison()
     {
         if (m_token.kind != Token::Name || atWord("and") || atWord("or"))
             syntaxError(m_text, m_token.pos, QCoreApplication::translate("RowFilter", "此处应为字段名"));
@@ -227,36 +236,30 @@ private:
         return Op::Ge;
     }
 
-    RowPredicate comparison(qsizetype index, Op op, const Token &literal)
+    FilterExpression comparison(qsizetype index, Op op, const Token &literal)
     {
         const Field &field = m_fields[index];
+        FilterExpression e;
+        e.kind = Kind::Compare;
+        e.field = int(index);
+        e.op = op;
+        e.text = literal.text;
         if (isNumeric(field.type)) {
             bool ok = false;
-            const double number = literal.text.trimmed().toDouble(&ok);
+            e.number = literal.text.trimmed().toDouble(&ok);
             if (!ok)
                 syntaxError(m_text, literal.pos,
                             QCoreApplication::translate("RowFilter", "字段 %1 只能与数值比较")
                                 .arg(field.name));
-            // A blank number takes part in no comparison.
-            return [index, op, number](const QList<QVariant> &v) {
-                const QVariant &value = v.value(index);
-                if (!value.isValid())
-                    return false;
-                bool isNumber = false;
-                const double d = value.toDouble(&isNumber);
-                return isNumber && compare(d, number, op);
-            };
+            e.numeric = true;
+            return e;
         }
         if (literal.kind == Token::Number && field.type != FieldType::Alpha
             && field.type != FieldType::Text && field.type != FieldType::Blob)
             syntaxError(m_text, literal.pos,
                         QCoreApplication::translate("RowFilter", "字段 %1 只能与带引号的文字比较")
                             .arg(field.name));
-        // Text compares as shown; a blank text is the empty text.
-        const FieldType type = field.type;
-        return [index, op, type, text = literal.text](const QList<QVariant> &v) {
-            return compare(valueText(v.value(index), type), text, op);
-        };
+        return e;
     }
 
     const QString &m_text;
@@ -265,13 +268,65 @@ private:
     Token m_token;
 };
 
+RowPredicate compiled(const FilterExpression &e, const QList<Field> &fields)
+{
+    switch (e.kind) {
+    case Kind::All:
+        return [](const RowValues &) { return true; };
+    case Kind::Compare: {
+        const int index = e.field;
+        const Op op = e.op;
+        if (e.numeric) {
+            // A blank number takes part in no comparison.
+            return [index, op, number = e.number](const RowValues &row) {
+                const QVariant value = row.value(index);
+                if (!value.isValid())
+                    return false;
+                bool isNumber = false;
+                const double d = value.toDouble(&isNumber);
+                return isNumber && compare(d, number, op);
+            };
+        }
+        // Text compares as shown; a blank text is the empty text.
+        const FieldType type = fields.value(index).type;
+        return [index, op, type, text = e.text](const RowValues &row) {
+            return compare(valueText(row.value(index), type), text, op);
+        };
+    }
+    case Kind::And:
+    case Kind::Or: {
+        std::vector<RowPredicate> parts;
+        for (const FilterExpression &operand : e.operands)
+            parts.push_back(compiled(operand, fields));
+        if (e.kind == Kind::And)
+            return [parts = std::move(parts)](const RowValues &row) {
+                return std::all_of(parts.begin(), parts.end(), [&row](const RowPredicate &p) { return p(row); });
+            };
+        return [parts = std::move(parts)](const RowValues &row) {
+            return std::any_of(parts.begin(), parts.end(), [&row](const RowPredicate &p) { return p(row); });
+        };
+    }
+    }
+    return {};
+}
+
 } // namespace
+
+FilterExpression parseExpression(const QString &text, const QList<Field> &fields)
+{
+    if (text.trimmed().isEmpty())
+        return {};
+    return Parser(text, fields).parseAll();
+}
+
+RowPredicate predicate(const FilterExpression &expression, const QList<Field> &fields)
+{
+    return compiled(expression, fields);
+}
 
 RowPredicate parse(const QString &text, const QList<Field> &fields)
 {
-    if (text.trimmed().isEmpty())
-        return [](const QList<QVariant> &) { return true; };
-    return Parser(text, fields).parseAll();
+    return predicate(parseExpression(text, fields), fields);
 }
 
 namespace {
@@ -308,7 +363,7 @@ bool couldBeInNumber(QStringView needle)
 RowPredicate contains(const QString &needle, const QList<Field> &fields)
 {
     if (needle.isEmpty())
-        return [](const QList<QVariant> &) { return true; };
+        return [](const RowValues &) { return true; };
     QString folded = needle;
     for (QChar &c : folded)
         c = QChar(foldAscii(c.unicode()));
@@ -318,21 +373,26 @@ RowPredicate contains(const QString &needle, const QList<Field> &fields)
     QList<FieldType> types;
     for (const Field &f : fields)
         types << f.type;
-    return [types, folded, numbers](const QList<QVariant> &values) {
-        const qsizetype n = std::min(values.size(), types.size());
-        for (qsizetype i = 0; i < n; ++i) {
-            const QVariant &value = values[i];
-            if (!value.isValid())
-                continue;
-            if (value.typeId() == QMetaType::QString) {
-                if (containsFolded(*static_cast<const QString *>(value.constData()), folded))
+    return [types, folded, numbers](const RowValues &row) {
+        bool found = false;
+        row.forEach(
+            [&](int i, const QVariant &value) {
+                if (i >= types.size())
+                    return false;
+                if (!value.isValid())
                     return true;
-            } else if (numbers || !isNumeric(types[i])) {
-                if (containsFolded(valueText(value, types[i]), folded))
-                    return true;
-            }
-        }
-        return false;
+                if (value.typeId() == QMetaType::QString)
+                    found = containsFolded(*static_cast<const QString *>(value.constData()), folded);
+                else if (numbers || !isNumeric(types[i]))
+                    found = containsFolded(valueText(value, types[i]), folded);
+                return !found;
+            },
+            // A number in a numeric field shows as digits only: skipped unless the needle could
+            // be in digits.
+            [&](int i, bool isNumber) {
+                return numbers || !isNumber || i >= types.size() || !isNumeric(types[i]);
+            });
+        return found;
     };
 }
 

@@ -2,13 +2,16 @@
 #pragma once
 
 #include "data/field.h"
+#include "data/filterexpression.h"
 
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 /// One table in one storage form: what a dataset reads at open and writes on every change.
 ///
-/// Positions are 0-based indices in the table's file order, the order `readAll` returned. Every
+/// Positions are 0-based indices in the table's file order, the order a read delivers. Every
 /// call either completes on disk before it returns or throws ToolkitError and leaves the stored
 /// table as it was. All calls come from one thread.
 class TableStorage
@@ -20,8 +23,22 @@ public:
     virtual QString tableName() const = 0;
     /// The fields, in stored order.
     virtual QList<Field> fields() const = 0;
+    /// Receives the rows of a read one by one: the values in field order, valid during the call
+    /// only, and the storage's key of the row.
+    using RowReceiver = std::function<void(const QList<QVariant> &values, qint64 key)>;
+
+    /// Reads every row in file order into `receive`, without keeping them. With `narrowing` the
+    /// storage may leave out rows that the filter rejects, never one it accepts: the caller still
+    /// applies the filter to what arrives. An exception from `receive` ends the read.
+    virtual void readRows(const RowReceiver &receive, const FilterExpression *narrowing = nullptr) = 0;
+
     /// Every row, in file order.
-    virtual QList<Row> readAll() = 0;
+    QList<Row> readAll()
+    {
+        QList<Row> rows;
+        readRows([&rows](const QList<QVariant> &values, qint64 key) { rows.append(Row {values, key}); });
+        return rows;
+    }
 
     /// Replaces the row at `pos`; `before` is the row as read. Must write `after` exactly.
     virtual void updateRow(qsizetype pos, const Row &before, const Row &after) = 0;

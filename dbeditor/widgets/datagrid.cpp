@@ -430,7 +430,7 @@ bool DataGrid::deleteCells()
     QList<CellText> cells = selectedCells();
     for (CellText &cell : cells)
         cell.text.clear();
-    return writeCells(cells);
+    return writeCells(cells, false);
 }
 
 bool DataGrid::pasteCells()
@@ -451,7 +451,7 @@ bool DataGrid::pasteCells()
         for (qsizetype j = 0; j < texts.size() && start + j < columns.size(); ++j)
             cells.append({int(current.row() + i), columns[start + j], texts[j]});
     }
-    return writeCells(cells);
+    return writeCells(cells, true);
 }
 
 void DataGrid::selectAllCells()
@@ -466,7 +466,7 @@ bool DataGrid::isWritable(int column) const
         || (m_model->flags(m_model->index(0, column)) & Qt::ItemIsEditable);
 }
 
-bool DataGrid::writeCells(QList<CellText> cells)
+bool DataGrid::writeCells(QList<CellText> cells, bool store)
 {
     if (!m_dataset || cells.isEmpty())
         return false;
@@ -483,6 +483,10 @@ bool DataGrid::writeCells(QList<CellText> cells)
         return -1;
     };
 
+    // One transaction or one file rewrite for the whole block: a block of many rows must not
+    // rewrite a big Paradox table once per row.
+    if (!ErrorGuard::run([&] { m_dataset->beginBulk(); }, reportError))
+        return false;
     bool ok = true;
     ++m_syncing;
     for (qsizetype first = 0; ok && first < cells.size();) {
@@ -521,6 +525,10 @@ bool DataGrid::writeCells(QList<CellText> cells)
         }
         first = end;
     }
+    if (ok && store && m_dataset->state() != Dataset::State::Browse)
+        ok = ErrorGuard::run([&] { m_dataset->post(); }, reportError);
+    if (!ErrorGuard::run([&] { m_dataset->endBulk(); }, reportError))
+        ok = false;
     --m_syncing;
     syncViewToDataset(true);
     return ok;

@@ -119,7 +119,9 @@ private:
     QList<int> visibleColumns() const;
     QList<CellText> selectedCells() const;
     bool isWritable(int column) const;
-    bool writeCells(QList<CellText> cells);
+    /// Writes the texts into their cells as one bulk group; `store` also posts the last row
+    /// inside the group (a paste), otherwise it stays open for editing.
+    bool writeCells(QList<CellText> cells, bool store);
 
     void refreshFrozenColumns();
     void placeFrozenViews();

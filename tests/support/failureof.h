@@ -30,6 +30,8 @@ inline QString failureOf(const std::function<void()> &action)
             return QStringLiteral("InvalidValue");
         case ToolkitError::Kind::Unsupported:
             return QStringLiteral("Unsupported");
+        case ToolkitError::Kind::Conflict:
+            return QStringLiteral("Conflict");
         }
         return QStringLiteral("unknown kind");
     } catch (const std::exception &) {

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QtEndian>
 
@@ -39,6 +40,32 @@ bool usableMap(const MdbTableDef *table)
     return table && table->usage_map && table->map_sz >= 5;
 }
 
+/// libmdb reads past the end of a cut file or into another table's page with no more than a
+/// line on stderr and goes on with fewer rows, so every data page of a table is looked at first:
+/// inside the file, a data page, and one of this table's. False when one is not.
+bool pagesInFile(MdbTableDef *table, qint64 pageCount)
+{
+    MdbHandle *mdb = table->entry->mdb;
+    const auto tablePage = long(table->entry->table_pg);
+    const unsigned char *map = table->usage_map;
+    if (map[0] == 1) {
+        // A map of map pages; libmdb ends the whole program when one cannot be read.
+        for (size_t at = 1; at + 4 <= table->map_sz; at += 4) {
+            if (qFromLittleEndian<quint32>(map + at) >= quint64(pageCount))
+                return false;
+        }
+    }
+    const auto next = [&](guint32 after) {
+        return mdb_map_find_next(mdb, table->usage_map, guint(table->map_sz), after);
+    };
+    for (gint32 page = next(0); page != 0; page = next(guint32(page))) {
+        if (page < 0 || page >= pageCount || mdb_read_alt_pg(mdb, gulong(page)) <= 0
+            || mdb->alt_pg_buf[0] != MDB_PAGE_DATA || mdb_get_int32(mdb->alt_pg_buf, 4) != tablePage)
+            return false;
+    }
+    return true;
+}
+
 FieldType fieldType(int columnType)
 {
     switch (columnType) {
@@ -69,6 +96,7 @@ struct AccessFile::Connection
     MdbHandle *mdb = nullptr;
     QString path;
     bool jet3 = false;
+    qint64 pageCount = 0; ///< whole pages in the file: no page past them exists
     QList<MdbCatalogEntry *> tables;
 
     ~Connection()
@@ -90,7 +118,7 @@ public:
 
     QString tableName() const override { return m_name; }
     QList<Field> fields() const override { return m_fields; }
-    QList<Row> readAll() override;
+    void readRows(const RowReceiver &receive, const FilterExpression *narrowing = nullptr) override;
 
     void updateRow(qsizetype, const Row &, const Row &) override
     {
@@ -105,6 +133,8 @@ private:
     {
         return static_cast<MdbColumn *>(g_ptr_array_index(m_table->columns, index));
     }
+    void checkPages() const;
+    void checkLongValue(const unsigned char *raw, int size) const;
     QVariant value(int index) const;
 
     std::shared_ptr<AccessFile::Connection> m_connection;
@@ -147,18 +177,42 @@ AccessFileTable::~AccessFileTable()
         mdb_free_tabledef(m_table);
 }
 
-QList<Row> AccessFileTable::readAll()
+void AccessFileTable::checkPages() const
 {
-    QList<Row> rows;
+    if (!pagesInFile(m_table, m_connection->pageCount))
+        damaged(m_connection->path);
+}
+
+void AccessFileTable::readRows(const RowReceiver &receive, const FilterExpression *)
+{
+    checkPages();
+    QList<QVariant> values(m_fields.size());
+    quint64 count = 0;
     mdb_rewind_table(m_table);
     while (mdb_fetch_row(m_table)) {
-        Row row;
-        row.values.reserve(m_fields.size());
         for (int i = 0; i < m_fields.size(); ++i)
-            row.values.append(value(i));
-        rows.append(std::move(row));
+            values[i] = value(i);
+        receive(values, 0);
+        ++count;
     }
-    return rows;
+    // The table definition counts its rows: fewer read means pages libmdb could not read.
+    if (count != m_table->num_rows)
+        damaged(m_connection->path);
+}
+
+void AccessFileTable::checkLongValue(const unsigned char *raw, int size) const
+{
+    // A memo or OLE value kept outside the row starts with its length and flags, then where its
+    // first part lies (page and row); a page past the end would read as empty without a word.
+    constexpr quint32 Inline = 0x80000000u;
+    if (size == 0)
+        return;
+    if (size < 12)
+        damaged(m_connection->path);
+    if (qFromLittleEndian<quint32>(raw) & Inline)
+        return;
+    if (qFromLittleEndian<quint32>(raw + 4) >> 8 >= quint64(m_connection->pageCount))
+        damaged(m_connection->path);
 }
 
 QVariant AccessFileTable::value(int index) const
@@ -215,6 +269,7 @@ QVariant AccessFileTable::value(int index) const
         return ok ? QVariant(number) : QVariant();
     }
     case MDB_MEMO: {
+        checkLongValue(raw, size);
         // Jet 4 memos come as UTF-8 through libmdb's iconv; without it, as code page bytes.
         const QByteArray text(bound);
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -225,6 +280,7 @@ QVariant AccessFileTable::value(int index) const
     case MDB_REPID:
         return QVariant(QByteArray(reinterpret_cast<const char *>(raw), size));
     case MDB_OLE: {
+        checkLongValue(raw, size);
         size_t length = 0;
         void *data = mdb_ole_read_full(mdb, col, &length);
         QByteArray bytes(static_cast<const char *>(data), qsizetype(length));
@@ -244,6 +300,7 @@ std::shared_ptr<AccessFile> AccessFile::open(const QString &path)
     auto connection = std::make_shared<Connection>();
     connection->path = path;
     connection->jet3 = header.isJet3();
+    connection->pageCount = QFileInfo(path).size() / header.pageSize();
     connection->mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
     if (!connection->mdb)
         damaged(path);
@@ -257,7 +314,8 @@ std::shared_ptr<AccessFile> AccessFile::open(const QString &path)
     catalogTable.table_pg = 2;
     std::strcpy(catalogTable.object_name, "MSysObjects");
     MdbTableDef *definition = mdb_read_table(&catalogTable);
-    const bool readable = usableMap(definition);
+    const bool readable
+        = usableMap(definition) && pagesInFile(definition, connection->pageCount);
     if (definition)
         mdb_free_tabledef(definition);
     if (!readable)

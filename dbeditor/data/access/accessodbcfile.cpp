@@ -2,6 +2,7 @@
 #include "data/access/accessodbcfile.h"
 
 #include "data/access/accessfileheader.h"
+#include "data/storageerrors.h"
 #include "common/toolkiterror.h"
 
 #include <QCoreApplication>
@@ -412,7 +413,7 @@ public:
 
     QString tableName() const override { return m_name; }
     QList<Field> fields() const override { return m_fields; }
-    QList<Row> readAll() override;
+    void readRows(const RowReceiver &receive, const FilterExpression *narrowing = nullptr) override;
 
     void updateRow(qsizetype pos, const Row &before, const Row &after) override;
     void insertRow(qsizetype pos, Row &row) override;
@@ -471,26 +472,25 @@ AccessOdbcTable::AccessOdbcTable(std::shared_ptr<Connection> connection, QString
     m_connection->endRead();
 }
 
-QList<Row> AccessOdbcTable::readAll()
+void AccessOdbcTable::readRows(const RowReceiver &receive, const FilterExpression *)
 {
     const QString context = tr("读取数据表 %1").arg(m_name);
     Statement statement(*m_connection);
     statement.run(QStringLiteral("SELECT * FROM %1").arg(quoted(m_name)), context, false);
-    QList<Row> rows;
+    // The read's transaction ends however the read does, so that no lock outlives it.
+    const std::unique_ptr<Connection, void (*)(Connection *)> endRead(
+        m_connection.get(), [](Connection *connection) { connection->endRead(); });
+    QList<QVariant> values(qsizetype(m_columns.size()));
     for (;;) {
         const SQLRETURN rc = SQLFetch(statement.handle());
         if (rc == SQL_NO_DATA)
             break;
         statement.check(rc, context);
-        Row row;
-        row.values.reserve(qsizetype(m_columns.size()));
         // Columns in increasing order: the driver reads unbound columns only that way.
         for (std::size_t i = 0; i < m_columns.size(); ++i)
-            row.values.append(readValue(statement, SQLUSMALLINT(i + 1), m_columns[i]));
-        rows.append(std::move(row));
+            values[qsizetype(i)] = readValue(statement, SQLUSMALLINT(i + 1), m_columns[i]);
+        receive(values, 0);
     }
-    m_connection->endRead();
-    return rows;
 }
 
 QVariant AccessOdbcTable::readValue(
@@ -590,10 +590,8 @@ void AccessOdbcTable::changeOneRow(
     bindParameters(*m_connection, statement, parameters, context);
     statement.run(sql, context, true);
     const SQLLEN affected = statement.rowCount();
-    if (affected == 0)
-        m_connection->fail(ToolkitError(context + QStringLiteral("：")
-                + tr("没有找到这一行（可能已被其他程序修改或删除），未作修改"),
-            ToolkitError::Kind::Missing));
+    if (affected == 0) // no row holds the values read any more
+        m_connection->fail(StorageErrors::changedElsewhere(tr("数据表 %1 的这一行").arg(m_name)));
     if (affected > 1)
         m_connection->fail(ToolkitError(context + QStringLiteral("：")
             + tr("有 %1 行的值完全相同，无法确定是哪一行，未作修改").arg(affected)));
@@ -712,6 +710,26 @@ void AccessOdbcTable::cancelBulk()
 std::shared_ptr<AccessOdbcFile> AccessOdbcFile::open(const QString &path)
 {
     AccessFileHeader::read(path); // Missing and Damaged before the driver sees the file
+    const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    const QString source
+        = file.contains(QLatin1Char(';')) ? QLatin1Char('{') + file + QLatin1Char('}') : file;
+    QStringList candidates;
+    // The 64-bit and newer driver first, then the old Jet one.
+    for (const char *driver :
+        {"Microsoft Access Driver (*.mdb, *.accdb)", "Microsoft Access Driver (*.mdb)"})
+        candidates.append(QStringLiteral("Driver={%1};DBQ=%2;").arg(QLatin1String(driver), source));
+    return connect(candidates, path);
+}
+
+std::shared_ptr<AccessOdbcFile> AccessOdbcFile::openWith(
+    const QString &connectionString, const QString &name)
+{
+    return connect({connectionString}, name);
+}
+
+std::shared_ptr<AccessOdbcFile> AccessOdbcFile::connect(
+    const QStringList &candidates, const QString &path)
+{
     auto connection = std::make_shared<Connection>();
     connection->path = path;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &connection->env)))
@@ -722,15 +740,9 @@ std::shared_ptr<AccessOdbcFile> AccessOdbcFile::open(const QString &path)
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, connection->env, &connection->dbc)))
         throw connection->error(SQL_HANDLE_ENV, connection->env, tr("打开数据库"));
 
-    const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    const QString source
-        = file.contains(QLatin1Char(';')) ? QLatin1Char('{') + file + QLatin1Char('}') : file;
     Diagnostics refusal;
-    // The 64-bit and newer driver first, then the old Jet one.
-    for (const char *driver :
-        {"Microsoft Access Driver (*.mdb, *.accdb)", "Microsoft Access Driver (*.mdb)"}) {
-        std::u16string settings
-            = wide(QStringLiteral("Driver={%1};DBQ=%2;").arg(QLatin1String(driver), source));
+    for (const QString &candidate : candidates) {
+        std::u16string settings = wide(candidate);
         const SQLRETURN rc = SQLDriverConnectW(connection->dbc, nullptr, pointer(settings), SQL_NTS,
             nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
         if (SQL_SUCCEEDED(rc)) {
@@ -808,7 +820,11 @@ void AccessOdbcFile::execute(const QString &statement)
     m_connection->commitChange();
 }
 
+#ifdef Q_OS_WIN
+// Elsewhere Access files are read through libmdb (accessfile.cpp); this engine is built there
+// too, for its tests against another ODBC database.
 std::shared_ptr<DatabaseFile> openAccessFile(const QString &path)
 {
     return AccessOdbcFile::open(path);
 }
+#endif

@@ -3,21 +3,15 @@
 
 #include "data/paradox/paradoxencoder.h"
 #include "data/paradox/paradoximage.h"
-#include "common/toolkiterror.h"
+#include "data/storageerrors.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <limits>
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include <optional>
 
 namespace {
 
@@ -31,20 +25,16 @@ QString native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
+// A reader waits out a rewrite in progress; a writer waits only for a short one, so that the
+// user hears of a table held by another program while still waiting for the click to answer.
+constexpr int ReadWaitMs = 5000;
+constexpr int WriteWaitMs = 1000;
+
 ToolkitError lockedError(const QString &path, const QString &detail)
 {
     return ToolkitError(
         tr("不能写入文件 %1：它是只读的或正被其他程序使用（%2）").arg(native(path), detail),
         ToolkitError::Kind::Locked);
-}
-
-bool syncToDisk(QFile &file)
-{
-#ifdef Q_OS_WIN
-    return _commit(file.handle()) == 0;
-#else
-    return ::fsync(file.handle()) == 0;
-#endif
 }
 
 } // namespace
@@ -60,14 +50,16 @@ ParadoxStorage::~ParadoxStorage() = default;
 
 void ParadoxStorage::load()
 {
-    QFile file(m_path);
-    if (!file.exists())
-        throw ToolkitError(tr("文件 %1 不存在").arg(native(m_path)), ToolkitError::Kind::Missing);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ToolkitError(tr("不能打开文件 %1（%2）").arg(native(m_path), file.errorString()),
-            ToolkitError::Kind::Locked);
-    const QByteArray image = file.readAll();
-    file.close();
+    // The shared lock keeps writers out until pxlib has read the file too (on Windows it reads
+    // the file again by name). A file renamed over the table between opening and locking is
+    // not the table any more: open the new one.
+    std::optional<ParadoxFileLock> lock;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        lock.emplace(m_path, ParadoxFileLock::Mode::Shared, ReadWaitMs);
+        if (lock->identity() == ParadoxFileLock::identityOf(m_path))
+            break;
+    }
+    const QByteArray image = lock->read(0, lock->size());
 
     ParadoxStructure structure = ParadoxStructure::check(image, m_path);
     ParadoxDocument document;
@@ -90,6 +82,7 @@ void ParadoxStorage::load()
     m_records = std::move(records);
     m_autoIncrement = m_structure.autoIncrement;
     m_fileSize = image.size();
+    m_identity = lock->identity();
     if (m_snapshot)
         m_snapshot = Snapshot {m_records, m_autoIncrement};
 }
@@ -108,7 +101,7 @@ QList<Field> ParadoxStorage::fields() const
     return result;
 }
 
-QList<Row> ParadoxStorage::readAll()
+void ParadoxStorage::readRows(const RowReceiver &receive, const FilterExpression *)
 {
     if (!m_fresh) {
         flush();
@@ -116,17 +109,13 @@ QList<Row> ParadoxStorage::readAll()
     }
     m_fresh = false;
 
-    QList<Row> rows;
-    rows.reserve(m_records.size());
+    QList<QVariant> values(m_structure.columns.size());
     for (qsizetype i = 0; i < m_records.size(); ++i) {
         const char *bytes = m_records.at(i).bytes.constData();
-        Row row;
-        row.values.reserve(m_structure.columns.size());
-        for (const auto &column : m_structure.columns)
-            row.values.append(m_codec.value(column, bytes));
-        rows.append(std::move(row));
+        for (qsizetype c = 0; c < m_structure.columns.size(); ++c)
+            values[c] = m_codec.value(m_structure.columns.at(c), bytes);
+        receive(values, 0);
     }
-    return rows;
 }
 
 bool ParadoxStorage::isReadOnly() const
@@ -177,25 +166,22 @@ QByteArray ParadoxStorage::merged(const QByteArray &stored, const QList<QVariant
     return bytes;
 }
 
-void ParadoxStorage::openForWriting(QFile &file) const
+ToolkitError ParadoxStorage::changedElsewhere() const
 {
-    if (!file.exists())
-        throw ToolkitError(tr("文件 %1 不存在").arg(native(m_path)), ToolkitError::Kind::Missing);
-    if (!file.open(QIODevice::ReadWrite))
-        throw lockedError(m_path, file.errorString());
+    return StorageErrors::changedElsewhere(tr("文件 %1").arg(native(m_path)));
 }
 
-void ParadoxStorage::checkUnchanged(QFile &file, const ParadoxRecordList *onDisk) const
+void ParadoxStorage::checkUnchanged(const ParadoxFileLock &lock, const ParadoxRecordList *onDisk) const
 {
-    const auto changed = [this] {
-        return ToolkitError(tr("文件 %1 已被其他程序修改，请重新打开").arg(native(m_path)));
-    };
-    if (file.size() != m_fileSize || file.read(m_structure.headerSize) != m_structure.header)
-        throw changed();
+    // The lock may sit on a file that another program's rewrite has since renamed away.
+    if (lock.identity() != m_identity || ParadoxFileLock::identityOf(m_path) != m_identity)
+        throw changedElsewhere();
+    if (lock.size() != m_fileSize || lock.read(0, m_structure.headerSize) != m_structure.header)
+        throw changedElsewhere();
     if (!onDisk)
         return;
-    const QByteArray image = file.readAll();
     const qint64 base = m_structure.headerSize;
+    const QByteArray image = lock.read(base, m_fileSize - base);
     for (qsizetype i = 0; i < onDisk->size(); ++i) {
         const auto &record = onDisk->at(i);
         if (record.offset < 0)
@@ -203,32 +189,27 @@ void ParadoxStorage::checkUnchanged(QFile &file, const ParadoxRecordList *onDisk
         if (record.offset - base + record.bytes.size() > image.size()
             || QByteArrayView(image).sliced(record.offset - base, record.bytes.size())
                 != QByteArrayView(record.bytes))
-            throw changed();
+            throw changedElsewhere();
     }
 }
 
 void ParadoxStorage::writeInPlace(qsizetype pos, const QByteArray &bytes)
 {
     const auto &record = m_records.at(pos);
-    QFile file(m_path);
-    openForWriting(file);
-    checkUnchanged(file, nullptr);
-    if (!file.seek(record.offset) || file.read(record.bytes.size()) != record.bytes)
-        throw ToolkitError(tr("文件 %1 已被其他程序修改，请重新打开").arg(native(m_path)));
-    if (!file.seek(record.offset) || file.write(bytes) != bytes.size() || !file.flush()
-        || !syncToDisk(file))
-        throw ToolkitError(tr("写入文件 %1 失败：%2").arg(native(m_path), file.errorString()));
+    ParadoxFileLock lock(m_path, ParadoxFileLock::Mode::Exclusive, WriteWaitMs);
+    checkUnchanged(lock, nullptr);
+    if (lock.read(record.offset, record.bytes.size()) != record.bytes)
+        throw changedElsewhere();
+    lock.write(record.offset, bytes);
 }
 
 void ParadoxStorage::rewrite()
 {
-    {
-        // Whoever holds the file or forbids writing it must stop the rewrite, not just the
-        // permissions of its folder. The snapshot holds what the file held before the group.
-        QFile probe(m_path);
-        openForWriting(probe);
-        checkUnchanged(probe, m_snapshot ? &m_snapshot->records : nullptr);
-    }
+    // The lock is held until the new file has replaced the old one: whoever holds the file or
+    // forbids writing it stops the rewrite, and nobody writes between the check and the
+    // rename. The snapshot holds what the file held before the group.
+    ParadoxFileLock lock(m_path, ParadoxFileLock::Mode::Exclusive, WriteWaitMs);
+    checkUnchanged(lock, m_snapshot ? &m_snapshot->records : nullptr);
     QSaveFile out(m_path);
     if (!out.open(QIODevice::WriteOnly))
         throw lockedError(m_path, out.errorString());
@@ -240,6 +221,7 @@ void ParadoxStorage::rewrite()
 
     m_structure.header = header;
     m_fileSize = size;
+    m_identity = ParadoxFileLock::identityOf(m_path);
     for (qsizetype i = 0; i < m_records.size(); ++i)
         m_records[i].offset = ParadoxImage::packedOffset(m_structure, i);
 }

@@ -2,16 +2,16 @@
 #pragma once
 
 #include "data/paradox/paradoxdocument.h"
+#include "data/paradox/paradoxfilelock.h"
 #include "data/paradox/paradoxrecordlist.h"
 #include "data/paradox/paradoxstructure.h"
 #include "data/tablestorage.h"
+#include "common/toolkiterror.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <optional>
-
-class QFile;
 
 /// A Paradox table file as TableStorage: rows read through pxlib after a structure check,
 /// updates written in place, inserts and deletes by rewriting the whole file.
@@ -21,8 +21,11 @@ class QFile;
 /// folder that then replaces the table, so the table is never half written; it keeps the header
 /// as it was (code page, sort order, table name, fields) but for counts and block links.
 ///
-/// Before writing, the file's size, header and (in place) record are compared with what was
-/// read, so a change made by another program is refused instead of overwritten.
+/// Every write holds an operating-system lock on the file (ParadoxFileLock) from its check to
+/// its end, and every read a shared one. Under the lock the file must still be the very file that
+/// was read (not one renamed over it) with the size, header and records as read, so a change made
+/// by another program is refused (Conflict) instead of overwritten, and a program that holds the
+/// lock makes a write wait briefly and then refuses it (Locked).
 ///
 /// Fields kept as Blob (memo, BCD, time, bytes, ...) read as null and keep their bytes on every
 /// write; a new row has them blank. Autoincrement fields are never written from a value: an
@@ -40,8 +43,9 @@ public:
 
     QString tableName() const override;
     QList<Field> fields() const override;
-    /// Reads the file again (after writing buffered changes) and returns its rows.
-    QList<Row> readAll() override;
+    /// Reads the file again (after writing buffered changes), but for the first read after
+    /// opening, which the opening read serves.
+    void readRows(const RowReceiver &receive, const FilterExpression *narrowing = nullptr) override;
 
     void updateRow(qsizetype pos, const Row &before, const Row &after) override;
     void insertRow(qsizetype pos, Row &row) override;
@@ -68,8 +72,8 @@ private:
     void checkPosition(qsizetype pos, qsizetype end) const;
     void checkWidth(const Row &row) const;
     QByteArray merged(const QByteArray &stored, const QList<QVariant> &values) const;
-    void openForWriting(QFile &file) const;
-    void checkUnchanged(QFile &file, const ParadoxRecordList *onDisk) const;
+    ToolkitError changedElsewhere() const;
+    void checkUnchanged(const ParadoxFileLock &lock, const ParadoxRecordList *onDisk) const;
     void writeInPlace(qsizetype pos, const QByteArray &bytes);
     void rewrite();
 
@@ -79,6 +83,7 @@ private:
     ParadoxRecordList m_records;
     qint64 m_autoIncrement = 0;
     qint64 m_fileSize = 0;
+    ParadoxFileLock::Identity m_identity; ///< the file as read or last rewritten by us
     bool m_fresh = false;
     int m_bulkDepth = 0;
     bool m_pending = false;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/sqlite/sqlitefile.h"
 
+#include "data/sqlite/sqlitefilter.h"
 #include "data/sqlite/sqlitetable.h"
 
 #include <QCoreApplication>
@@ -97,7 +98,8 @@ std::shared_ptr<SqliteFile> SqliteFile::open(const QString &path, bool create)
             tr("不是SQLite数据库文件，或文件已损坏：%1").arg(path), ToolkitError::Kind::Damaged);
 
     sqlite3 *db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // One thread uses a connection (see the class), so SQLite need not lock it on every call.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     const int rc = sqlite3_open_v2(nativeName(path).constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString detail = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
@@ -106,6 +108,7 @@ std::shared_ptr<SqliteFile> SqliteFile::open(const QString &path, bool create)
     }
     std::shared_ptr<SqliteFile> file(new SqliteFile(db, path));
     sqlite3_extended_result_codes(db, 1);
+    SqliteFilter::registerFunctions(db);
     sqlite3_busy_timeout(db, busyTimeoutMs);
     // Normal locking releases the file between statements, so the game server can use it too.
     // Reading the schema is the first touch of the file: it tells a foreign or locked file.
@@ -114,7 +117,22 @@ std::shared_ptr<SqliteFile> SqliteFile::open(const QString &path, bool create)
         if (code != SQLITE_OK)
             throw file->error(code, tr("打开数据库"));
     }
+    file->checkIntegrity();
     return file;
+}
+
+void SqliteFile::checkIntegrity() const
+{
+    // A damaged page chain reads as fewer or other rows without any error, so the whole file
+    // is walked once before anything trusts it. quick_check skips only the index contents.
+    const Statement check = prepare(QStringLiteral("PRAGMA quick_check(1)"));
+    const int rc = sqlite3_step(check.get());
+    if (rc != SQLITE_ROW)
+        throw error(rc, tr("检查数据库"));
+    const QString verdict = QString::fromUtf8(
+        reinterpret_cast<const char *>(sqlite3_column_text(check.get(), 0)));
+    if (verdict != QLatin1String("ok"))
+        throw makeError(SQLITE_CORRUPT, m_path, tr("检查数据库"), verdict);
 }
 
 SqliteFile::SqliteFile(sqlite3 *db, QString path)

@@ -12,7 +12,8 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-/// An SQLite file opened through the C API with normal locking and a short busy timeout.
+/// An SQLite file opened through the C API with normal locking and a short busy timeout, after a
+/// quick check of its pages, so a damaged file is refused rather than half read.
 ///
 /// The tables opened from it share its connection and keep it alive. A bulk group is one
 /// transaction on that connection, whichever table starts it; a failed write inside the group
@@ -21,7 +22,8 @@ struct sqlite3_stmt;
 class SqliteFile final : public DatabaseFile, public std::enable_shared_from_this<SqliteFile>
 {
 public:
-    /// Opens `path` (see openSqliteFile). Throws ToolkitError (Missing, Damaged, Locked).
+    /// Opens and checks `path` (see openSqliteFile). Throws ToolkitError (Missing, Damaged,
+    /// Locked).
     static std::shared_ptr<SqliteFile> open(const QString &path, bool create);
     ~SqliteFile() override;
     Q_DISABLE_COPY_MOVE(SqliteFile)
@@ -67,6 +69,8 @@ public:
 
 private:
     SqliteFile(sqlite3 *db, QString path);
+    /// Refuses a damaged file (ToolkitError, Damaged) after SQLite's quick check of every page.
+    void checkIntegrity() const;
 
     QString m_path;
     sqlite3 *m_db = nullptr;

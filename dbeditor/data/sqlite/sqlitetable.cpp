@@ -2,6 +2,8 @@
 #include "data/sqlite/sqlitetable.h"
 
 #include "common/gbkcodec.h"
+#include "data/sqlite/sqlitefilter.h"
+#include "data/storageerrors.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -80,14 +82,17 @@ bool isUtf8(const unsigned char *p, qsizetype n)
 
 QVariant readValue(sqlite3_stmt *statement, int column)
 {
-    switch (sqlite3_column_type(statement, column)) {
+    // One look-up of the cell, then its value: a big table has millions of them. The value is
+    // SQLite's unprotected kind, safe here because one thread alone uses the connection.
+    sqlite3_value *value = sqlite3_column_value(statement, column);
+    switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
-        return QVariant(qint64(sqlite3_column_int64(statement, column)));
+        return QVariant(qint64(sqlite3_value_int64(value)));
     case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(statement, column));
+        return QVariant(sqlite3_value_double(value));
     case SQLITE_TEXT: {
-        const unsigned char *text = sqlite3_column_text(statement, column);
-        const int size = sqlite3_column_bytes(statement, column);
+        const unsigned char *text = sqlite3_value_text(value);
+        const int size = sqlite3_value_bytes(value);
         const auto *chars = reinterpret_cast<const char *>(text);
         // Older tools wrote GBK into files that are meant to hold UTF-8.
         if (isUtf8(text, size))
@@ -95,8 +100,8 @@ QVariant readValue(sqlite3_stmt *statement, int column)
         return QVariant(Gbk::decode(QByteArrayView(chars, size)));
     }
     case SQLITE_BLOB: {
-        const void *data = sqlite3_column_blob(statement, column);
-        const int size = sqlite3_column_bytes(statement, column);
+        const void *data = sqlite3_value_blob(value);
+        const int size = sqlite3_value_bytes(value);
         return QVariant(QByteArray(static_cast<const char *>(data), size));
     }
     default:
@@ -257,28 +262,33 @@ void SqliteTable::readFields()
     }
 }
 
-QList<Row> SqliteTable::readAll()
+void SqliteTable::readRows(const RowReceiver &receive, const FilterExpression *narrowing)
 {
-    const auto statement = m_file->prepare(selectAll());
+    QString sql = selectAll();
+    SqliteFilter::Condition condition;
+    if (narrowing && narrowing->kind != FilterExpression::Kind::All) {
+        condition = SqliteFilter::narrowing(*narrowing, m_quotedFields);
+        const QString where = QStringLiteral(" WHERE ") + condition.sql;
+        const qsizetype order = sql.indexOf(QLatin1String(" ORDER BY "));
+        sql.insert(order < 0 ? sql.size() : order, where);
+    }
+    const auto statement = m_file->prepare(sql);
+    for (int i = 0; i < condition.values.size(); ++i)
+        bind(statement.get(), i + 1, condition.values[i]);
     const int offset = m_rowid.isEmpty() ? 0 : 1;
     const int count = int(m_fields.size());
     if (sqlite3_column_count(statement.get()) != count + offset)
         throw ToolkitError(tr("数据表 %1 的字段已被其他程序改变，请重新打开").arg(m_name),
             ToolkitError::Kind::Damaged);
-    QList<Row> rows;
+    QList<QVariant> values(count);
     int rc;
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        Row row;
-        if (offset)
-            row.key = sqlite3_column_int64(statement.get(), 0);
-        row.values.reserve(count);
         for (int column = 0; column < count; ++column)
-            row.values.append(readValue(statement.get(), column + offset));
-        rows.append(std::move(row));
+            values[column] = readValue(statement.get(), column + offset);
+        receive(values, offset ? sqlite3_column_int64(statement.get(), 0) : 0);
     }
     if (rc != SQLITE_DONE)
         throw m_file->error(rc, tr("读取数据表 %1").arg(m_name));
-    return rows;
 }
 
 void SqliteTable::updateRow(qsizetype, const Row &before, const Row &after)
@@ -295,16 +305,59 @@ void SqliteTable::updateRow(qsizetype, const Row &before, const Row &after)
     QStringList assignments;
     for (int i = 0; i < changed.size(); ++i)
         assignments.append(QStringLiteral("%1=?%2").arg(m_quotedFields[changed[i]]).arg(i + 1));
-    sqlite3_stmt *update
-        = statement(QStringLiteral("UPDATE %1 SET %2 WHERE %3=?%4")
-                        .arg(m_quotedName, assignments.join(QLatin1Char(',')), m_rowid)
-                        .arg(changed.size() + 1));
+    const QString where = guardedRow(before, int(changed.size()) + 1);
+    sqlite3_stmt *update = statement(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                         .arg(m_quotedName, assignments.join(QLatin1Char(',')), where));
     for (int i = 0; i < changed.size(); ++i)
         bind(update, i + 1, after.values[changed[i]]);
-    bind(update, int(changed.size()) + 1, addressOf(before));
+    bindGuards(update, int(changed.size()) + 1, before);
     const QString context = tr("修改数据表 %1 的一行").arg(m_name);
     run(update, context);
     expectOneChange(context);
+}
+
+QString SqliteTable::guardedRow(const Row &row, int firstParameter) const
+{
+    // The row is addressed by its rowid and changed only while every cell still holds the value
+    // that was read: IS matches nulls too, and BINARY keeps a column's own collation (NOCASE,
+    // say) from taking another program's change for the value read. A text read as GBK is
+    // stored as GBK, so a text cell matches either form. bindGuards binds in the same order.
+    QStringList terms {QStringLiteral("%1=?%2").arg(m_rowid).arg(firstParameter)};
+    int parameter = firstParameter + 1;
+    for (int column = 0; column < m_fields.size(); ++column) {
+        const QString &name = m_quotedFields[column];
+        if (row.values[column].typeId() != QMetaType::QString) {
+            terms.append(QStringLiteral("%1 IS ?%2").arg(name).arg(parameter++));
+            continue;
+        }
+        terms.append(QStringLiteral("(%1 IS ?%2 COLLATE BINARY OR %1 IS ?%3 COLLATE BINARY)")
+                         .arg(name)
+                         .arg(parameter)
+                         .arg(parameter + 1));
+        parameter += 2;
+    }
+    return terms.join(QLatin1String(" AND "));
+}
+
+void SqliteTable::bindGuards(sqlite3_stmt *statement, int firstParameter, const Row &row)
+{
+    int parameter = firstParameter;
+    bind(statement, parameter++, addressOf(row));
+    for (const QVariant &value : row.values) {
+        bind(statement, parameter++, value);
+        if (value.typeId() != QMetaType::QString)
+            continue;
+        // The bytes a tool that wrote GBK would have stored: text, but not UTF-8.
+        const auto gbk = Gbk::encode(value.toString());
+        if (!gbk) {
+            bind(statement, parameter++, value);
+            continue;
+        }
+        const int rc = sqlite3_bind_text64(statement, parameter++, gbk->constData(),
+            sqlite3_uint64(gbk->size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+        if (rc != SQLITE_OK)
+            m_file->fail(m_file->error(rc, tr("写入数据表 %1").arg(m_name)));
+    }
 }
 
 void SqliteTable::insertRow(qsizetype, Row &row)
@@ -331,9 +384,9 @@ void SqliteTable::insertRow(qsizetype, Row &row)
 void SqliteTable::deleteRow(qsizetype, const Row &row)
 {
     checkWritable(row);
-    sqlite3_stmt *remove
-        = statement(QStringLiteral("DELETE FROM %1 WHERE %2=?1").arg(m_quotedName, m_rowid));
-    bind(remove, 1, addressOf(row));
+    const QString where = guardedRow(row, 1);
+    sqlite3_stmt *remove = statement(QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_quotedName, where));
+    bindGuards(remove, 1, row);
     const QString context = tr("删除数据表 %1 的一行").arg(m_name);
     run(remove, context);
     expectOneChange(context);
@@ -466,8 +519,8 @@ void SqliteTable::run(sqlite3_stmt *statement, const QString &context)
 
 void SqliteTable::expectOneChange(const QString &context)
 {
+    Q_UNUSED(context);
+    // No row matched: another program changed or deleted it since it was read.
     if (sqlite3_changes(m_file->handle()) != 1)
-        m_file->fail(ToolkitError(
-            context + QStringLiteral("：") + tr("这一行已不在数据表中（可能已被其他程序删除）"),
-            ToolkitError::Kind::Missing));
+        m_file->fail(StorageErrors::changedElsewhere(tr("数据表 %1 的这一行").arg(m_name)));
 }

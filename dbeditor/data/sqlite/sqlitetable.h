@@ -13,7 +13,9 @@
 /// One table of an SQLite file, read whole and written row by row.
 ///
 /// Rows are read in rowid order and keep their rowid as `Row::key`; updates and deletes address
-/// that one row (`WHERE rowid=?`), so identical duplicates stay apart. In a table with an
+/// that one row (`WHERE rowid=?`), so identical duplicates stay apart, and only while it still
+/// holds every value that was read (`AND "c" IS ?...`): a row that another program changed or
+/// deleted meanwhile is refused (ToolkitError, Conflict), never overwritten. In a table with an
 /// INTEGER PRIMARY KEY, which is the rowid itself, the row's current key value addresses it, so
 /// an edited key still finds its row. Values keep the storage class they are stored in (text in
 /// an INTEGER column stays text) and are written as bound parameters, only the changed cells of
@@ -30,7 +32,8 @@ public:
 
     QString tableName() const override;
     QList<Field> fields() const override;
-    QList<Row> readAll() override;
+    /// Reads in rowid order; a narrowing filter becomes the statement's WHERE condition.
+    void readRows(const RowReceiver &receive, const FilterExpression *narrowing = nullptr) override;
 
     void updateRow(qsizetype pos, const Row &before, const Row &after) override;
     void insertRow(qsizetype pos, Row &row) override;
@@ -46,6 +49,8 @@ private:
     void readFields();
     void checkWritable(const Row &row) const;
     qint64 addressOf(const Row &row) const;
+    QString guardedRow(const Row &row, int firstParameter) const;
+    void bindGuards(sqlite3_stmt *statement, int firstParameter, const Row &row);
     sqlite3_stmt *statement(const QString &sql);
     void bind(sqlite3_stmt *statement, int index, const QVariant &value);
     void run(sqlite3_stmt *statement, const QString &context);

@@ -15,6 +15,8 @@ public:
         bool failWrites = false;
         bool readOnly = false;
         int bulkDepth = 0;
+        int bulkGroups = 0;     ///< outermost groups begun
+        int writesInGroups = 0; ///< writes made inside a group
     };
 
     MemoryStorage(QList<Field> fields, std::shared_ptr<Shared> shared)
@@ -25,7 +27,11 @@ public:
 
     QString tableName() const override { return QStringLiteral("Memory"); }
     QList<Field> fields() const override { return m_fields; }
-    QList<Row> readAll() override { return m_shared->rows; }
+    void readRows(const RowReceiver &receive, const FilterExpression * = nullptr) override
+    {
+        for (const Row &row : std::as_const(m_shared->rows))
+            receive(row.values, row.key);
+    }
     void updateRow(qsizetype pos, const Row &, const Row &after) override
     {
         check();
@@ -44,7 +50,11 @@ public:
         m_shared->rows.removeAt(pos);
         m_shared->log << QStringLiteral("delete %1").arg(pos);
     }
-    void beginBulk() override { ++m_shared->bulkDepth; }
+    void beginBulk() override
+    {
+        if (m_shared->bulkDepth++ == 0)
+            ++m_shared->bulkGroups;
+    }
     void endBulk() override { --m_shared->bulkDepth; }
     bool isReadOnly() const override { return m_shared->readOnly; }
 
@@ -55,6 +65,8 @@ private:
             throw ToolkitError(QStringLiteral("read only"), ToolkitError::Kind::ReadOnly);
         if (m_shared->failWrites)
             throw ToolkitError(QStringLiteral("disk full"));
+        if (m_shared->bulkDepth > 0)
+            ++m_shared->writesInGroups;
     }
 
     QList<Field> m_fields;

@@ -302,17 +302,18 @@ void TestDataGrid::pasteCells_data()
     QTest::addColumn<Cell>("start");
     QTest::addColumn<QStringList>("expected"); // "row,column=text"
     QTest::addColumn<QStringList>("stored"); // storage log afterwards
+    // A paste stores every row it touched, the last one too, in one bulk group.
     QTest::newRow("one value") << "777" << Cell(1, 2) << QStringList {"1,2=777", "1,3=1.5"}
-                               << QStringList {};
+                               << QStringList {"update 1"};
     QTest::newRow("block with CRLF")
         << "9\t快马\r\n10\t慢马\r\n"
         << Cell(0, 0) << QStringList {"0,0=9", "0,1=快马", "1,0=10", "1,1=慢马", "2,1=怪物3"}
-        << QStringList {"update 0"};
+        << QStringList {"update 0", "update 1"};
     QTest::newRow("cut at the right edge")
         << "1\t2\t3\t4" << Cell(0, 2) << QStringList {"0,2=1", "0,3=2", "0,1=怪物1"}
-        << QStringList {};
-    QTest::newRow("cut at the bottom")
-        << "5\n6\n7" << Cell(3, 2) << QStringList {"3,2=5", "4,2=6"} << QStringList {"update 3"};
+        << QStringList {"update 0"};
+    QTest::newRow("cut at the bottom") << "5\n6\n7" << Cell(3, 2) << QStringList {"3,2=5", "4,2=6"}
+                                       << QStringList {"update 3", "update 4"};
 }
 
 void TestDataGrid::pasteCells()
@@ -338,6 +339,9 @@ void TestDataGrid::pasteCells()
             check.section(QLatin1Char('='), 1));
     }
     QCOMPARE(table.shared->log, stored);
+    QCOMPARE(table.shared->bulkGroups, 1);
+    QCOMPARE(table.shared->writesInGroups, stored.size());
+    QCOMPARE(table.dataset->state(), Dataset::State::Browse);
     QCOMPARE(grid->currentIndex().row(), table.dataset->recNo() - 1);
 }
 

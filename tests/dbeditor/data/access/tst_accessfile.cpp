@@ -63,6 +63,8 @@ private Q_SLOTS:
     void foreignFile();
     void corruptPagesDoNotCrash_data();
     void corruptPagesDoNotCrash();
+    void cutFileIsNeverHalfRead_data();
+    void cutFileIsNeverHalfRead();
 
 private:
     QString copyOfHeroFile();
@@ -385,6 +387,40 @@ void TestAccessFile::corruptPagesDoNotCrash()
     } catch (const ToolkitError &error) {
         QVERIFY2(error.kind() == ToolkitError::Kind::Damaged, qPrintable(error.message()));
     }
+}
+
+void TestAccessFile::cutFileIsNeverHalfRead_data()
+{
+    QTest::addColumn<int>("pages"); // whole pages kept of the 148
+    for (int pages : {147, 140, 120, 100, 80, 60, 20})
+        QTest::addRow("%d pages", pages) << pages;
+}
+
+void TestAccessFile::cutFileIsNeverHalfRead()
+{
+    // A copy cut short at a page boundary passes the header check; libmdb alone would read the
+    // pages still there, warn on stderr and report fewer rows.
+    QFETCH(int, pages);
+    if (!QFile::exists(heroFixture))
+        QSKIP("the GOM server fixture (HeroDB.MDB) is not available");
+    const QByteArray content = contentOf(heroFixture);
+    QCOMPARE(content.size(), 148 * pageSize);
+    const QString path = m_dir->filePath(QStringLiteral("cut.mdb"));
+    writeFile(path, content.left(qsizetype(pages) * pageSize));
+
+    const QList<std::pair<QString, qsizetype>> whole {
+        {QStringLiteral("StdItems"), 735}, {QStringLiteral("Monster"), 510}, {QStringLiteral("Magic"), 56}};
+    int refused = 0;
+    for (const auto &[name, count] : whole) {
+        try {
+            const QList<Row> rows = openAccessFile(path)->openTable(name)->readAll();
+            QCOMPARE(rows.size(), count); // all of it, or nothing
+        } catch (const ToolkitError &error) {
+            QVERIFY2(error.kind() == ToolkitError::Kind::Damaged, qPrintable(error.message()));
+            ++refused;
+        }
+    }
+    QVERIFY(refused > 0);
 }
 
 QTEST_APPLESS_MAIN(TestAccessFile)

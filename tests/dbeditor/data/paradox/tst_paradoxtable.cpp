@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "data/paradox/paradoxfilelock.h"
 #include "data/paradox/paradoxtable.h"
 #include "common/toolkiterror.h"
+#include "failureof.h"
 
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -22,6 +25,8 @@ extern "C" {
 }
 
 #include <functional>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -115,6 +120,46 @@ Row sampleRow(qint64 idx, const QString &name)
     return Row {{idx, name, qint64(idx % 100), idx / 4.0}, 0};
 }
 
+/// A new table of `count` sample rows (several data blocks), its path in `dir`.
+QString sampleTable(const QTemporaryDir &dir, int count)
+{
+    const QString path = dir.filePath(QStringLiteral("Sample.DB"));
+    Paradox::createTable(path, QStringLiteral("Sample"), sampleFields());
+    const auto table = Paradox::openTable(path);
+    table->beginBulk();
+    for (int i = 0; i < count; ++i) {
+        Row row = sampleRow(i, QStringLiteral("行%1").arg(i));
+        table->insertRow(i, row);
+    }
+    table->endBulk();
+    return path;
+}
+
+/// The write of one test step: an in-place update, or an insert or delete (a rewrite).
+enum class Write { Update, Insert, Delete };
+
+/// Runs `write` on `table` at row `pos` of `rows` (the rows as that table read them); the
+/// updated or inserted row gets `name`.
+void runWrite(TableStorage &table, const QList<Row> &rows, Write write, int pos, const QString &name)
+{
+    switch (write) {
+    case Write::Update: {
+        Row after = rows.at(pos);
+        after.values[1] = name;
+        table.updateRow(pos, rows.at(pos), after);
+        return;
+    }
+    case Write::Insert: {
+        Row row = sampleRow(-pos, name);
+        table.insertRow(pos, row);
+        return;
+    }
+    case Write::Delete:
+        table.deleteRow(pos, rows.at(pos));
+        return;
+    }
+}
+
 } // namespace
 
 class TestParadoxTable : public QObject
@@ -138,6 +183,11 @@ private slots:
     void bulkFailureKeepsFileAndDropsGroup();
     void lockedFile();
     void keyedTableIsReadOnly();
+    void writerWaitsForNoOneElse_data();
+    void writerWaitsForNoOneElse();
+    void twoWritersLoseNothing_data();
+    void twoWritersLoseNothing();
+    void postIntoReplacedFileRefused();
 
     void values_data();
     void values();
@@ -596,6 +646,141 @@ void TestParadoxTable::keyedTableIsReadOnly()
         QCOMPARE(e.kind(), ToolkitError::Kind::ReadOnly);
     }
     QCOMPARE(readBytes(path), image);
+}
+
+void TestParadoxTable::writerWaitsForNoOneElse_data()
+{
+    QTest::addColumn<int>("write");
+    QTest::newRow("in-place update") << int(Write::Update);
+    QTest::newRow("insert, a rewrite") << int(Write::Insert);
+    QTest::newRow("delete, a rewrite") << int(Write::Delete);
+}
+
+void TestParadoxTable::writerWaitsForNoOneElse()
+{
+    // Another program in the middle of a check-and-write holds the lock: a write is refused,
+    // not interleaved with it. Locks belong to the open file, so one in this process shows it.
+    QFETCH(int, write);
+    QTemporaryDir dir;
+    const QString path = sampleTable(dir, 300);
+    const auto table = Paradox::openTable(path);
+    const auto rows = table->readAll();
+    const QByteArray before = readBytes(path);
+    {
+        ParadoxFileLock other(path, ParadoxFileLock::Mode::Exclusive, 0);
+        try {
+            runWrite(*table, rows, Write(write), 150, QStringLiteral("锁住时"));
+            QFAIL("wrote while another program held the table");
+        } catch (const ToolkitError &e) {
+            QCOMPARE(e.kind(), ToolkitError::Kind::Locked);
+            QVERIFY2(e.message().contains(QStringLiteral("Sample.DB")), qPrintable(e.message()));
+        }
+        QCOMPARE(readBytes(path), before);
+    }
+    {
+        // Readers share the lock: one reading does not keep another one out.
+        ParadoxFileLock reader(path, ParadoxFileLock::Mode::Shared, 0);
+        QCOMPARE(Paradox::openTable(path)->readAll().size(), rows.size());
+        QCOMPARE(failureOf([&] { runWrite(*table, rows, Write(write), 150, QStringLiteral("读时")); }),
+            QStringLiteral("Locked"));
+    }
+    runWrite(*table, rows, Write(write), 150, QStringLiteral("锁开了"));
+    QVERIFY(readBytes(path) != before);
+}
+
+void TestParadoxTable::twoWritersLoseNothing_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<bool>("secondAccepted");
+    // The second writer read the table before the first one wrote it.
+    QTest::newRow("rewrite, then a post into the replaced file")
+        << int(Write::Insert) << int(Write::Update) << false;
+    QTest::newRow("post, then a rewrite of stale records")
+        << int(Write::Update) << int(Write::Delete) << false;
+    QTest::newRow("rewrite, then a rewrite") << int(Write::Delete) << int(Write::Insert) << false;
+    QTest::newRow("posts to two rows") << int(Write::Update) << int(Write::Update) << true;
+}
+
+void TestParadoxTable::twoWritersLoseNothing()
+{
+    QFETCH(int, first);
+    QFETCH(int, second);
+    QFETCH(bool, secondAccepted);
+    QTemporaryDir dir;
+    const QString path = sampleTable(dir, 400);
+    const auto a = Paradox::openTable(path);
+    const auto b = Paradox::openTable(path);
+    const auto rowsA = a->readAll();
+    const auto rowsB = b->readAll();
+
+    runWrite(*a, rowsA, Write(first), 100, QStringLiteral("甲写的"));
+    const QByteArray afterFirst = readBytes(path);
+    const QString verdict = failureOf(
+        [&] { runWrite(*b, rowsB, Write(second), 300, QStringLiteral("乙写的")); });
+    QCOMPARE(verdict, secondAccepted ? QStringLiteral("no error") : QStringLiteral("Conflict"));
+    if (!secondAccepted)
+        QCOMPARE(readBytes(path), afterFirst);
+
+    // Every accepted write is in the file.
+    const auto reread = Paradox::openTable(path)->readAll();
+    QStringList names;
+    for (const Row &row : reread)
+        names.append(row.values.at(1).toString());
+    const qsizetype expectedSize = rowsA.size() + (Write(first) == Write::Insert ? 1 : 0)
+        - (Write(first) == Write::Delete ? 1 : 0);
+    QCOMPARE(reread.size(), expectedSize);
+    if (Write(first) != Write::Delete)
+        QVERIFY(names.contains(QStringLiteral("甲写的")));
+    else
+        QVERIFY(!names.contains(QStringLiteral("行100")));
+    QCOMPARE(names.contains(QStringLiteral("乙写的")), secondAccepted);
+}
+
+void TestParadoxTable::postIntoReplacedFileRefused()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("watches the writer's open files in /proc");
+#else
+    // The race of a post against a rewrite: the post opened the table, then waited for the lock
+    // while the rewrite renamed its new file over the table. Once it has the lock, the file it
+    // holds is no longer the table; writing into it would be a write reported and lost.
+    QTemporaryDir dir;
+    const QString path = sampleTable(dir, 300);
+    const auto late = Paradox::openTable(path);
+    const auto rows = late->readAll();
+    const QByteArray image = readBytes(path);
+    const auto handlesOnTable = [&path] {
+        int count = 0;
+        const QDir fds(QStringLiteral("/proc/self/fd"));
+        for (const QString &fd : fds.entryList(QDir::Files | QDir::System))
+            count += QFileInfo(fds.filePath(fd)).symLinkTarget() == QFileInfo(path).canonicalFilePath();
+        return count;
+    };
+
+    auto rewriter = std::make_unique<ParadoxFileLock>(path, ParadoxFileLock::Mode::Exclusive, 0);
+    QCOMPARE(handlesOnTable(), 1);
+    QString verdict;
+    std::thread post([&] {
+        Row after = rows.at(150);
+        after.values[1] = QStringLiteral("丢不得");
+        verdict = failureOf([&] { late->updateRow(150, rows.at(150), after); });
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(handlesOnTable(), 2, 30000); // the post has opened the table
+    {
+        QSaveFile replacement(path); // the rewrite's new file, here with the same records
+        QVERIFY(replacement.open(QIODevice::WriteOnly));
+        QCOMPARE(replacement.write(image), image.size());
+        QVERIFY(replacement.commit());
+    }
+    rewriter.reset();
+    post.join();
+
+    // Refused as changed, or as locked when this machine let its wait run out first.
+    QVERIFY2(verdict == QLatin1String("Conflict") || verdict == QLatin1String("Locked"),
+        qPrintable(verdict));
+    QCOMPARE(Paradox::openTable(path)->readAll().at(150).values, rows.at(150).values);
+#endif
 }
 
 void TestParadoxTable::values_data()

@@ -62,6 +62,7 @@ private Q_SLOTS:
     void foreignFile_data();
     void foreignFile();
     void lockedAtOpen();
+    void damagedPageLinks();
     void tableNamesOfServerFile();
     void openTableIgnoresCase();
     void missingTable();
@@ -90,6 +91,45 @@ QString TestSqliteFile::newDatabase(const char *sql)
     if (db.exec(sql) != SQLITE_OK)
         qFatal("fixture SQL failed: %s", sql);
     return path;
+}
+
+void TestSqliteFile::damagedPageLinks()
+{
+    // The table's root page points twice at one leaf and never at the next: SQLite reads such a
+    // file without an error and with other rows; the check at open refuses it.
+    const QString path = newDatabase(
+        "CREATE TABLE t (a INTEGER, b TEXT);"
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000)"
+        " INSERT INTO t SELECT x, 'row ' || x FROM c;");
+    int root = 0;
+    int pageSize = 0;
+    {
+        OtherConnection db(path);
+        root = db.value("SELECT rootpage FROM sqlite_master WHERE name = 't'").toInt();
+        pageSize = db.value("PRAGMA page_size").toInt();
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray image = file.readAll();
+    const auto at = [&](qint64 offset) { return uchar(image.at(offset)); };
+    const auto be16 = [&](qint64 offset) { return (at(offset) << 8) | at(offset + 1); };
+    const qint64 page = qint64(root - 1) * pageSize;
+    QVERIFY(root > 1);
+    QCOMPARE(int(at(page)), 0x05); // an interior page of a table
+    QVERIFY(be16(page + 3) >= 2);
+    const qint64 firstCell = page + be16(page + 12);
+    const qint64 secondCell = page + be16(page + 14);
+    image.replace(secondCell, 4, image.mid(firstCell, 4));
+    QVERIFY(file.seek(0));
+    QCOMPARE(file.write(image), image.size());
+    file.close();
+
+    {
+        OtherConnection db(path);
+        const QString sum = db.value("SELECT sum(a) FROM t");
+        QVERIFY2(!sum.startsWith(u'<') && sum != QLatin1String("4501500"), qPrintable(sum));
+    }
+    QCOMPARE(failureOf([&] { openSqliteFile(path); }), QStringLiteral("Damaged"));
 }
 
 void TestSqliteFile::missingFile()

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/databasefile.h"
+#include "data/dataset.h"
+#include "data/rowfilter.h"
 #include "common/toolkiterror.h"
 #include "failureof.h"
 
@@ -106,6 +108,11 @@ private Q_SLOTS:
     void withoutRowid();
     void awkwardNames();
     void changedRowIsGone();
+    void staleRowRefused_data();
+    void staleRowRefused();
+    void failedGroupShowsStoredRows();
+    void narrowedReadKeepsEveryMatch_data();
+    void narrowedReadKeepsEveryMatch();
     void lockedWrite();
     void hundredThousandRows();
 
@@ -580,9 +587,139 @@ void TestSqliteTable::changedRowIsGone()
     Row changed = rows[0];
     changed.values[0] = qint64(9);
     QCOMPARE(
-        failureOf([&] { storage->updateRow(0, rows[0], changed); }), QStringLiteral("Missing"));
-    QCOMPARE(failureOf([&] { storage->deleteRow(0, rows[0]); }), QStringLiteral("Missing"));
+        failureOf([&] { storage->updateRow(0, rows[0], changed); }), QStringLiteral("Conflict"));
+    QCOMPARE(failureOf([&] { storage->deleteRow(0, rows[0]); }), QStringLiteral("Conflict"));
     QCOMPARE(server.rows(QStringLiteral("SELECT rowid, a FROM t")), QStringLiteral("2|2"));
+}
+
+void TestSqliteTable::staleRowRefused_data()
+{
+    QTest::addColumn<QString>("change"); // what another program does to row 1 meanwhile
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("other cell changed") << "UPDATE t SET b='y' WHERE rowid=1" << true;
+    QTest::newRow("value set to null") << "UPDATE t SET c=NULL WHERE rowid=1" << true;
+    QTest::newRow("null set to a value") << "UPDATE t SET d=0 WHERE rowid=1" << true;
+    QTest::newRow("case of a NOCASE text") << "UPDATE t SET b='X' WHERE rowid=1" << true;
+    QTest::newRow("same value written again") << "UPDATE t SET b='x' WHERE rowid=1" << false;
+    QTest::newRow("another row changed") << "UPDATE t SET b='z' WHERE rowid=2" << false;
+}
+
+void TestSqliteTable::staleRowRefused()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, refused);
+    const QString path = newDatabase(
+        QStringLiteral("CREATE TABLE t (a INTEGER, b TEXT COLLATE NOCASE, c REAL, d INTEGER);"
+                       "INSERT INTO t VALUES (1, 'x', 1.5, NULL); INSERT INTO t VALUES (2, 'x', 2.5, 3);"));
+    auto storage = openSqliteFile(path)->openTable(QStringLiteral("t"));
+    const QList<Row> rows = storage->readAll();
+    OtherConnection server(path);
+    QCOMPARE(server.exec(change), SQLITE_OK);
+    const QString stored = server.rows(QStringLiteral("SELECT * FROM t ORDER BY rowid"));
+
+    Row changed = rows[0];
+    changed.values[0] = qint64(10);
+    QCOMPARE(failureOf([&] { storage->updateRow(0, rows[0], changed); }),
+        refused ? QStringLiteral("Conflict") : QStringLiteral("no error"));
+    if (refused) {
+        QCOMPARE(server.rows(QStringLiteral("SELECT * FROM t ORDER BY rowid")), stored);
+        QCOMPARE(failureOf([&] { storage->deleteRow(0, rows[0]); }), QStringLiteral("Conflict"));
+        QCOMPARE(server.rows(QStringLiteral("SELECT * FROM t ORDER BY rowid")), stored);
+    } else {
+        QCOMPARE(server.rows(QStringLiteral("SELECT a FROM t WHERE rowid=1")), QStringLiteral("10"));
+    }
+}
+
+void TestSqliteTable::failedGroupShowsStoredRows()
+{
+    // A conflict inside a bulk group rolls the whole group back; the dataset then shows what is
+    // stored, not the changes of the group that never reached the file.
+    const QString path = newDatabase(QStringLiteral(
+        "CREATE TABLE t (a INTEGER, b TEXT); INSERT INTO t VALUES (1, 'one');"
+        "INSERT INTO t VALUES (2, 'two'); INSERT INTO t VALUES (3, 'three');"));
+    Dataset dataset(openSqliteFile(path)->openTable(QStringLiteral("t")));
+    OtherConnection server(path);
+    QCOMPARE(server.exec(QStringLiteral("UPDATE t SET b='二' WHERE rowid=2")), SQLITE_OK);
+
+    dataset.beginBulk();
+    dataset.setFieldText(1, QStringLiteral("first"));
+    dataset.next(); // posts row 1 inside the group
+    dataset.setFieldText(1, QStringLiteral("second"));
+    QCOMPARE(failureOf([&] { dataset.post(); }), QStringLiteral("Conflict"));
+    dataset.cancel();
+    dataset.endBulk();
+
+    QCOMPARE(server.rows(QStringLiteral("SELECT b FROM t ORDER BY rowid")),
+        QStringLiteral("one\n二\nthree"));
+    QCOMPARE(dataset.textAt(0, 1), QStringLiteral("one"));
+    QCOMPARE(dataset.textAt(1, 1), QStringLiteral("二"));
+}
+
+void TestSqliteTable::narrowedReadKeepsEveryMatch_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<bool>("narrows"); // the query itself leaves rows out
+    QTest::newRow("integer equal") << "n=5" << true;
+    QTest::newRow("integer greater") << "n>5" << true;
+    QTest::newRow("not equal") << "n<>6" << false;
+    QTest::newRow("beyond exact doubles") << "n<=9007199254740992" << false;
+    QTest::newRow("huge") << "n>1000000000000000000" << false;
+    QTest::newRow("real") << "r>=2" << true;
+    QTest::newRow("negative real") << "r<0" << true;
+    QTest::newRow("text equal") << "s='abc'" << true;
+    QTest::newRow("text less") << "s<'b'" << false;
+    QTest::newRow("text greater than empty") << "s>''" << false;
+    QTest::newRow("empty text") << "s=''" << false;
+    QTest::newRow("text not equal") << "s<>'屠龙'" << false;
+    QTest::newRow("GBK stored text") << "s='你好'" << true;
+    QTest::newRow("beyond U+FFFF") << "s>'\U0001F600'" << false;
+    QTest::newRow("chinese order") << "s<'中'" << false;
+    QTest::newRow("untyped column, number as text") << "u='1.5'" << true;
+    QTest::newRow("untyped column, number") << "u=7" << true;
+    QTest::newRow("or") << "n=5 or s='屠龙'" << true;
+    QTest::newRow("and inside or") << "(n>0 and r<3) or s=''" << false;
+}
+
+void TestSqliteTable::narrowedReadKeepsEveryMatch()
+{
+    // Whatever the query leaves out, the filter would have rejected: the same rows come through.
+    QFETCH(QString, filter);
+    QFETCH(bool, narrows);
+    const QString path = newDatabase(QStringLiteral(
+        "CREATE TABLE t (n INTEGER, s TEXT, r REAL, u);"
+        "INSERT INTO t VALUES (5, 'abc', 1.5, 'x');"
+        "INSERT INTO t VALUES (6, '屠龙', 2.0, 7);"
+        "INSERT INTO t VALUES (NULL, NULL, NULL, NULL);"
+        "INSERT INTO t VALUES ('inf', CAST(X'C4E3BAC3' AS TEXT), 3.25, X'00');"
+        "INSERT INTO t VALUES (9007199254740993, 'Z', -0.5, 'zz');"
+        "INSERT INTO t VALUES ('nan', '\U0001F600', 100.0, 1.5);"
+        "INSERT INTO t VALUES (-3, '', 0.0, '');"
+        "INSERT INTO t VALUES (7, '中文', 2.5, '1.5');"
+        "INSERT INTO t VALUES ('abc', 'b', 1e300, 'x');"));
+    auto storage = openSqliteFile(path)->openTable(QStringLiteral("t"));
+    const QList<Field> fields = storage->fields();
+    const FilterExpression expression = RowFilter::parseExpression(filter, fields);
+    const RowPredicate accepts = RowFilter::predicate(expression, fields);
+
+    QList<qint64> expected;
+    qsizetype total = 0;
+    storage->readRows([&](const QList<QVariant> &values, qint64 key) {
+        ++total;
+        if (accepts(values))
+            expected.append(key);
+    });
+    QList<qint64> narrowed;
+    qsizetype received = 0;
+    storage->readRows(
+        [&](const QList<QVariant> &values, qint64 key) {
+            ++received;
+            if (accepts(values))
+                narrowed.append(key);
+        },
+        &expression);
+    QCOMPARE(narrowed, expected);
+    if (narrows)
+        QVERIFY2(received < total, qPrintable(QStringLiteral("%1 of %2").arg(received).arg(total)));
 }
 
 void TestSqliteTable::lockedWrite()
