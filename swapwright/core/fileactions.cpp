@@ -8,6 +8,7 @@
 #include <QByteArray>
 
 #ifdef Q_OS_WIN
+#include <QDir>
 #include <QFileInfo>
 #include <qt_windows.h>
 #else
