@@ -96,8 +96,10 @@ bool NativeFile::open(const NativePath &path)
     close();
     m_error.clear();
 #ifdef Q_OS_WIN
-    HANDLE handle = CreateFileW(wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    // Sharing delete lets a rewritten file's new text be renamed over it while it is open.
+    HANDLE handle = CreateFileW(wide(path), GENERIC_READ,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         m_error = SystemError::last();
         return false;

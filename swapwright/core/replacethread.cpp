@@ -145,8 +145,10 @@ ReplaceThread::Rewrite ReplaceThread::rewrite(NativeFile &file, BlockReader &rea
         }
         replace.feed(lines.finish(), &pending);
         replace.finish(&pending);
-        if (writeFailed || !out.write(pending)
-            || !out.finish(before ? before->mode : file.status().mode) || !out.commit(true)) {
+        const quint32 mode = before ? before->mode : file.status().mode;
+        // Windows refuses to replace a file that is still open here.
+        file.close();
+        if (writeFailed || !out.write(pending) || !out.finish(mode) || !out.commit(true)) {
             *error = out.errorText();
             return Rewrite::Failed;
         }
