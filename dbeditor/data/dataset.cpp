@@ -124,6 +124,34 @@ QString Dataset::storedTextAt(int index, int field) const
     return valueText(storedValueAt(index, field), m_fields[field].type);
 }
 
+QStringList Dataset::rowTexts(int row) const
+{
+    if (m_state != State::Browse && row == m_current)
+        return textsOf(m_buffer.values);
+    const qsizetype index = fileIndexOf(row);
+    if (index < 0 || index >= m_rows.size())
+        return textsOf({});
+    return textsOf(m_rows.row(index).values);
+}
+
+QStringList Dataset::storedRowTexts(int index) const
+{
+    if (index < 0 || index >= m_rows.size())
+        return textsOf({});
+    if (m_state == State::Edit && fileIndexOf(m_current) == index)
+        return textsOf(m_buffer.values);
+    return textsOf(m_rows.row(index).values);
+}
+
+QStringList Dataset::textsOf(const QList<QVariant> &values) const
+{
+    QStringList texts;
+    texts.reserve(m_fields.size());
+    for (qsizetype f = 0; f < m_fields.size(); ++f)
+        texts << valueText(values.value(f), m_fields[f].type);
+    return texts;
+}
+
 QVariant Dataset::value(int field) const
 {
     return valueAt(m_current, field);

@@ -108,6 +108,10 @@ public:
     int storedRowCount() const { return int(m_rows.size()); }
     QVariant storedValueAt(int index, int field) const;
     QString storedTextAt(int index, int field) const;
+    /// The texts of every field of row `row` as the table shows it, unpacked once.
+    QStringList rowTexts(int row) const;
+    /// As rowTexts, for stored row `index` in file order.
+    QStringList storedRowTexts(int index) const;
 
 Q_SIGNALS:
     /// The visible rows changed as a whole (filter, insert, delete, refresh).
@@ -121,6 +125,7 @@ private:
     void load();
     void rebuildView();
     bool passes(const RowValues &row) const;
+    QStringList textsOf(const QList<QVariant> &values) const;
     qsizetype fileIndexOf(int row) const;
     /// Posts a modified row or cancels an unmodified one before the cursor moves.
     void checkBrowseMode();

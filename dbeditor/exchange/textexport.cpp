@@ -66,6 +66,11 @@ public:
     {
         return m_all ? m_dataset.storedTextAt(row, field) : m_dataset.textAt(row, field);
     }
+    /// Every field's text of a row, cheaper than text() field by field.
+    QStringList texts(int row) const
+    {
+        return m_all ? m_dataset.storedRowTexts(row) : m_dataset.rowTexts(row);
+    }
 
 private:
     const Dataset &m_dataset;
@@ -201,8 +206,9 @@ TextExportResult exportTxt(const Dataset &dataset, const Rows &rows,
         if (rows.skipped(row))
             continue;
         line.clear();
+        const QStringList texts = rows.texts(row);
         for (const int f : std::as_const(shown)) {
-            line += trimBlanks(rows.text(row, f));
+            line += trimBlanks(texts.at(f));
             line += options.separator;
         }
         writer.addRow(row, line);
@@ -237,10 +243,11 @@ TextExportResult exportCsv(const Dataset &dataset, const Rows &rows,
         if (rows.skipped(row))
             continue;
         line.clear();
+        const QStringList texts = rows.texts(row);
         for (const int f : std::as_const(all)) {
             if (f > 0)
                 line += u',';
-            line += csvValue(rows.text(row, f));
+            line += csvValue(texts.at(f));
         }
         writer.addRow(row, line);
         ++result.rows;
