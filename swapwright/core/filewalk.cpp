@@ -22,6 +22,7 @@ constexpr QChar foreignSeparator = u'\\';
 constexpr char separatorText[] = "/";
 #endif
 
+#ifndef Q_OS_WIN
 bool isAscii(const QString &text)
 {
     for (const QChar c : text) {
@@ -48,6 +49,7 @@ bool sameAsciiInsensitive(QByteArrayView a, QByteArrayView b)
     }
     return true;
 }
+#endif
 
 enum class EntryKind { File, Folder, Other };
 
