@@ -29,8 +29,26 @@
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
 
 namespace {
+
+/// Gives `target` a second name; false where the file system cannot.
+bool makeLink(const QString &target, const QString &name, bool hard)
+{
+#ifdef Q_OS_WIN
+    // QFile::link makes a shortcut here, a file of its own rather than a second name.
+    return hard
+        && CreateHardLinkW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(name).utf16()),
+            reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(target).utf16()), nullptr);
+#else
+    return hard ? ::link(QFile::encodeName(target).constData(), QFile::encodeName(name).constData())
+            == 0
+                : QFile::link(target, name);
+#endif
+}
 
 QByteArray gbk(const QString &text)
 {
@@ -681,11 +699,7 @@ void TestWorkers::everyFileOnce()
     writeFile(path("real.txt"), "x OLD\n");
     QDir().mkpath(path("sub"));
     const bool hard = link == QLatin1String("hard");
-    const bool made = !hard ? QFile::link(path("real.txt"), path("sub/other.txt"))
-                            : ::link(QFile::encodeName(path("real.txt")).constData(),
-                                  QFile::encodeName(path("sub/other.txt")).constData())
-            == 0;
-    if (!made)
+    if (!makeLink(path("real.txt"), path("sub/other.txt"), hard))
         QSKIP("this file system cannot make such links");
 
     ReplaceThread::Parameters p = replaceParameters("OLD", "OLD OLD");
