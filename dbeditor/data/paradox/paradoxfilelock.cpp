@@ -148,13 +148,20 @@ ParadoxFileLock::ParadoxFileLock(const QString &path, Mode mode, int waitMs)
 
 ParadoxFileLock::~ParadoxFileLock()
 {
+    release();
+}
+
+void ParadoxFileLock::release()
+{
     // Closing the handle releases the lock.
 #ifdef Q_OS_WIN
     if (m_handle)
         CloseHandle(m_handle);
+    m_handle = nullptr;
 #else
     if (m_fd >= 0)
         ::close(m_fd);
+    m_fd = -1;
 #endif
 }
 

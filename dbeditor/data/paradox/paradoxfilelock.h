@@ -49,6 +49,8 @@ public:
     QByteArray read(qint64 offset, qint64 length) const;
     /// Writes `bytes` at `offset` and forces them to the disk. Throws ToolkitError.
     void write(qint64 offset, const QByteArray &bytes);
+    /// Closes the file early, giving up the lock.
+    void release();
 
 private:
     [[noreturn]] void fail(const QString &what) const;

@@ -216,6 +216,10 @@ void ParadoxStorage::rewrite()
     const QByteArray header
         = ParadoxImage::writePacked(out, m_structure, m_autoIncrement, m_records);
     const qint64 size = out.size();
+#ifdef Q_OS_WIN
+    // Windows renames nothing over a file that is open, whatever its sharing.
+    lock.release();
+#endif
     if (!out.commit())
         throw lockedError(m_path, out.errorString());
 
