@@ -71,10 +71,20 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// What a file's mode can keep here: on Windows only the read-only attribute.
+QFileDevice::Permissions keepable(QFileDevice::Permissions mode)
+{
+#ifdef Q_OS_WIN
+    return mode & (QFile::ReadOwner | QFile::WriteOwner);
+#else
+    return mode;
+#endif
+}
+
 // The mode bits alone, without the flags that describe the running user's own rights.
 QFileDevice::Permissions modeOf(const QString &path)
 {
-    return QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    return keepable(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser));
 }
 
 // Sets a file's time a while back, so a rewrite shows in its last-write time.
@@ -272,7 +282,7 @@ void TestWorkers::replaceRewritesOnlyFilesWithTheText()
     QCOMPARE(readAll(path("sub/deep.txt")), QByteArray("x NEW y\r\n"));
     QCOMPARE(readAll(path("untouched.txt")), QByteArray("nothing here\n"));
     QCOMPARE(QFileInfo(path("untouched.txt")).lastModified(), before);
-    QCOMPARE(modeOf(path("untouched.txt")), QFile::ReadOwner | QFile::ReadGroup);
+    QCOMPARE(modeOf(path("untouched.txt")), keepable(QFile::ReadOwner | QFile::ReadGroup));
     QCOMPARE(readAll(path("other.htm")), QByteArray("OLD\n"));
     QCOMPARE(out.fileNames(), (QStringList {"deep.txt", "lf.txt"}));
     QCOMPARE(out.steps, 3); // every .txt file is a step, with or without the text
@@ -375,7 +385,7 @@ void TestWorkers::replaceReadOnlyFile()
     QCOMPARE(readAll(path("ro.txt")), QByteArray("NEW\r\n"));
 #ifndef Q_OS_WIN
     // The owner may now write; the group and others keep what they had.
-    QCOMPARE(modeOf(path("ro.txt")), readOnly | QFile::WriteOwner);
+    QCOMPARE(modeOf(path("ro.txt")), keepable(readOnly | QFile::WriteOwner));
     QCOMPARE(modeOf(path("ro2.txt")), QFile::ReadOwner | QFile::WriteOwner);
 #else
     QVERIFY(QFileInfo(path("ro.txt")).isWritable());
@@ -389,6 +399,9 @@ void TestWorkers::replaceFailedBackupStopsRewrite()
     age(path("a.txt"));
     const QDateTime before = QFileInfo(path("a.txt")).lastModified();
     // A dangling link under the backup's name: the backup does not exist, yet cannot be made.
+#ifdef Q_OS_WIN
+    QSKIP("QFile::link makes a shell shortcut on Windows, not a link");
+#endif
     if (!QFile::link(path("nowhere/gone"), path("a.txt.rpk")))
         QSKIP("this file system cannot make links");
 
@@ -522,7 +535,9 @@ void TestWorkers::reportsInOrderFinishedLast()
         QVERIFY(i >= 2);
         QCOMPARE(out.reports[i - 1].kind, RunReport::Kind::Step);
         QCOMPARE(out.reports[i - 2].kind, RunReport::Kind::CurrentFolder);
-        QCOMPARE(out.reports[i - 2].text, out.reports[i].row.fullPath.section(u'/', 0, -2) + u'/');
+        const QChar separator = QDir::separator();
+        QCOMPARE(out.reports[i - 2].text,
+            out.reports[i].row.fullPath.section(separator, 0, -2) + separator);
     }
 }
 
@@ -800,7 +815,7 @@ void TestWorkers::bigFileStreams()
     QCOMPARE(readAll(path("big.txt")),
         MbcsReplace(FileText::normalize(original), gbk(u"攻击 OLD"_qs), gbk(u"魔法"_qs), true));
     QCOMPARE(readAll(path("big.txt.rpk")), original);
-    QCOMPARE(modeOf(path("big.txt")), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    QCOMPARE(modeOf(path("big.txt")), keepable(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
 
     FindThread::Parameters f {root(), gbk(u"行 魔法"_qs), QStringLiteral("*.txt"), true, false, 3};
     QCOMPARE(runWorker(new FindThread(f)).fileNames(), QStringList {"big.txt"});
