@@ -3,7 +3,10 @@
 
 #include "shell/itemcategories.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QTabBar>
+#include <QToolButton>
 #include <QGridLayout>
 
 CategoryNotebook::CategoryNotebook(QWidget *parent)
@@ -37,6 +40,33 @@ CategoryNotebook::CategoryNotebook(QWidget *parent)
     }
     for (QGridLayout *grid : grids)
         grid->setRowStretch(grid->rowCount(), 1);
+}
+
+QWidget *CategoryNotebook::createPageChooser(QWidget *parent)
+{
+    constexpr int perRow = 4;
+    auto *chooser = new QWidget(parent);
+    chooser->setObjectName(QStringLiteral("CategoryPages"));
+    auto *grid = new QGridLayout(chooser);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(1);
+    auto *group = new QButtonGroup(chooser);
+    for (int i = 0; i < count(); ++i) {
+        auto *button = new QToolButton(chooser);
+        button->setText(tabText(i));
+        button->setCheckable(true);
+        button->setChecked(i == currentIndex());
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        group->addButton(button, i);
+        grid->addWidget(button, i / perRow, i % perRow);
+    }
+    connect(group, &QButtonGroup::idClicked, this, &QTabWidget::setCurrentIndex);
+    connect(this, &QTabWidget::currentChanged, group, [group](int index) {
+        if (QAbstractButton *button = group->button(index))
+            button->setChecked(true);
+    });
+    tabBar()->hide();
+    return chooser;
 }
 
 QList<bool> CategoryNotebook::checkedStates() const
