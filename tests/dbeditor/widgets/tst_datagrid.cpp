@@ -529,10 +529,10 @@ void TestDataGrid::columnsFitTitlesAndValues()
     QVERIFY(grid->columnWidth(1) <= std::max(ColumnWidthPolicy::defaultCap, header->sectionSizeHint(1)));
     // A column the user narrowed keeps its width.
     const int narrow = header->minimumSectionSize() + 1;
-    QVERIFY(narrow < header->sectionSizeHint(2));
-    grid->setColumnWidth(2, narrow);
+    QVERIFY(narrow < header->sectionSizeHint(1));
+    grid->setColumnWidth(1, narrow);
     grid->fitColumns(true);
-    QCOMPARE(grid->columnWidth(2), narrow);
+    QCOMPARE(grid->columnWidth(1), narrow);
     // Row numbers and the counter have room for six digits.
     const QFontMetrics rows(grid->verticalHeader()->font());
     QVERIFY(grid->verticalHeader()->width() > rows.horizontalAdvance(QStringLiteral("999999")));
