@@ -9,6 +9,11 @@
 #include <QToolButton>
 #include <QGridLayout>
 
+namespace {
+/// Check boxes in a row of a page.
+constexpr int perRow = 4;
+} // namespace
+
 CategoryNotebook::CategoryNotebook(QWidget *parent)
     : QTabWidget(parent)
 {
@@ -16,7 +21,12 @@ CategoryNotebook::CategoryNotebook(QWidget *parent)
     QList<QGridLayout *> grids;
     for (const QString &caption : ItemCategories::pageCaptions()) {
         auto *pageWidget = new QWidget(this);
-        grids << new QGridLayout(pageWidget);
+        auto *grid = new QGridLayout(pageWidget);
+        // Tight rows, so the side panel keeps room for a whole item description above.
+        grid->setContentsMargins(4, 2, 4, 2);
+        grid->setVerticalSpacing(0);
+        grid->setHorizontalSpacing(6);
+        grids << grid;
         addTab(pageWidget, caption);
     }
     const QList<ItemCategories::Category> &categories = ItemCategories::all();
@@ -27,7 +37,7 @@ CategoryNotebook::CategoryNotebook(QWidget *parent)
         auto *box = new QCheckBox(QString::fromUtf16(category.caption), grid->parentWidget());
         box->setObjectName(QLatin1String(category.checkBox));
         const int n = counts[category.page]++;
-        grid->addWidget(box, n / 3, n % 3);
+        grid->addWidget(box, n / perRow, n % perRow);
         connect(box, &QCheckBox::clicked, this, [this, i] { Q_EMIT categoryClicked(int(i)); });
         m_boxes << box;
     }
@@ -36,7 +46,7 @@ CategoryNotebook::CategoryNotebook(QWidget *parent)
         auto *reserved = new QCheckBox(tr("预留"), grids[0]->parentWidget());
         reserved->setEnabled(false);
         const int n = counts[0]++;
-        grids[0]->addWidget(reserved, n / 3, n % 3);
+        grids[0]->addWidget(reserved, n / perRow, n % perRow);
     }
     for (QGridLayout *grid : grids)
         grid->setRowStretch(grid->rowCount(), 1);
@@ -44,12 +54,11 @@ CategoryNotebook::CategoryNotebook(QWidget *parent)
 
 QWidget *CategoryNotebook::createPageChooser(QWidget *parent)
 {
-    constexpr int perRow = 4;
     auto *chooser = new QWidget(parent);
     chooser->setObjectName(QStringLiteral("CategoryPages"));
     auto *grid = new QGridLayout(chooser);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(1);
+    grid->setSpacing(0);
     auto *group = new QButtonGroup(chooser);
     for (int i = 0; i < count(); ++i) {
         auto *button = new QToolButton(chooser);
@@ -57,6 +66,7 @@ QWidget *CategoryNotebook::createPageChooser(QWidget *parent)
         button->setCheckable(true);
         button->setChecked(i == currentIndex());
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        button->setFixedHeight(button->fontMetrics().height() + 6);
         group->addButton(button, i);
         grid->addWidget(button, i / perRow, i % perRow);
     }
@@ -66,6 +76,8 @@ QWidget *CategoryNotebook::createPageChooser(QWidget *parent)
             button->setChecked(true);
     });
     tabBar()->hide();
+    // The buttons stand for the tab bar; no frame around the page either.
+    setDocumentMode(true);
     return chooser;
 }
 

@@ -261,11 +261,12 @@ void MainWindow::buildCategories()
     m_itemPanelSplit = new QSplitter(Qt::Vertical, items->sidePanel());
     m_itemPanelSplit->setObjectName(QStringLiteral("ItemPanelSplit"));
     m_itemPanelSplit->setChildrenCollapsible(false);
+    m_itemPanelSplit->setHandleWidth(4);
     m_itemInfo = new ItemInfoPanel(m_itemPanelSplit);
     auto *categoryPart = new QWidget(m_itemPanelSplit);
     auto *categoryLayout = new QVBoxLayout(categoryPart);
     categoryLayout->setContentsMargins(0, 0, 0, 0);
-    categoryLayout->setSpacing(1);
+    categoryLayout->setSpacing(0);
     m_categories = new CategoryNotebook(categoryPart);
     categoryLayout->addWidget(m_categories->createPageChooser(categoryPart));
     categoryLayout->addWidget(m_categories, 1);
@@ -300,7 +301,7 @@ void MainWindow::buildCategories()
 void MainWindow::restoreItemPanelSizes()
 {
     // Room for 20 description lines of 16 pixels and the category boxes below.
-    QList<int> sizes = {360, 340, 200};
+    QList<int> sizes = {380, 340, 180};
     const QStringList stored = m_store.readText(Setting::itemsPanelSizes).split(QLatin1Char(','));
     if (stored.size() == 3) {
         QList<int> read;

@@ -75,7 +75,7 @@ protected:
             const QModelIndex cell = m_sheet->currentIndex();
             if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
                 && cell.isValid() && (cell.flags() & Qt::ItemIsEditable)
-                && m_sheet->state() != QAbstractItemView::EditingState) {
+                && m_sheet->hasFocus()) { // not an editor's key passed on to the sheet
                 m_sheet->edit(cell);
                 return true;
             }
