@@ -545,7 +545,18 @@ void MainWindow::DBGridEhShowCN()
     if (stdMode < 0)
         throw ToolkitError(tr("表 %1 中没有字段 StdMode").arg(items->tableName()),
                            ToolkitError::Kind::Missing);
-    if (const auto valueName = Captions::itemRowValueName(items->fieldText(stdMode)))
+    const QString text = items->fieldText(stdMode);
+    // A new row has no class yet: nothing to title by, and nothing wrong.
+    if (text.isEmpty() && items->isPendingRow(items->recNo() - 1))
+        return;
+    std::optional<QString> valueName;
+    try {
+        valueName = Captions::itemRowValueName(text);
+    } catch (const ToolkitError &error) {
+        throw ToolkitError(tr("分类号不是整数，列标题没有按分类更换：%1").arg(error.message()),
+                           error.kind());
+    }
+    if (valueName)
         ApplyCaptions(TableId::Items, *valueName);
 }
 
