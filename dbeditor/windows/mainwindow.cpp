@@ -201,7 +201,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
-        if (m_errorStatus && !m_errorStatus->isHidden()
+        // A click on the line itself (to copy it) is no next action.
+        if (m_errorStatus && !m_errorStatus->isHidden() && watched != m_errorStatus
             && !(event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->isAutoRepeat())) {
             m_errorStatus->clear();
             m_errorStatus->hide();
@@ -565,6 +566,9 @@ void MainWindow::rebuildItemInfo()
     m_itemInfo->setLines({});
     Dataset *items = page(TableId::Items)->dataset();
     if (m_state.itemInfoMode != 0 || !items || items->recordCount() == 0)
+        return;
+    // A new row nobody typed into yet has nothing to describe.
+    if (items->isPendingRow(items->recNo() - 1) && !items->isModified())
         return;
     const DatasetItemRow row(*items);
     ItemDescription description(row);
