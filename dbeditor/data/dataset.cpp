@@ -44,6 +44,14 @@ bool Dataset::isReadOnly() const
     return m_storage->isReadOnly();
 }
 
+QString Dataset::readOnlyReason() const
+{
+    if (!m_storage->isReadOnly())
+        return {};
+    const QString reason = m_storage->readOnlyReason();
+    return reason.isEmpty() ? tr("表 %1 只能读取，不能修改").arg(tableName()) : reason;
+}
+
 void Dataset::load()
 {
     m_fields = m_storage->fields();
@@ -232,8 +240,7 @@ void Dataset::prior()
 void Dataset::ensureWritable() const
 {
     if (m_storage->isReadOnly())
-        throw ToolkitError(tr("表 %1 只能读取，不能修改").arg(tableName()),
-                           ToolkitError::Kind::ReadOnly);
+        throw ToolkitError(readOnlyReason(), ToolkitError::Kind::ReadOnly);
 }
 
 void Dataset::edit()

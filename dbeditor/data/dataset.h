@@ -34,6 +34,8 @@ public:
     /// The index of the field called `name` without regard to case, or -1.
     int fieldIndex(const QString &name) const;
     bool isReadOnly() const;
+    /// Why the table refuses every write, in words for the user; empty while it can be written.
+    QString readOnlyReason() const;
 
     // Navigation among the visible rows.
     int recordCount() const;
@@ -61,6 +63,8 @@ public:
 
     // Editing.
     State state() const { return m_state; }
+    /// True while the edited or inserted row holds a change that is not stored yet.
+    bool isModified() const { return m_state != State::Browse && m_modified; }
     void edit();
     /// Starts a new blank row before the current row in file order.
     void insert();

@@ -19,8 +19,11 @@ void DatasetModel::setDataset(Dataset *dataset)
     if (dataset) {
         connect(dataset, &Dataset::rowsReset, this, &DatasetModel::reset);
         connect(dataset, &Dataset::rowChanged, this, [this](int row) {
-            if (row >= 0 && row < rowCount())
+            if (row >= 0 && row < rowCount()) {
                 Q_EMIT dataChanged(index(row, 0), index(row, m_columns - 1));
+                // The row's header marks a change not stored yet.
+                Q_EMIT headerDataChanged(Qt::Vertical, row, row);
+            }
         });
         connect(dataset, &QObject::destroyed, this, [this] { setDataset(nullptr); });
     }
@@ -62,15 +65,32 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (m_dataset && orientation == Qt::Vertical && role == Qt::ToolTipRole) {
+        if (m_dataset->isPendingRow(section))
+            return tr("新行，还没有保存");
+        if (isUnstoredEdit(section))
+            return tr("这一行的修改还没有保存（Esc 取消修改）");
+        return {};
+    }
     if (role != Qt::DisplayRole || !m_dataset)
         return QAbstractTableModel::headerData(section, orientation, role);
-    if (orientation == Qt::Vertical)
-        return m_dataset->isPendingRow(section) ? QStringLiteral("*") : QString::number(section + 1);
+    if (orientation == Qt::Vertical) {
+        if (m_dataset->isPendingRow(section))
+            return QStringLiteral("*");
+        return isUnstoredEdit(section) ? unstoredMark() + QString::number(section + 1)
+                                       : QString::number(section + 1);
+    }
     if (section < 0 || section >= m_columns)
         return {};
     if (section < m_captions.size() && !m_captions[section].isEmpty())
         return m_captions[section];
     return m_dataset->fields().at(section).name;
+}
+
+bool DatasetModel::isUnstoredEdit(int row) const
+{
+    return m_dataset->state() == Dataset::State::Edit && m_dataset->isModified()
+        && row == m_dataset->recNo() - 1;
 }
 
 Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const
@@ -94,7 +114,7 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
         m_dataset->setFieldText(index.column(), value.toString());
         return true;
     } catch (const ToolkitError &error) {
-        Q_EMIT editFailed(error.message());
+        Q_EMIT editFailed(error.message(), int(error.kind()));
         return false;
     }
 }

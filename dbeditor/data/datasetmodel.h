@@ -20,6 +20,9 @@ public:
     void setDataset(Dataset *dataset);
     Dataset *dataset() const { return m_dataset; }
 
+    /// The row header's mark of an edited row whose change is not stored yet.
+    static QString unstoredMark() { return QStringLiteral("✎"); }
+
     /// Column titles by position; columns without one show their field name.
     void setCaptions(const QStringList &captions);
     QStringList captions() const { return m_captions; }
@@ -35,11 +38,12 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
 Q_SIGNALS:
-    /// An edit was refused by the dataset or its storage.
-    void editFailed(const QString &message);
+    /// An edit was refused by the dataset or its storage; `kind` is a ToolkitError::Kind.
+    void editFailed(const QString &message, int kind);
 
 private:
     void reset();
+    bool isUnstoredEdit(int row) const;
 
     QPointer<Dataset> m_dataset;
     QStringList m_captions;

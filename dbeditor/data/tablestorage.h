@@ -60,4 +60,6 @@ public:
     virtual void flush() { }
     /// True when the storage refuses every write.
     virtual bool isReadOnly() const { return false; }
+    /// Why the storage refuses every write, in words for the user; empty while it writes.
+    virtual QString readOnlyReason() const { return {}; }
 };

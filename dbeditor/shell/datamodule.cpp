@@ -12,6 +12,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 int indexOf(TableId table)
 {
@@ -49,8 +51,20 @@ void DataModule::setMode(StorageForm form)
     Q_EMIT connectionModeChanged(form);
 }
 
+void DataModule::noteOpenFailure(const QString &message, std::optional<TableId> failed)
+{
+    for (TableId table : allTables) {
+        QString &note = m_openErrors[std::size_t(table)];
+        if (!failed || table == *failed)
+            note = tr("不能打开：%1").arg(message);
+        else
+            note = tr("没有打开：同一数据库中的表 %1 不能打开，本次加载中止").arg(tableName(*failed));
+    }
+}
+
 bool DataModule::OpenDatabase(const QString &databaseDirectory)
 {
+    m_openErrors = {};
     m_state.connectionMode = ConnectionMode::read(m_store);
     m_state.accessFileName = m_store.readText(Setting::accessFileName);
     m_state.sqliteFileName = m_store.readText(Setting::sqliteFileName);
@@ -69,17 +83,25 @@ bool DataModule::OpenDatabase(const QString &databaseDirectory)
         Notify(tr("读取失败，请检查数据库是否存在！！"), m_state.promptMode, 3);
         return false;
     }
-    switch (*form) {
-    case StorageForm::Paradox:
-        OpenParadoxTables(dir);
-        setStatus(tr("BDE数据库"));
-        break;
-    case StorageForm::Access:
-        OpenAccessFile(dir);
-        break;
-    case StorageForm::Sqlite:
-        OpenSqliteFile(dir);
-        break;
+    try {
+        switch (*form) {
+        case StorageForm::Paradox:
+            OpenParadoxTables(dir);
+            setStatus(tr("BDE数据库"));
+            break;
+        case StorageForm::Access:
+            OpenAccessFile(dir);
+            break;
+        case StorageForm::Sqlite:
+            OpenSqliteFile(dir);
+            break;
+        }
+    } catch (const ToolkitError &error) {
+        // The Paradox open names the table it stopped at; a file database fails as a whole.
+        if (std::all_of(m_openErrors.begin(), m_openErrors.end(),
+                        [](const QString &note) { return note.isEmpty(); }))
+            noteOpenFailure(error.message(), std::nullopt);
+        throw;
     }
     return true;
 }
@@ -144,7 +166,12 @@ void DataModule::OpenParadoxTables(const QString &databaseDirectory)
         for (TableId table : {TableId::Skills, TableId::Monsters, TableId::Items}) {
             const QString path = StorageForms::paradoxTablePath(databaseDirectory, tableName(table));
             if (QFileInfo(path).isFile()) {
-                OpenParadoxTable(table, path);
+                try {
+                    OpenParadoxTable(table, path);
+                } catch (const ToolkitError &error) {
+                    noteOpenFailure(error.message(), table);
+                    throw;
+                }
             } else {
                 // The table of the earlier directory must not stand in for the missing one.
                 std::unique_ptr<Dataset> closing = std::move(m_paradox[indexOf(table)]);

@@ -49,6 +49,9 @@ public:
     /// The dataset the pages show for `table`, the only one open for it: the Paradox table in
     /// Paradox form, the file table in the file forms; null when that table is not open.
     Dataset *currentDataset(TableId table) const;
+    /// Why `table` is not open after the last load failed, in words for its page; empty when
+    /// the last load did not fail.
+    QString openError(TableId table) const { return m_openErrors[std::size_t(table)]; }
     /// Status panel 1: "BDE数据库", "Access数据库", "SQLite数据库" or empty.
     QString statusText() const { return m_status; }
     /// The form, directory and file of the last successful open: what a backup copies.
@@ -77,6 +80,11 @@ private:
     std::array<std::unique_ptr<Dataset>, 3> m_paradox;
     std::array<std::unique_ptr<Dataset>, 3> m_file;
     std::shared_ptr<DatabaseFile> m_database;
+    /// Records why a load failed: `failed`'s message for the table `failed` (every table when
+    /// none is named), a pointer to it for the others that were closed with it.
+    void noteOpenFailure(const QString &message, std::optional<TableId> failed);
+
     QString m_status;
     std::optional<BackupSource> m_loaded;
+    std::array<QString, 3> m_openErrors;
 };

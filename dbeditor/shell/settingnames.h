@@ -25,6 +25,9 @@ inline const QString backupPeriod = QStringLiteral("自动备份周期(秒)");
 inline const QString backupBeforeImport = QStringLiteral("导入时备份");
 inline const QString promptMode = QStringLiteral("消息显示模式");
 inline const QString itemInfoMode = QStringLiteral("物品信息显示模式");
+/// The item side panel's width and the heights of its description and category parts,
+/// "width,description,categories" in pixels.
+inline const QString itemsPanelSizes = QStringLiteral("物品左面板尺寸");
 inline const QString downKeyAppends = QStringLiteral("方向键追加行");
 inline const QString exportClosesWindow = QStringLiteral("导出是否关闭导出窗口");
 inline const QString exportPrefix = QStringLiteral("导出前置符");

@@ -5,6 +5,7 @@
 #include "data/datasetmodel.h"
 #include "widgets/frozencolumnview.h"
 #include "widgets/rowhighlight.h"
+#include "presentation/columnwidthpolicy.h"
 #include "common/errorguard.h"
 
 #include <QAction>
@@ -13,9 +14,12 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -39,7 +43,8 @@ QFont titleFont()
 
 constexpr int titleHeight = 30;
 constexpr int scrollBarHeight = 25;
-constexpr int widestFittedColumn = 240;
+/// Record counts the row numbers and the counter make room for.
+const QString widestRowNumber = QStringLiteral("999999");
 
 } // namespace
 
@@ -72,7 +77,7 @@ DataGrid::DataGrid(QWidget *parent)
     m_positionPanel = new QLabel(this);
     m_positionPanel->setObjectName(QStringLiteral("positionPanel"));
     m_positionPanel->setAlignment(Qt::AlignCenter);
-    m_positionPanel->setFixedWidth(90);
+    m_positionPanel->setMinimumWidth(90);
     m_positionPanel->setFrameShape(QFrame::StyledPanel);
     addScrollBarWidget(m_positionPanel, Qt::AlignLeft);
 
@@ -102,11 +107,81 @@ DataGrid::DataGrid(QWidget *parent)
         refreshFrozenColumns();
         updatePositionPanel();
     });
-    connect(m_model, &DatasetModel::editFailed, this,
-        [this](const QString &message) { report(message, int(ToolkitError::Kind::General)); });
+    connect(m_model, &DatasetModel::editFailed, this, [this](const QString &message, int kind) {
+        // A text typed into the cell editor and refused is kept for the editor to open again.
+        auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        if (state() == EditingState && line && viewport()->isAncestorOf(line))
+            m_refused = RefusedEdit{QPersistentModelIndex(currentIndex()), line->text()};
+        report(message, kind);
+    });
+    // Titles change with the captions and the rows in view with scrolling: the columns follow.
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this,
+        [this](Qt::Orientation orientation) {
+            if (orientation == Qt::Horizontal)
+                scheduleGrow();
+        });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &DataGrid::scheduleGrow);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { scheduleGrow(); });
+    connect(header, &QHeaderView::sectionResized, this, [this](int column) {
+        if (m_fitting == 0)
+            m_userSized.insert(column);
+    });
 
     createActions();
     updatePositionPanel();
+    fitRowHeaderAndCounter();
+}
+
+void DataGrid::fitRowHeaderAndCounter()
+{
+    // Six-digit counts, with the mark of an unstored row, fit without cutting.
+    const QFontMetrics rows(verticalHeader()->font());
+    verticalHeader()->setMinimumWidth(
+        rows.horizontalAdvance(DatasetModel::unstoredMark() + widestRowNumber) + 12);
+    const QFontMetrics counter(m_positionPanel->font());
+    m_positionPanel->setMinimumWidth(
+        counter.horizontalAdvance(widestRowNumber + QLatin1Char('/') + widestRowNumber) + 16);
+}
+
+void DataGrid::fitColumns(bool growOnly)
+{
+    m_growPending = false;
+    if (!m_dataset)
+        return;
+    const ColumnWidthPolicy policy;
+    QHeaderView *header = horizontalHeader();
+    ++m_fitting;
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        if (isColumnHidden(column) || m_userSized.contains(column))
+            continue;
+        // The header's hint measures the title as drawn; the view's, the cells in view
+        // through their delegate (an edit button included).
+        const int title = header->sectionSizeHint(column);
+        const int values = sizeHintForColumn(column);
+        const int width = growOnly ? policy.grown(columnWidth(column), title, values)
+                                   : policy.fitted(title, values);
+        if (width != columnWidth(column))
+            setColumnWidth(column, width);
+    }
+    --m_fitting;
+}
+
+void DataGrid::scheduleGrow()
+{
+    if (m_growPending)
+        return;
+    m_growPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_growPending)
+            fitColumns(true);
+    });
+}
+
+void DataGrid::showEvent(QShowEvent *event)
+{
+    QTableView::showEvent(event);
+    // Only now are the rows in view known.
+    scheduleGrow();
 }
 
 DataGrid::~DataGrid() = default;
@@ -175,11 +250,11 @@ void DataGrid::setDataset(Dataset *dataset)
     if (dataset) {
         connect(dataset, &Dataset::currentChanged, this, &DataGrid::onDatasetCurrentChanged);
         connect(dataset, &Dataset::rowsReset, this, &DataGrid::updatePositionPanel);
-        resizeColumnsToContents();
-        for (int column = 0; column < m_model->columnCount(); ++column) {
-            if (columnWidth(column) > widestFittedColumn)
-                setColumnWidth(column, widestFittedColumn);
-        }
+        connect(dataset, &Dataset::rowsReset, this, &DataGrid::scheduleGrow);
+        // Another table: the widths start afresh.
+        m_userSized.clear();
+        fitColumns(false);
+        scheduleGrow();
     }
     m_lastColumn = 0;
     refreshFrozenColumns();
@@ -270,6 +345,15 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (plain && key == Qt::Key_Escape && state() != EditingState && m_dataset
+        && m_dataset->state() != Dataset::State::Browse) {
+        // Escape gives the row back as stored: an appended blank row goes, an edit is undone.
+        ErrorGuard::run([this] { m_dataset->cancel(); },
+            [this](const QString &message, ToolkitError::Kind kind) { report(message, int(kind)); });
+        syncViewToDataset();
+        event->accept();
+        return;
+    }
     const QModelIndex current = currentIndex();
     if (plain && key == Qt::Key_Down && m_appendAllowed && m_dataset && current.isValid()
         && current.row() == m_model->rowCount() - 1) {
@@ -322,6 +406,17 @@ void DataGrid::commitOpenEditor()
 
 bool DataGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
+    // Typing into a read-only table is not ignored in silence.
+    constexpr EditTriggers byUser = DoubleClicked | EditKeyPressed | AnyKeyPressed;
+    const bool typed = trigger != AnyKeyPressed || !event || event->type() != QEvent::KeyPress
+        || [event] {
+               const QString text = static_cast<QKeyEvent *>(event)->text();
+               return !text.isEmpty() && text.at(0).isPrint();
+           }();
+    if (m_dataset && index.isValid() && m_dataset->isReadOnly() && (trigger & byUser) && typed) {
+        Q_EMIT readOnlyEditTried(m_dataset->readOnlyReason());
+        return false;
+    }
     if (FrozenColumnView *view = frozenViewFor(index.column()))
         return view->editCell(index, trigger, event);
     return QTableView::edit(index, trigger, event);
@@ -330,8 +425,30 @@ bool DataGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event
 void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
     QTableView::closeEditor(editor, hint);
+    const std::optional<RefusedEdit> refused = std::exchange(m_refused, std::nullopt);
+    if (refused && hint != QAbstractItemDelegate::NoHint) {
+        // Enter or Tab on a refused text: the editor stays with the text, for the user to
+        // mend it or leave with Escape. A focus change (no hint) goes where the user went.
+        reopenEditor(*refused);
+        return;
+    }
     if (hint == QAbstractItemDelegate::SubmitModelCache && m_enterMovesNext)
         moveToNextCell();
+}
+
+void DataGrid::reopenEditor(const RefusedEdit &refused)
+{
+    if (!refused.cell.isValid())
+        return;
+    const QModelIndex cell = refused.cell;
+    setCurrentIndex(cell);
+    if (currentIndex() != cell || !QTableView::edit(cell, AllEditTriggers, nullptr))
+        return;
+    if (auto *line = qobject_cast<QLineEdit *>(indexWidget(cell) ? indexWidget(cell)
+                                                                 : QApplication::focusWidget())) {
+        line->setText(refused.text);
+        line->selectAll();
+    }
 }
 
 void DataGrid::afterEditorClosed(QAbstractItemDelegate::EndEditHint hint)

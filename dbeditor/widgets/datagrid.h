@@ -2,6 +2,10 @@
 #pragma once
 
 #include <QPointer>
+#include <QPersistentModelIndex>
+#include <QSet>
+
+#include <optional>
 #include <QTableView>
 
 class Dataset;
@@ -53,6 +57,11 @@ public:
     /// where its overlay draws it.
     QRect shownCellRect(const QModelIndex &index) const;
 
+    /// Widens the columns to their titles and the values of the rows in view (see
+    /// ColumnWidthPolicy); `growOnly` keeps every column at least as wide as it is. Columns
+    /// the user resized keep their width either way.
+    void fitColumns(bool growOnly);
+
     /// The action behind a cell edit command, for menus.
     QAction *editAction(EditAction action) const;
 
@@ -83,12 +92,15 @@ Q_SIGNALS:
     /// The dataset refused a move or a change. `kind` is a ToolkitError::Kind; edits refused
     /// in a cell editor arrive without their kind and are reported as General.
     void failed(const QString &message, int kind);
+    /// The user tried to change a cell of a read-only table; `reason` says why it cannot be.
+    void readOnlyEditTried(const QString &reason);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void updateGeometries() override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
 
@@ -104,7 +116,14 @@ private:
         QString text;
     };
 
+    struct RefusedEdit
+    {
+        QPersistentModelIndex cell;
+        QString text;
+    };
+
     void createActions();
+    void reopenEditor(const RefusedEdit &refused);
     void connectHeader(QHeaderView *header);
     void report(const QString &message, int kind);
 
@@ -115,6 +134,9 @@ private:
     void moveToNextCell();
     void commitOpenEditor();
     void updatePositionPanel();
+    /// Fits the columns to the rows in view once the events now pending are through.
+    void scheduleGrow();
+    void fitRowHeaderAndCounter();
 
     QList<int> visibleColumns() const;
     QList<CellText> selectedCells() const;
@@ -141,4 +163,11 @@ private:
     /// Above 0 while the grid itself moves the view or the dataset, so neither follows back.
     int m_syncing = 0;
     int m_lastColumn = 0;
+    /// Above 0 while the grid sets column widths itself.
+    int m_fitting = 0;
+    bool m_growPending = false;
+    /// The text the dataset just refused from the cell editor.
+    std::optional<RefusedEdit> m_refused;
+    /// Columns the user resized by hand (logical indices); fitting leaves them alone.
+    QSet<int> m_userSized;
 };

@@ -3,6 +3,7 @@
 
 #include "data/dataset.h"
 #include "common/errorguard.h"
+#include "common/prompt.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -170,6 +171,14 @@ void DbNavigator::updateButtons()
 bool DbNavigator::click(Button button)
 {
     if (!m_dataset || !isButtonEnabled(button))
+        return false;
+    // A delete reaches the file at once, so it is asked first; closing the box keeps the row.
+    if (button == Button::Delete
+        && Prompt::instance().ask(window(), tr("提示"), tr("确定删除当前记录吗？"),
+                                  Prompt::Buttons::YesNo, Prompt::Answer::No)
+            != Prompt::Answer::Yes)
+        return false;
+    if (!m_dataset)
         return false;
     Dataset *ds = m_dataset;
     const bool done = ErrorGuard::run(

@@ -28,8 +28,8 @@ public:
     bool isButtonEnabled(Button button) const;
 
 public Q_SLOTS:
-    /// Does what pressing `button` does; nothing while it is disabled. Returns true when the
-    /// dataset carried the action out.
+    /// Does what pressing `button` does; nothing while it is disabled. Delete asks first
+    /// ("确定删除当前记录吗？", default No). Returns true when the dataset carried the action out.
     bool click(DbNavigator::Button button);
     /// Enables the buttons for the dataset's state. The dataset reports moves and changes but not
     /// a bare `edit()` or an unchanged `post()` by others, so such callers refresh it themselves.

@@ -3,8 +3,16 @@
 
 #include "shell/itemcategories.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QTabBar>
+#include <QToolButton>
 #include <QGridLayout>
+
+namespace {
+/// Check boxes in a row of a page.
+constexpr int perRow = 4;
+} // namespace
 
 CategoryNotebook::CategoryNotebook(QWidget *parent)
     : QTabWidget(parent)
@@ -13,7 +21,12 @@ CategoryNotebook::CategoryNotebook(QWidget *parent)
     QList<QGridLayout *> grids;
     for (const QString &caption : ItemCategories::pageCaptions()) {
         auto *pageWidget = new QWidget(this);
-        grids << new QGridLayout(pageWidget);
+        auto *grid = new QGridLayout(pageWidget);
+        // Tight rows, so the side panel keeps room for a whole item description above.
+        grid->setContentsMargins(4, 2, 4, 2);
+        grid->setVerticalSpacing(0);
+        grid->setHorizontalSpacing(6);
+        grids << grid;
         addTab(pageWidget, caption);
     }
     const QList<ItemCategories::Category> &categories = ItemCategories::all();
@@ -24,7 +37,7 @@ CategoryNotebook::CategoryNotebook(QWidget *parent)
         auto *box = new QCheckBox(QString::fromUtf16(category.caption), grid->parentWidget());
         box->setObjectName(QLatin1String(category.checkBox));
         const int n = counts[category.page]++;
-        grid->addWidget(box, n / 3, n % 3);
+        grid->addWidget(box, n / perRow, n % perRow);
         connect(box, &QCheckBox::clicked, this, [this, i] { Q_EMIT categoryClicked(int(i)); });
         m_boxes << box;
     }
@@ -33,10 +46,39 @@ CategoryNotebook::CategoryNotebook(QWidget *parent)
         auto *reserved = new QCheckBox(tr("预留"), grids[0]->parentWidget());
         reserved->setEnabled(false);
         const int n = counts[0]++;
-        grids[0]->addWidget(reserved, n / 3, n % 3);
+        grids[0]->addWidget(reserved, n / perRow, n % perRow);
     }
     for (QGridLayout *grid : grids)
         grid->setRowStretch(grid->rowCount(), 1);
+}
+
+QWidget *CategoryNotebook::createPageChooser(QWidget *parent)
+{
+    auto *chooser = new QWidget(parent);
+    chooser->setObjectName(QStringLiteral("CategoryPages"));
+    auto *grid = new QGridLayout(chooser);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    auto *group = new QButtonGroup(chooser);
+    for (int i = 0; i < count(); ++i) {
+        auto *button = new QToolButton(chooser);
+        button->setText(tabText(i));
+        button->setCheckable(true);
+        button->setChecked(i == currentIndex());
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        button->setFixedHeight(button->fontMetrics().height() + 6);
+        group->addButton(button, i);
+        grid->addWidget(button, i / perRow, i % perRow);
+    }
+    connect(group, &QButtonGroup::idClicked, this, &QTabWidget::setCurrentIndex);
+    connect(this, &QTabWidget::currentChanged, group, [group](int index) {
+        if (QAbstractButton *button = group->button(index))
+            button->setChecked(true);
+    });
+    tabBar()->hide();
+    // The buttons stand for the tab bar; no frame around the page either.
+    setDocumentMode(true);
+    return chooser;
 }
 
 QList<bool> CategoryNotebook::checkedStates() const

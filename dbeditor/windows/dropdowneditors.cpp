@@ -44,7 +44,7 @@ QRect buttonRect(const QRect &cell)
     return QRect(cell.right() - width + 1, cell.top(), width, cell.height());
 }
 
-/// The cells of a drop-down column: an edit button always shown at the right of each cell and
+/// The cells of a drop-down column: an edit button at the right of the current row's cell and
 /// a line editor with the same button; both ask to open the drop-down window.
 class DropDownDelegate final : public QStyledItemDelegate
 {
@@ -60,6 +60,12 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
         const QModelIndex &index) const override
     {
+        // The edit button shows on the current row only; the other rows show their whole value.
+        const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+        if (view && view->currentIndex().row() != index.row()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
         const QRect button = buttonRect(option.rect);
         QStyleOptionViewItem cell(option);
         cell.rect.setRight(button.left() - 1);
@@ -188,8 +194,12 @@ DropDownEditors::DropDownEditors(DataGrid *grid, SettingsStore &store, QObject *
         const auto editor = Editor(i);
         connect(window, &QDialog::accepted, this, [this, editor] { writeBack(editor); });
         connect(window, &QDialog::finished, this, [this] {
-            if (m_grid)
-                m_grid->setFocus();
+            // Back to the grid, whichever way the drop-down closed: the main window may have
+            // to take the activation back from it first.
+            if (m_grid) {
+                m_grid->window()->activateWindow();
+                m_grid->setFocus(Qt::PopupFocusReason);
+            }
         });
     }
     grid->installEventFilter(this);

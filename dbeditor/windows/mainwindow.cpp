@@ -16,6 +16,7 @@
 #include "widgets/datagrid.h"
 #include "data/dataset.h"
 #include "shell/engineerrors.h"
+#include "shell/errorrouting.h"
 #include "common/errorguard.h"
 #include "widgets/faqwindow.h"
 #include "widgets/folderedit.h"
@@ -38,6 +39,7 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QHBoxLayout>
@@ -46,6 +48,8 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSplitter>
+#include <QApplication>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -188,10 +192,36 @@ MainWindow::MainWindow(const QString &serverOverride, QWidget *parent)
     connect(&m_data, &DataModule::fileTablesOpened, this, &MainWindow::widenNameColumns);
     ErrorGuard::setHandler(
         [this](const QString &message, ToolkitError::Kind kind) { handleError(message, kind); });
+    // The error line stays until the user's next action.
+    qApp->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+        // A click on the line itself (to copy it) is no next action.
+        if (m_errorStatus && !m_errorStatus->isHidden() && watched != m_errorStatus
+            && !(event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->isAutoRepeat())) {
+            m_errorStatus->clear();
+            m_errorStatus->hide();
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QString MainWindow::errorStatus() const
+{
+    return m_errorStatus->isHidden() ? QString() : m_errorStatus->text();
 }
 
 MainWindow::~MainWindow()
 {
+    qApp->removeEventFilter(this);
     ErrorGuard::setHandler({});
     for (TablePage *tablePage : m_pages)
         tablePage->setDataset(nullptr);
@@ -227,10 +257,28 @@ void MainWindow::buildTopPanel(QWidget *top)
 void MainWindow::buildCategories()
 {
     TablePage *items = page(TableId::Items);
-    m_itemInfo = new ItemInfoPanel(items->sidePanel());
-    items->sidePanel()->layout()->addWidget(m_itemInfo);
-    m_categories = new CategoryNotebook(items->sidePanel());
-    items->sidePanel()->layout()->addWidget(m_categories);
+    // Description above, categories below, the split kept in the settings: a whole weapon
+    // description and every category page fit at the window's first size.
+    m_itemPanelSplit = new QSplitter(Qt::Vertical, items->sidePanel());
+    m_itemPanelSplit->setObjectName(QStringLiteral("ItemPanelSplit"));
+    m_itemPanelSplit->setChildrenCollapsible(false);
+    m_itemPanelSplit->setHandleWidth(4);
+    m_itemInfo = new ItemInfoPanel(m_itemPanelSplit);
+    auto *categoryPart = new QWidget(m_itemPanelSplit);
+    auto *categoryLayout = new QVBoxLayout(categoryPart);
+    categoryLayout->setContentsMargins(0, 0, 0, 0);
+    categoryLayout->setSpacing(0);
+    m_categories = new CategoryNotebook(categoryPart);
+    categoryLayout->addWidget(m_categories->createPageChooser(categoryPart));
+    categoryLayout->addWidget(m_categories, 1);
+    m_itemPanelSplit->addWidget(m_itemInfo);
+    m_itemPanelSplit->addWidget(categoryPart);
+    m_itemPanelSplit->setStretchFactor(0, 1);
+    items->sidePanel()->layout()->addWidget(m_itemPanelSplit);
+    restoreItemPanelSizes();
+    connect(m_itemPanelSplit, &QSplitter::splitterMoved, this, &MainWindow::storeItemPanelSizes);
+    if (auto *pageSplit = qobject_cast<QSplitter *>(items->sidePanel()->parentWidget()))
+        connect(pageSplit, &QSplitter::splitterMoved, this, &MainWindow::storeItemPanelSizes);
     m_showAll = items->findChild<QPushButton *>(QStringLiteral("ShowAllCategories"));
     connect(m_categories, &CategoryNotebook::categoryClicked, this,
             [this] { ErrorGuard::run([this] { FieldSeach(); }); });
@@ -249,6 +297,53 @@ void MainWindow::buildCategories()
         m_categories->setCheckedStates(m_search.savedCategories);
         ErrorGuard::run([this] { FieldSeach(); });
     };
+}
+
+void MainWindow::restoreItemPanelSizes()
+{
+    // Room for 20 description lines of 16 pixels and the category boxes below.
+    QList<int> sizes = {380, 340, 180};
+    const QStringList stored = m_store.readText(Setting::itemsPanelSizes).split(QLatin1Char(','));
+    if (stored.size() == 3) {
+        QList<int> read;
+        for (const QString &part : stored) {
+            bool ok = false;
+            const int size = part.trimmed().toInt(&ok);
+            if (ok && size > 0 && size < 10000)
+                read << size;
+        }
+        if (read.size() == 3)
+            sizes = read;
+    }
+    m_itemPanelSplit->setSizes({sizes[1], sizes[2]});
+    if (auto *pageSplit = qobject_cast<QSplitter *>(page(TableId::Items)->sidePanel()->parentWidget()))
+        pageSplit->setSizes({sizes[0], std::max(width() - sizes[0], 400)});
+}
+
+void MainWindow::storeItemPanelSizes()
+{
+    const QList<int> parts = m_itemPanelSplit->sizes();
+    const QWidget *side = page(TableId::Items)->sidePanel();
+    if (parts.size() != 2 || !side->isVisible())
+        return;
+    m_store.writeText(Setting::itemsPanelSizes, QStringLiteral("%1,%2,%3")
+                                                     .arg(side->width())
+                                                     .arg(parts[0])
+                                                     .arg(parts[1]));
+}
+
+void MainWindow::updatePageNotes()
+{
+    for (TableId table : allTables) {
+        const QString failure = m_data.openError(table);
+        const Dataset *dataset = m_data.currentDataset(table);
+        if (!failure.isEmpty())
+            page(table)->setNote(failure, true);
+        else if (dataset && dataset->isReadOnly())
+            page(table)->setNote(tr("只读：%1").arg(dataset->readOnlyReason()), false);
+        else
+            page(table)->setNote(QString(), false);
+    }
 }
 
 void MainWindow::buildDialogs()
@@ -451,7 +546,18 @@ void MainWindow::DBGridEhShowCN()
     if (stdMode < 0)
         throw ToolkitError(tr("表 %1 中没有字段 StdMode").arg(items->tableName()),
                            ToolkitError::Kind::Missing);
-    if (const auto valueName = Captions::itemRowValueName(items->fieldText(stdMode)))
+    const QString text = items->fieldText(stdMode);
+    // A new row has no class yet: nothing to title by, and nothing wrong.
+    if (text.isEmpty() && items->isPendingRow(items->recNo() - 1))
+        return;
+    std::optional<QString> valueName;
+    try {
+        valueName = Captions::itemRowValueName(text);
+    } catch (const ToolkitError &error) {
+        throw ToolkitError(tr("分类号不是整数，列标题没有按分类更换：%1").arg(error.message()),
+                           error.kind());
+    }
+    if (valueName)
         ApplyCaptions(TableId::Items, *valueName);
 }
 
@@ -460,6 +566,9 @@ void MainWindow::rebuildItemInfo()
     m_itemInfo->setLines({});
     Dataset *items = page(TableId::Items)->dataset();
     if (m_state.itemInfoMode != 0 || !items || items->recordCount() == 0)
+        return;
+    // A new row nobody typed into yet has nothing to describe.
+    if (items->isPendingRow(items->recNo() - 1) && !items->isModified())
         return;
     const DatasetItemRow row(*items);
     ItemDescription description(row);
@@ -476,6 +585,8 @@ void MainWindow::rebuildItemInfo()
 void MainWindow::showItemPanel(bool shown)
 {
     page(TableId::Items)->showSidePanel(shown);
+    if (shown)
+        restoreItemPanelSizes();
     m_store.writeFlag(Setting::itemsLeftPanel, shown);
     if (shown)
         m_itemInfo->setMode(m_store.readInteger(Setting::itemInfoMode),
@@ -581,6 +692,14 @@ void MainWindow::buildStatusBar()
         statusBar()->addWidget(panel, i == 6 ? 1 : 0);
         m_status[i] = panel;
     }
+    m_errorStatus = new QLabel(statusBar());
+    m_errorStatus->setObjectName(QStringLiteral("ErrorStatus"));
+    m_errorStatus->setStyleSheet(
+        QStringLiteral("QLabel { color: #b00000; background: #fff0c0; font-weight: bold; "
+                       "padding: 0 4px; }"));
+    m_errorStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_errorStatus->hide();
+    statusBar()->addWidget(m_errorStatus, 3);
 }
 
 void MainWindow::showEvent(QShowEvent *event)
@@ -630,11 +749,21 @@ void MainWindow::serverDirectoryChanged()
 void MainWindow::LinK_DB()
 {
     const QString serverDir = m_folder->text();
-    const bool opened = m_data.OpenDatabase(ServerPaths::databaseDirectory(serverDir));
+    bool opened = false;
+    try {
+        opened = m_data.OpenDatabase(ServerPaths::databaseDirectory(serverDir));
+    } catch (...) {
+        // The pages say why they stay empty; the handler gets the error as before.
+        updatePageNotes();
+        throw;
+    }
+    updatePageNotes();
     m_store.writeText(Setting::serverDirectory, serverDir);
     if (opened) {
         ApplyStoredViewSettings();
         m_dropDowns->attachAll();
+        // The edit buttons take room of their own in the columns they came to.
+        page(TableId::Items)->grid()->fitColumns(true);
     }
     // The ticked categories hold for the item table now shown, whichever form it came from.
     if (opened && !page(TableId::Items)->fieldSearchMode())
@@ -645,6 +774,7 @@ void MainWindow::bindPages()
 {
     for (TableId table : allTables)
         page(table)->setDataset(m_data.currentDataset(table));
+    updatePageNotes();
     m_itemInfo->followDataset(m_data.currentDataset(TableId::Items));
 }
 
@@ -742,12 +872,16 @@ void MainWindow::reinitialise()
 
 void MainWindow::handleError(const QString &message, ToolkitError::Kind kind)
 {
-    const auto explanation = EngineErrors::explain(message, kind);
-    if (!explanation)
-        return;
-    Prompt::instance().message(this, tr("提示"), explanation->text, Prompt::Icon::Warning);
-    if (explanation->switchToAccess)
-        ConnectionMode::write(m_store, StorageForm::Access);
+    const ErrorRouting::Route route = ErrorRouting::route(message, kind);
+    if (route.box) {
+        Prompt::instance().message(this, tr("提示"), route.box->text, Prompt::Icon::Warning);
+        if (route.box->switchToAccess)
+            ConnectionMode::write(m_store, StorageForm::Access);
+    }
+    // After the box, so that closing it is not taken for the next action.
+    m_errorStatus->setText(route.status);
+    m_errorStatus->setToolTip(message);
+    m_errorStatus->show();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -755,8 +889,16 @@ void MainWindow::closeEvent(QCloseEvent *event)
     // An edit still open in a grid is written before the window goes.
     for (TableId table : allTables) {
         if (Dataset *dataset = page(table)->dataset();
-            dataset && dataset->state() != Dataset::State::Browse)
-            ErrorGuard::run([dataset] { dataset->post(); });
+            dataset && dataset->state() != Dataset::State::Browse) {
+            // The status bar goes with the window: a change that is not stored is told in a box.
+            ErrorGuard::run([dataset] { dataset->post(); },
+                            [this, dataset](const QString &message, ToolkitError::Kind) {
+                                Prompt::instance().message(
+                                    this, tr("提示"),
+                                    tr("表 %1 的修改没有保存：\r\n%2").arg(dataset->tableName(), message),
+                                    Prompt::Icon::Warning);
+                            });
+        }
     }
     if (m_state.restartOnClose)
         QProcess::startDetached(QCoreApplication::applicationFilePath(),

@@ -29,6 +29,7 @@ class FolderEdit;
 class QAction;
 class QLabel;
 class QPushButton;
+class QSplitter;
 class QTabWidget;
 class TablePage;
 class VersionDialog;
@@ -98,8 +99,11 @@ public:
     void reloadServerTable();
     DropListPanel *dropList() const { return m_dropList; }
     VersionDialog *versionDialog() const { return m_versions; }
-    /// The application-wide error handler: explains the three engine conditions, drops the rest.
+    /// The application-wide error handler: explains the three engine conditions in a box, and
+    /// shows every error in the status bar until the user's next action.
     void handleError(const QString &message, ToolkitError::Kind kind);
+    /// The status bar's line for the last error; empty when none is shown.
+    QString errorStatus() const;
 
     TablePage *page(TableId table) const { return m_pages[int(table)]; }
     FolderEdit *folderBox() const { return m_folder; }
@@ -113,6 +117,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -128,6 +133,10 @@ private:
     void periodicBackup();
     void buildServerTools();
     void buildExchangeDialogs();
+    /// Each page's note: why its table is not open, or why it cannot be changed.
+    void updatePageNotes();
+    void restoreItemPanelSizes();
+    void storeItemPanelSizes();
 
     SettingsStore m_store;
     EditorState m_state;
@@ -158,4 +167,7 @@ private:
     bool m_backupFailureShown = false;
     DropListPanel *m_dropList = nullptr;
     VersionDialog *m_versions = nullptr;
+    /// The last error, in the warning colour, until the next key press or click.
+    QLabel *m_errorStatus = nullptr;
+    QSplitter *m_itemPanelSplit = nullptr;
 };

@@ -55,6 +55,38 @@ void fillRow(QTableWidget *sheet, int row, const QString &captions)
         setCell(sheet, row, int(i) + 1, parts[i]);
 }
 
+/// Enter on a sheet's cell edits it, as in a spreadsheet, instead of reaching the dialog's
+/// default button ("添加").
+class EnterEdits final : public QObject
+{
+public:
+    explicit EnterEdits(QTableWidget *sheet)
+        : QObject(sheet)
+        , m_sheet(sheet)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_sheet && event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            const QModelIndex cell = m_sheet->currentIndex();
+            if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+                && cell.isValid() && (cell.flags() & Qt::ItemIsEditable)
+                && m_sheet->hasFocus()) { // not an editor's key passed on to the sheet
+                m_sheet->edit(cell);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTableWidget *m_sheet;
+};
+
 } // namespace
 
 SchemeEditor::SchemeEditor(SettingsStore &store, std::function<QStringList(TableId)> fieldNames,
@@ -74,6 +106,7 @@ SchemeEditor::SchemeEditor(SettingsStore &store, std::function<QStringList(Table
         sheet->setObjectName(QStringLiteral("ProfGrid%1").arg(int(table) + 1));
         sheet->horizontalHeader()->hide();
         sheet->verticalHeader()->hide();
+        sheet->installEventFilter(new EnterEdits(sheet));
         m_sheets[int(table)] = sheet;
         pages->addTab(sheet, captions[int(table)]);
     }

@@ -6,10 +6,12 @@
 #include "widgets/dbnavigator.h"
 #include "common/errorguard.h"
 #include "common/prompt.h"
+#include "shell/errorrouting.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -90,6 +92,13 @@ TablePage::TablePage(TableId table, SearchState::Page &search, QWidget *parent)
     setSearchButtonsEnabled(false);
     buildHeader(header);
 
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("PageStatus%1").arg(int(table) + 1));
+    m_note->setWordWrap(true);
+    m_note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_note->hide();
+    layout->addWidget(m_note);
+
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_sidePanel = new QWidget(m_splitter);
     m_sidePanel->setObjectName(QStringLiteral("SidePanel%1").arg(int(table) + 1));
@@ -118,10 +127,37 @@ TablePage::TablePage(TableId table, SearchState::Page &search, QWidget *parent)
     connect(m_grid, &DataGrid::titleClicked, this,
             [this](int, const QString &fieldName) { chooseSearchField(fieldName); });
     connect(m_sidePanelBox, &QCheckBox::clicked, this, &TablePage::sidePanelToggled);
-    connect(m_grid, &DataGrid::failed, this,
-            [](const QString &message, int kind) { ErrorGuard::report(message, ToolkitError::Kind(kind)); });
-    connect(m_navigator, &DbNavigator::failed, this,
-            [](const QString &message, int kind) { ErrorGuard::report(message, ToolkitError::Kind(kind)); });
+    // A refusal names the table it concerns when its message does not.
+    const auto reportFailure = [this](const QString &message, int kind) {
+        ErrorGuard::report(
+            ErrorRouting::withTable(message, m_dataset ? m_dataset->tableName() : QString()),
+            ToolkitError::Kind(kind));
+    };
+    connect(m_grid, &DataGrid::failed, this, reportFailure);
+    connect(m_navigator, &DbNavigator::failed, this, reportFailure);
+    connect(m_grid, &DataGrid::readOnlyEditTried, this, [this](const QString &reason) {
+        // The first try is answered in a box; later ones in the status bar only.
+        if (!m_readOnlyTold) {
+            m_readOnlyTold = true;
+            Prompt::instance().message(window(), tr("提示"), reason, Prompt::Icon::Information);
+        }
+        ErrorGuard::report(reason, ToolkitError::Kind::ReadOnly);
+    });
+}
+
+void TablePage::setNote(const QString &text, bool warning)
+{
+    m_note->setText(text);
+    m_note->setStyleSheet(warning ? QStringLiteral("QLabel { color: #b00000; background: #fff0c0; "
+                                                   "padding: 3px; font-weight: bold; }")
+                                  : QStringLiteral("QLabel { color: #7a4a00; background: #fff8e0; "
+                                                   "padding: 3px; }"));
+    m_note->setVisible(!text.isEmpty());
+}
+
+QString TablePage::note() const
+{
+    return m_note->text();
 }
 
 void TablePage::buildHeader(QWidget *header)
@@ -159,6 +195,8 @@ bool TablePage::fieldSearchMode() const
 
 void TablePage::setDataset(Dataset *dataset)
 {
+    if (dataset != m_dataset)
+        m_readOnlyTold = false;
     m_dataset = dataset;
     m_grid->setDataset(dataset);
     m_navigator->setDataset(dataset);

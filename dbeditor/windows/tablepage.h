@@ -13,6 +13,7 @@ class Dataset;
 class DbNavigator;
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -44,6 +45,11 @@ public:
 
     /// Shows or hides the side panel.
     void showSidePanel(bool shown);
+
+    /// The page's own status line above the grid: why the table is not open, or why it cannot
+    /// be changed. Empty hides it. `warning` draws it in the warning colour.
+    void setNote(const QString &text, bool warning);
+    QString note() const;
 
     /// The items page's category steps of the search-mode switches: save and clear the ticked
     /// categories, or give them back; both run the category filter again.
@@ -88,4 +94,7 @@ private:
     QPushButton *m_searchButton = nullptr;
     QPushButton *m_clearButton = nullptr;
     QPushButton *m_customButton = nullptr;
+    QLabel *m_note = nullptr;
+    /// The read-only table's reason has been shown in a box once for this table.
+    bool m_readOnlyTold = false;
 };

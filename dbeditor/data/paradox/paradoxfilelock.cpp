@@ -70,6 +70,11 @@ ParadoxFileLock::ParadoxFileLock(const QString &path, Mode mode, int waitMs)
                                 .arg(native(path), detail),
             ToolkitError::Kind::Locked);
     };
+    // A file without write permission is no sharing conflict: it says so as it is.
+    const auto writeProtected = [&path](const QString &detail) {
+        return ToolkitError(tr("不能写入文件 %1：它是只读文件（%2）").arg(native(path), detail),
+            ToolkitError::Kind::ReadOnly);
+    };
     const auto held = [&path] {
         return ToolkitError(
             tr("文件 %1 正被其他程序写入（已锁定），请稍后再试").arg(native(path)),
@@ -93,6 +98,8 @@ ParadoxFileLock::ParadoxFileLock(const QString &path, Mode mode, int waitMs)
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
             throw missing();
+        if (exclusive && (error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT))
+            throw writeProtected(qt_error_string(int(error)));
         throw cannotOpen(qt_error_string(int(error)));
     }
     for (;;) {
@@ -120,9 +127,12 @@ ParadoxFileLock::ParadoxFileLock(const QString &path, Mode mode, int waitMs)
 #else
     m_fd = ::open(QFile::encodeName(path).constData(), (exclusive ? O_RDWR : O_RDONLY) | O_CLOEXEC);
     if (m_fd < 0) {
-        if (errno == ENOENT)
+        const int error = errno;
+        if (error == ENOENT)
             throw missing();
-        throw cannotOpen(qt_error_string(errno));
+        if (exclusive && (error == EACCES || error == EPERM || error == EROFS))
+            throw writeProtected(qt_error_string(error));
+        throw cannotOpen(qt_error_string(error));
     }
     for (;;) {
         if (::flock(m_fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0)

@@ -37,6 +37,15 @@ ToolkitError lockedError(const QString &path, const QString &detail)
         ToolkitError::Kind::Locked);
 }
 
+/// A file the user may not write, or one that nobody may write (the read-only attribute, mode
+/// 0444): the latter counts even for an administrator who could write it anyway, as on Windows.
+bool isWriteProtected(const QString &path)
+{
+    const QFileInfo info(path);
+    constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return !info.isWritable() || (info.permissions() & anyWrite) == 0;
+}
+
 } // namespace
 
 ParadoxStorage::ParadoxStorage(const QString &path)
@@ -79,6 +88,7 @@ void ParadoxStorage::load()
     }
 
     m_structure = std::move(structure);
+    m_fileWriteProtected = isWriteProtected(m_path);
     m_records = std::move(records);
     m_autoIncrement = m_structure.autoIncrement;
     m_fileSize = image.size();
@@ -120,14 +130,27 @@ void ParadoxStorage::readRows(const RowReceiver &receive, const FilterExpression
 
 bool ParadoxStorage::isReadOnly() const
 {
-    return m_structure.isReadOnly();
+    return m_structure.isReadOnly() || m_fileWriteProtected;
+}
+
+QString ParadoxStorage::readOnlyReason() const
+{
+    if (m_fileWriteProtected)
+        return tr("文件 %1 是只读文件（没有写入权限），只能读取；去掉只读属性后重新加载才能修改")
+            .arg(native(m_path));
+    if (m_structure.keyFields > 0)
+        return tr("表 %1 带有主键，本程序不维护它的索引，只能读取").arg(native(m_path));
+    if (m_structure.writeProtected)
+        return tr("表 %1 在文件头中设置了写保护，只能读取").arg(native(m_path));
+    if (m_structure.isReadOnly())
+        return tr("表 %1 不是普通的无主键表，只能读取").arg(native(m_path));
+    return {};
 }
 
 void ParadoxStorage::checkWritable() const
 {
     if (isReadOnly())
-        throw ToolkitError(tr("表 %1 带有主键或写保护，只能读取").arg(native(m_path)),
-            ToolkitError::Kind::ReadOnly);
+        throw ToolkitError(readOnlyReason(), ToolkitError::Kind::ReadOnly);
 }
 
 void ParadoxStorage::checkPosition(qsizetype pos, qsizetype end) const

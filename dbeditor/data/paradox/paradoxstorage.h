@@ -31,7 +31,8 @@
 /// write; a new row has them blank. Autoincrement fields are never written from a value: an
 /// insert takes the header's last value plus one (as the BDE does) and puts it in the row; an
 /// update that changes one is refused.
-/// Keyed and write-protected tables are read only, since their .PX index is not maintained.
+/// Keyed and write-protected tables are read only, since their .PX index is not maintained; so
+/// is a file without write permission, which says so instead of failing as if it were locked.
 class ParadoxStorage final : public TableStorage
 {
 public:
@@ -59,6 +60,7 @@ public:
     void cancelBulk() override;
     void flush() override;
     bool isReadOnly() const override;
+    QString readOnlyReason() const override;
 
 private:
     struct Snapshot
@@ -85,6 +87,8 @@ private:
     qint64 m_fileSize = 0;
     ParadoxFileLock::Identity m_identity; ///< the file as read or last rewritten by us
     bool m_fresh = false;
+    /// The file itself is write-protected (no write permission, the read-only attribute).
+    bool m_fileWriteProtected = false;
     int m_bulkDepth = 0;
     bool m_pending = false;
     std::optional<Snapshot> m_snapshot;

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QHash>
 
 #include <sqlite3.h>
@@ -410,6 +411,15 @@ void SqliteTable::cancelBulk()
 bool SqliteTable::isReadOnly() const
 {
     return m_rowid.isEmpty() || m_file->isReadOnly();
+}
+
+QString SqliteTable::readOnlyReason() const
+{
+    if (m_rowid.isEmpty())
+        return tr("数据表 %1 没有行号（WITHOUT ROWID），无法确定要修改的行，只能读取").arg(m_name);
+    if (m_file->isReadOnly())
+        return tr("数据库文件 %1 是只读的（没有写入权限），只能读取").arg(QDir::toNativeSeparators(m_file->path()));
+    return {};
 }
 
 void SqliteTable::checkWritable(const Row &row) const

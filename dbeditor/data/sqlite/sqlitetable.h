@@ -43,6 +43,7 @@ public:
     void endBulk() override;
     void cancelBulk() override;
     bool isReadOnly() const override;
+    QString readOnlyReason() const override;
 
 private:
     QString selectAll() const;

@@ -39,10 +39,20 @@ void TestDatasetModel::showsAndEdits()
     QSignalSpy failed(&model, &DatasetModel::editFailed);
     QVERIFY(!model.setData(model.index(1, 2), QStringLiteral("many")));
     QCOMPARE(failed.size(), 1);
+    // The refusal keeps its kind and names the field and the text.
+    QCOMPARE(failed.at(0).at(1).toInt(), int(ToolkitError::Kind::InvalidValue));
+    QVERIFY(failed.at(0).at(0).toString().contains(QStringLiteral("HP")));
+    QVERIFY(failed.at(0).at(0).toString().contains(QStringLiteral("many")));
+    QCOMPARE(model.headerData(1, Qt::Vertical).toString(), QStringLiteral("2"));
+    QSignalSpy header(&model, &QAbstractItemModel::headerDataChanged);
     QVERIFY(model.setData(model.index(1, 2), QStringLiteral("80")));
     QCOMPARE(model.data(model.index(1, 2)).toString(), QStringLiteral("80"));
+    // Until it is stored, the edited row is marked and the header is told to show it.
+    QCOMPARE(model.headerData(1, Qt::Vertical).toString(), DatasetModel::unstoredMark() + "2");
+    QVERIFY(!header.isEmpty());
     ds.post();
     QCOMPARE(shared->rows[1].values[2].toDouble(), 80.0);
+    QCOMPARE(model.headerData(1, Qt::Vertical).toString(), QStringLiteral("2"));
 
     ds.append();
     QCOMPARE(model.rowCount(), 3);

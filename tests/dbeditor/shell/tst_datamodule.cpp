@@ -279,6 +279,16 @@ void TestDataModule::damagedFileStopsTheLoad()
     // Nor do the tables of the form before stay open behind the failed one.
     for (const QPointer<Dataset> &table : paradox)
         QVERIFY(table.isNull());
+    // Every page can say why it is empty, naming the file.
+    for (TableId table : allTables) {
+        QVERIFY(module.openError(table).startsWith(QStringLiteral("不能打开：")));
+        QVERIFY(module.openError(table).contains(QStringLiteral("GEEM2.DB")));
+    }
+    // The next good load has nothing to say.
+    m_store->writeInteger(Setting::connectionMode, 1);
+    QVERIFY(module.OpenDatabase(good));
+    for (TableId table : allTables)
+        QVERIFY(module.openError(table).isEmpty());
 }
 
 void TestDataModule::damagedTableLeavesNoMix()
@@ -303,6 +313,11 @@ void TestDataModule::damagedTableLeavesNoMix()
         QVERIFY(earlier[int(table)].isNull());
         QCOMPARE(module.currentDataset(table), nullptr);
     }
+    // The items page names its damaged file; the others say they went with it.
+    QVERIFY(module.openError(TableId::Items).startsWith(QStringLiteral("不能打开：")));
+    QVERIFY(module.openError(TableId::Items).contains(QStringLiteral("StdItems.DB")));
+    QVERIFY(module.openError(TableId::Skills).contains(QStringLiteral("StdItems")));
+    QVERIFY(!module.openError(TableId::Skills).startsWith(QStringLiteral("不能打开：")));
 }
 
 QTEST_APPLESS_MAIN(TestDataModule)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/datagrid.h"
+#include "presentation/columnwidthpolicy.h"
 #include "data/datasetmodel.h"
 #include "testtable.h"
 
@@ -9,6 +10,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QLabel>
+#include <QLineEdit>
 
 using Cell = QPair<int, int>;
 
@@ -27,6 +30,7 @@ private Q_SLOTS:
     void enterKey_data();
     void enterKey();
     void enterAfterTypingMovesOn();
+    void refusedTypingKeepsTheEditor();
     void copyCells_data();
     void copyCells();
     void pasteCells_data();
@@ -36,6 +40,8 @@ private Q_SLOTS:
     void deleteAndCutCells();
     void shortcuts();
     void readOnlyRefusalsAreReported();
+    void escapeGivesTheRowBack();
+    void columnsFitTitlesAndValues();
     void refusedMoveIsReported();
     void titleClickNamesField();
     void keyReleaseIsReported();
@@ -264,6 +270,33 @@ void TestDataGrid::enterAfterTypingMovesOn()
     QCOMPARE(table.dataset->state(), Dataset::State::Edit);
 }
 
+void TestDataGrid::refusedTypingKeepsTheEditor()
+{
+    TestTable table(3);
+    auto grid = shownGrid(table);
+    grid->setEnterMovesToNextCell(true);
+    QSignalSpy failed(grid.get(), &DataGrid::failed);
+    clickCell(*grid, 0, 2);
+    QTest::keyClick(grid.get(), Qt::Key_X);
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != grid.get());
+    QTest::keyClick(editor, Qt::Key_1);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // Refused with a word, and the text stays in the cell's editor instead of vanishing.
+    QTRY_COMPARE(failed.size(), 1);
+    QCOMPARE(failed.at(0).at(1).toInt(), int(ToolkitError::Kind::InvalidValue));
+    QVERIFY(failed.at(0).at(0).toString().contains(QStringLiteral("x1")));
+    QCOMPARE(grid->currentIndex(), grid->model()->index(0, 2));
+    auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(line && grid->viewport()->isAncestorOf(line));
+    QCOMPARE(line->text(), QStringLiteral("x1"));
+    QCOMPARE(table.dataset->fieldText(2), QStringLiteral("100"));
+    // Escape leaves it with the stored value.
+    QTest::keyClick(line, Qt::Key_Escape);
+    QTRY_COMPARE(QApplication::focusWidget(), grid.get());
+    QCOMPARE(grid->model()->index(0, 2).data().toString(), QStringLiteral("100"));
+}
+
 void TestDataGrid::copyCells_data()
 {
     QTest::addColumn<QList<Cell>>("selected");
@@ -442,6 +475,69 @@ void TestDataGrid::readOnlyRefusalsAreReported()
     QCOMPARE(failed.at(1).at(1).toInt(), int(ToolkitError::Kind::ReadOnly));
     QCOMPARE(table.dataset->recordCount(), 3);
     QCOMPARE(grid->currentIndex().row(), 2);
+
+    // Typing into a cell is not ignored in silence: the grid says why it cannot change.
+    QSignalSpy tried(grid.get(), &DataGrid::readOnlyEditTried);
+    QTest::keyClick(grid.get(), Qt::Key_A);
+    QCOMPARE(tried.size(), 1);
+    QCOMPARE(tried.at(0).at(0).toString(), table.dataset->readOnlyReason());
+    QVERIFY(!tried.at(0).at(0).toString().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), grid.get()); // no cell editor opened
+    QTest::keyClick(grid.get(), Qt::Key_Escape); // not an attempt to type
+    QCOMPARE(tried.size(), 1);
+    QCOMPARE(table.dataset->textAt(2, 1), QStringLiteral("怪物3"));
+}
+
+void TestDataGrid::escapeGivesTheRowBack()
+{
+    TestTable table(3);
+    auto grid = shownGrid(table);
+    clickCell(*grid, 2, 1);
+    QTest::keyClick(grid.get(), Qt::Key_Down);
+    QCOMPARE(table.dataset->state(), Dataset::State::Insert);
+    QCOMPARE(grid->model()->rowCount(), 4);
+    QTest::keyClick(grid.get(), Qt::Key_Escape);
+    QCOMPARE(table.dataset->state(), Dataset::State::Browse);
+    QCOMPARE(grid->model()->rowCount(), 3);
+    QCOMPARE(grid->currentIndex().row(), 2);
+
+    // An edit not stored yet goes back to the stored value.
+    QVERIFY(grid->model()->setData(grid->model()->index(1, 2), QStringLiteral("77")));
+    QCOMPARE(table.dataset->state(), Dataset::State::Edit);
+    QTest::keyClick(grid.get(), Qt::Key_Escape);
+    QCOMPARE(table.dataset->state(), Dataset::State::Browse);
+    QCOMPARE(grid->model()->index(1, 2).data().toString(), QStringLiteral("200"));
+    QVERIFY(table.shared->log.isEmpty());
+}
+
+void TestDataGrid::columnsFitTitlesAndValues()
+{
+    TestTable table(3);
+    auto grid = shownGrid(table);
+    QHeaderView *header = grid->horizontalHeader();
+    // A caption set after the load still fits.
+    grid->model()->setCaptions({QString(), QStringLiteral("防御下限防御上限魔御下限")});
+    QTRY_VERIFY(grid->columnWidth(1) >= header->sectionSizeHint(1));
+    // A value in view is not cut, a very long one stops at the cap.
+    QVERIFY(grid->model()->setData(grid->model()->index(0, 0), QStringLiteral("123456")));
+    table.dataset->post();
+    const int digits = grid->fontMetrics().horizontalAdvance(QStringLiteral("123456"));
+    QTRY_VERIFY(grid->columnWidth(0) > digits);
+    QVERIFY(grid->model()->setData(grid->model()->index(0, 1), QString(14, QChar(u'字'))));
+    table.dataset->post();
+    grid->fitColumns(false);
+    QVERIFY(grid->columnWidth(1) <= std::max(ColumnWidthPolicy::defaultCap, header->sectionSizeHint(1)));
+    // A column the user narrowed keeps its width.
+    const int narrow = header->minimumSectionSize() + 1;
+    QVERIFY(narrow < header->sectionSizeHint(1));
+    grid->setColumnWidth(1, narrow);
+    grid->fitColumns(true);
+    QCOMPARE(grid->columnWidth(1), narrow);
+    // Row numbers and the counter have room for six digits.
+    const QFontMetrics rows(grid->verticalHeader()->font());
+    QVERIFY(grid->verticalHeader()->width() > rows.horizontalAdvance(QStringLiteral("999999")));
+    auto *counter = grid->findChild<QLabel *>(QStringLiteral("positionPanel"));
+    QVERIFY(counter->width() > counter->fontMetrics().horizontalAdvance(QStringLiteral("999999/999999")));
 }
 
 void TestDataGrid::refusedMoveIsReported()
@@ -452,7 +548,8 @@ void TestDataGrid::refusedMoveIsReported()
     QVERIFY(grid->model()->setData(grid->model()->index(0, 2), QStringLiteral("5")));
     QVERIFY(!grid->model()->setData(grid->model()->index(0, 2), QStringLiteral("five")));
     QCOMPARE(failed.size(), 1);
-    QCOMPARE(failed.at(0).at(1).toInt(), int(ToolkitError::Kind::General));
+    QCOMPARE(failed.at(0).at(1).toInt(), int(ToolkitError::Kind::InvalidValue));
+    QVERIFY(failed.at(0).at(0).toString().contains(QStringLiteral("five")));
 
     table.shared->failWrites = true;
     clickCell(*grid, 2, 1); // leaving the row posts it, and the storage refuses

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/dbnavigator.h"
 #include "testtable.h"
+#include "../../support/promptrecorder.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -20,6 +21,8 @@ private Q_SLOTS:
     void refreshReadsStorage();
     void refusalIsReported();
     void followsDatasetChanges();
+    void deleteAsksFirst_data();
+    void deleteAsksFirst();
 
 private:
     static QList<QToolButton *> buttons(const DbNavigator &navigator)
@@ -129,6 +132,9 @@ void TestDbNavigator::clicksDriveDataset()
     QFETCH(int, count);
     QFETCH(Dataset::State, state);
     QFETCH(QStringList, stored);
+    auto recorder = std::make_unique<PromptRecorder>();
+    recorder->answers.enqueue(Prompt::Answer::Yes); // the delete's question
+    Prompt::install(std::move(recorder));
     TestTable table(4);
     DbNavigator navigator;
     navigator.setDataset(table.dataset.get());
@@ -199,6 +205,43 @@ void TestDbNavigator::followsDatasetChanges()
     table.reset(); // the dataset goes away
     QCOMPARE(navigator.dataset(), nullptr);
     QCOMPARE(enabledMask(navigator), QStringLiteral("0000000000"));
+}
+
+void TestDbNavigator::deleteAsksFirst_data()
+{
+    QTest::addColumn<QList<Prompt::Answer>>("answers"); // empty: the question's default
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("stored");
+    QTest::newRow("yes") << QList<Prompt::Answer> {Prompt::Answer::Yes} << 2
+                         << QStringList {"delete 1"};
+    QTest::newRow("no") << QList<Prompt::Answer> {Prompt::Answer::No} << 3 << QStringList {};
+    QTest::newRow("default") << QList<Prompt::Answer> {} << 3 << QStringList {};
+}
+
+void TestDbNavigator::deleteAsksFirst()
+{
+    QFETCH(QList<Prompt::Answer>, answers);
+    QFETCH(int, count);
+    QFETCH(QStringList, stored);
+    auto owned = std::make_unique<PromptRecorder>();
+    PromptRecorder *recorder = owned.get();
+    for (Prompt::Answer answer : answers)
+        recorder->answers.enqueue(answer);
+    Prompt::install(std::move(owned));
+    TestTable table(3);
+    DbNavigator navigator;
+    navigator.setDataset(table.dataset.get());
+    table.dataset->next();
+    QSignalSpy clicked(&navigator, &DbNavigator::clicked);
+
+    QCOMPARE(navigator.click(Button::Delete), count == 2);
+    QCOMPARE(recorder->shown.size(), 1);
+    QCOMPARE(recorder->shown.at(0).kind, PromptRecorder::Shown::Question);
+    QCOMPARE(recorder->shown.at(0).text, QStringLiteral("确定删除当前记录吗？"));
+    QCOMPARE(table.dataset->recordCount(), count);
+    QCOMPARE(table.shared->log, stored);
+    QCOMPARE(clicked.size(), count == 2 ? 1 : 0);
+    Prompt::install(nullptr);
 }
 
 QTEST_MAIN(TestDbNavigator)

@@ -618,6 +618,8 @@ void TestDropDownEditors::colourClicksAndReturn()
     // Nothing written leaves the row unedited; cell 32 writes 33 again.
     QCOMPARE(m_dataset->state() == Dataset::State::Edit, edited);
     QVERIFY(m_errors.isEmpty());
+    // The keys go on to the grid, whichever way the window closed.
+    QTRY_COMPARE(QApplication::focusWidget(), m_grid);
 }
 
 void TestDropDownEditors::colourNumber32WritesNothing()

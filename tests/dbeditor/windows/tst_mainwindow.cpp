@@ -36,6 +36,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
+#include <QToolButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -96,6 +98,12 @@ private Q_SLOTS:
     void itemPanel();
     void recordViewFollowsTheForm();
     void reinitialiseCancelled();
+    void errorsStayInTheStatusBar_data();
+    void errorsStayInTheStatusBar();
+    void readOnlyTableSaysWhy();
+    void damagedTableSaysSoOnItsPage();
+    void refusedValueIsWorded();
+    void itemPanelFitsDescriptionAndCategories();
     void manualBackupOfTheLoadedDatabase_data();
     void manualBackupOfTheLoadedDatabase();
     void failedBackupsAreTold();
@@ -282,6 +290,155 @@ void TestMainWindow::errorHandler()
     window->handleError(QStringLiteral("BDE error $2108"), ToolkitError::Kind::General);
     QCOMPARE(window->settings().readInteger(Setting::connectionMode), 2);
     QCOMPARE(m_prompt->shown.size(), 2);
+}
+
+void TestMainWindow::errorsStayInTheStatusBar_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<ToolkitError::Kind>("kind");
+    QTest::addColumn<bool>("box");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("refused value")
+        << QStringLiteral("字段 Ac 不能接受值 'x1'：不是整数") << ToolkitError::Kind::InvalidValue << false
+        << QStringLiteral("输入未被接受：字段 Ac 不能接受值 'x1'：不是整数");
+    QTest::newRow("changed elsewhere")
+        << QStringLiteral("数据表 StdItems 的这一行 在读取之后已被其他程序修改") << ToolkitError::Kind::Conflict
+        << false << QStringLiteral("修改没有保存：数据表 StdItems 的这一行 在读取之后已被其他程序修改");
+    QTest::newRow("read only")
+        << QStringLiteral("此平台上的Access数据库只能读取，不能修改") << ToolkitError::Kind::ReadOnly << false
+        << QStringLiteral("修改没有保存：此平台上的Access数据库只能读取，不能修改");
+    QTest::newRow("damaged, two lines")
+        << QStringLiteral("文件 StdItems.DB 已损坏\r\n记录块超出文件") << ToolkitError::Kind::Damaged
+        << false << QStringLiteral("操作失败：文件 StdItems.DB 已损坏 记录块超出文件");
+    // The engine conditions keep their box and are in the status bar as well.
+    QTest::newRow("held by another program")
+        << QStringLiteral("文件 Magic.DB 正被其他程序写入") << ToolkitError::Kind::Locked << true
+        << QStringLiteral("修改没有保存：文件 Magic.DB 正被其他程序写入");
+}
+
+void TestMainWindow::errorsStayInTheStatusBar()
+{
+    QFETCH(QString, message);
+    QFETCH(ToolkitError::Kind, kind);
+    QFETCH(bool, box);
+    QFETCH(QString, status);
+    auto window = makeWindow();
+    m_prompt->shown.clear();
+    window->handleError(message, kind);
+    QCOMPARE(m_prompt->shown.size(), box ? 1 : 0);
+    QCOMPARE(window->errorStatus(), status);
+    auto *line = window->findChild<QLabel *>(QStringLiteral("ErrorStatus"));
+    QVERIFY(line->isVisible());
+    QVERIFY(line->styleSheet().contains(QStringLiteral("color")));
+    // It stays while nothing happens, and goes with the next action.
+    QCoreApplication::processEvents();
+    QCOMPARE(window->errorStatus(), status);
+    QTest::keyClick(window->page(TableId::Items)->grid(), Qt::Key_Right);
+    QCOMPARE(window->errorStatus(), QString());
+}
+
+void TestMainWindow::readOnlyTableSaysWhy()
+{
+    makeServer(serverPath("ro"), QStringLiteral("r-"), false);
+    const QString items = serverPath("ro") + QStringLiteral("/Mud2/DB/StdItems.DB");
+    QFile::setPermissions(items, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    auto window = makeWindow(serverPath("ro"));
+    TablePage *page = window->page(TableId::Items);
+    QVERIFY(page->dataset() && page->dataset()->isReadOnly());
+    QVERIFY(page->note().startsWith(QStringLiteral("只读：")));
+    QVERIFY(page->note().contains(QStringLiteral("StdItems.DB")));
+    QVERIFY(window->page(TableId::Monsters)->note().isEmpty());
+    m_prompt->shown.clear();
+
+    DataGrid *grid = page->grid();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    QTest::keyClick(grid, Qt::Key_X);
+    // The first try says why in a box, and the status bar says it too.
+    QCOMPARE(m_prompt->texts(), QStringList{page->dataset()->readOnlyReason()});
+    QVERIFY(window->errorStatus().contains(QStringLiteral("StdItems.DB")));
+    QTest::keyClick(grid, Qt::Key_Y);
+    QCOMPARE(m_prompt->shown.size(), 1);
+    QVERIFY(window->errorStatus().contains(QStringLiteral("只读")));
+    // Not a sharing conflict, and nothing changed.
+    QVERIFY(!window->errorStatus().contains(QStringLiteral("共享冲突")));
+    QCOMPARE(page->dataset()->fieldText(1), QStringLiteral("r-木剑"));
+}
+
+void TestMainWindow::damagedTableSaysSoOnItsPage()
+{
+    makeServer(serverPath("bad"), QStringLiteral("d-"), false);
+    const QString items = serverPath("bad") + QStringLiteral("/Mud2/DB/StdItems.DB");
+    QFile file(items);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.resize(file.size() - 700));
+    file.close();
+    auto window = makeWindow(serverPath("bad"));
+    TablePage *page = window->page(TableId::Items);
+    QCOMPARE(page->dataset(), nullptr);
+    QVERIFY(page->note().startsWith(QStringLiteral("不能打开：")));
+    QVERIFY(page->note().contains(QStringLiteral("StdItems.DB")));
+    QVERIFY(!window->page(TableId::Skills)->note().isEmpty());
+    QVERIFY(window->errorStatus().contains(QStringLiteral("StdItems.DB")));
+    // A good directory afterwards clears the notes.
+    makeServer(serverPath("good"), QStringLiteral("g-"), false);
+    window->folderBox()->setText(serverPath("good"));
+    QVERIFY(page->dataset());
+    QCOMPARE(page->note(), QString());
+}
+
+void TestMainWindow::refusedValueIsWorded()
+{
+    makeServer(serverPath("v"), QStringLiteral("v-"), false);
+    auto window = makeWindow(serverPath("v"));
+    DataGrid *grid = window->page(TableId::Items)->grid();
+    QVERIFY(!grid->model()->setData(grid->model()->index(0, 2), QStringLiteral("x1")));
+    QVERIFY(window->errorStatus().contains(QStringLiteral("StdMode")));
+    QVERIFY(window->errorStatus().contains(QStringLiteral("x1")));
+    QCOMPARE(window->page(TableId::Items)->dataset()->fieldText(2), QStringLiteral("5"));
+    QCOMPARE(window->page(TableId::Items)->dataset()->state(), Dataset::State::Browse);
+}
+
+void TestMainWindow::itemPanelFitsDescriptionAndCategories()
+{
+    makeServer(serverPath("fit"), QString(), false);
+    auto window = makeWindow(serverPath("fit"));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->findChild<QCheckBox *>(QStringLiteral("KZL1"))->click();
+    QWidget *side = window->page(TableId::Items)->sidePanel();
+    QTRY_VERIFY(side->isVisible() && side->width() > 0);
+    // 20 lines of a weapon description at the list's line height, whole.
+    QListWidget *lines = window->itemInfo()->textView();
+    lines->clear();
+    for (int i = 0; i < 20; ++i)
+        lines->addItem(QStringLiteral("第%1行").arg(i + 1));
+    QTRY_VERIFY(lines->visualItemRect(lines->item(19)).bottom() < lines->viewport()->height());
+    // Every category page can be chosen at a glance, and a choice shows its page.
+    auto *chooser = window->findChild<QWidget *>(QStringLiteral("CategoryPages"));
+    const QList<QToolButton *> pages = chooser->findChildren<QToolButton *>();
+    QCOMPARE(pages.size(), 7);
+    for (QToolButton *button : pages) {
+        QVERIFY(button->isVisible());
+        QVERIFY(side->rect().contains(button->mapTo(side, button->rect().bottomRight())));
+        QVERIFY(button->width() >= button->fontMetrics().horizontalAdvance(button->text()));
+    }
+    pages.at(6)->click();
+    QCOMPARE(window->categories()->currentIndex(), 6);
+
+    // The sizes are kept for the next start.
+    auto *split = window->findChild<QSplitter *>(QStringLiteral("ItemPanelSplit"));
+    const QList<int> sizes = split->sizes();
+    split->setSizes({sizes[0] + 40, sizes[1] - 40});
+    Q_EMIT split->splitterMoved(sizes[0] + 40, 1);
+    const QStringList stored = window->settings().readText(Setting::itemsPanelSizes).split(',');
+    QCOMPARE(stored.size(), 3);
+    QCOMPARE(stored[1].toInt(), split->sizes()[0]);
+    window.reset();
+    auto again = makeWindow(serverPath("fit"));
+    QVERIFY(QTest::qWaitForWindowExposed(again.get()));
+    // The categories keep their height; the description takes the rest of the panel.
+    QTRY_COMPARE(again->findChild<QSplitter *>(QStringLiteral("ItemPanelSplit"))->sizes().value(1),
+                 stored[2].toInt());
 }
 
 void TestMainWindow::reinitialiseCancelled()

@@ -182,6 +182,7 @@ private slots:
     void bulkRewritesOnceAtEnd();
     void bulkFailureKeepsFileAndDropsGroup();
     void lockedFile();
+    void writeProtectedFileIsReadOnly();
     void keyedTableIsReadOnly();
     void writerWaitsForNoOneElse_data();
     void writerWaitsForNoOneElse();
@@ -254,7 +255,9 @@ void TestParadoxTable::fixtureShape()
     QCOMPARE(table->tableName(), file.chopped(3));
     QCOMPARE(table->fields().size(), fields);
     QCOMPARE(table->readAll().size(), rows);
-    QVERIFY(!table->isReadOnly());
+    // Plain unkeyed tables: read only at most because the shared files themselves are.
+    QVERIFY2(!table->isReadOnly() || table->readOnlyReason().contains(QStringLiteral("只读文件")),
+             qPrintable(table->readOnlyReason()));
     const int index = fieldIndex(*table, field);
     QVERIFY(index >= 0);
     QCOMPARE(int(table->fields().at(index).type), type);
@@ -580,6 +583,33 @@ void TestParadoxTable::bulkFailureKeepsFileAndDropsGroup()
     QCOMPARE(reread.at(10).values, rows.at(10).values);
 }
 
+void TestParadoxTable::writeProtectedFileIsReadOnly()
+{
+    QTemporaryDir dir;
+    REQUIRE_FIXTURE(path, dir, QStringLiteral("Magic.DB"));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    const QByteArray before = readBytes(path);
+    const auto table = Paradox::openTable(path);
+    // Read only and saying why, even for a user (root) who could write the file anyway.
+    QVERIFY(table->isReadOnly());
+    QVERIFY(table->readOnlyReason().contains(QStringLiteral("只读")));
+    QVERIFY(table->readOnlyReason().contains(QStringLiteral("Magic.DB")));
+    const auto rows = table->readAll();
+    Row after = rows.at(0);
+    after.values[1] = QStringLiteral("改");
+    try {
+        table->updateRow(0, rows.at(0), after);
+        QFAIL("wrote a write-protected file");
+    } catch (const ToolkitError &e) {
+        QCOMPARE(e.kind(), ToolkitError::Kind::ReadOnly);
+        QCOMPARE(e.message(), table->readOnlyReason());
+    }
+    QCOMPARE(readBytes(path), before);
+    // Writable again, the next open writes.
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(!Paradox::openTable(path)->isReadOnly());
+}
+
 void TestParadoxTable::lockedFile()
 {
     QTemporaryDir dir;
@@ -608,7 +638,8 @@ void TestParadoxTable::lockedFile()
         table->updateRow(0, rows.at(0), after);
         QFAIL("wrote a file that cannot be opened for writing");
     } catch (const ToolkitError &e) {
-        QCOMPARE(e.kind(), ToolkitError::Kind::Locked);
+        // A file this user may not write is read only, not held by another program.
+        QCOMPARE(e.kind(), readOnlyFile ? ToolkitError::Kind::ReadOnly : ToolkitError::Kind::Locked);
         QVERIFY(e.message().contains(QStringLiteral("Magic.DB")));
     }
     Row extra = rows.at(0);
@@ -616,7 +647,7 @@ void TestParadoxTable::lockedFile()
         table->insertRow(0, extra);
         QFAIL("rewrote a file that cannot be opened for writing");
     } catch (const ToolkitError &e) {
-        QCOMPARE(e.kind(), ToolkitError::Kind::Locked);
+        QCOMPARE(e.kind(), readOnlyFile ? ToolkitError::Kind::ReadOnly : ToolkitError::Kind::Locked);
     }
     if (readOnlyFile) {
         QCOMPARE(readBytes(path), before);
