@@ -3,6 +3,9 @@
 
 #include <QList>
 
+#include <algorithm>
+#include <utility>
+
 #ifdef Q_OS_WIN
 #include <QDirIterator>
 #include <QFileInfo>
@@ -116,7 +119,18 @@ QList<Entry> listFolder(const NativePath &folder)
     }
     ::closedir(dir);
 #endif
-    return entries;
+    // One order on every system (a Linux folder lists in the file system's own order): by the
+    // name as shown.
+    QList<std::pair<QString, qsizetype>> keys;
+    keys.reserve(entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        keys.append({entries.at(i).name.toText(), i});
+    std::sort(keys.begin(), keys.end());
+    QList<Entry> sorted;
+    sorted.reserve(entries.size());
+    for (const auto &key : std::as_const(keys))
+        sorted.append(std::move(entries[key.second]));
+    return sorted;
 }
 
 } // namespace
