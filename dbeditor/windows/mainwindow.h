@@ -28,7 +28,9 @@ class SchemeEditor;
 class FolderEdit;
 class QAction;
 class QLabel;
+class QMenu;
 class QPushButton;
+class RowEditor;
 class QTabWidget;
 class TablePage;
 class VersionDialog;
@@ -102,6 +104,9 @@ public:
     void handleError(const QString &message, ToolkitError::Kind kind);
 
     TablePage *page(TableId table) const { return m_pages[int(table)]; }
+    QTabWidget *tabs() const { return m_tabs; }
+    /// Item sorting, row menus, undo and redo.
+    RowEditor *rowEditor() const { return m_rowEditor; }
     FolderEdit *folderBox() const { return m_folder; }
     QLabel *statusPanel(int index) const { return m_status[index]; }
     EditorState &state() { return m_state; }
@@ -158,4 +163,6 @@ private:
     bool m_backupFailureShown = false;
     DropListPanel *m_dropList = nullptr;
     VersionDialog *m_versions = nullptr;
+    QMenu *m_editMenu = nullptr;
+    RowEditor *m_rowEditor = nullptr;
 };
