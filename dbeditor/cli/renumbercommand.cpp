@@ -17,7 +17,8 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     QString error;
     QStringList unused;
     auto options = DumpCommand::parseOptions(args, {}, unused, error);
-    if (options && (args.contains(QStringLiteral("--table")) || args.contains(QStringLiteral("--filter"))))
+    if (options
+        && (args.contains(QStringLiteral("--table")) || args.contains(QStringLiteral("--filter"))))
         error = QStringLiteral("renumber takes no --table or --filter: it numbers every item");
     if (!options || !error.isEmpty()) {
         err << prefix << error << '\n'

@@ -41,7 +41,7 @@ void checkRow(const Dataset &dataset, int number, bool end)
                                .arg(dataset.tableName())
                                .arg(number)
                                .arg(count),
-                           ToolkitError::Kind::Missing);
+            ToolkitError::Kind::Missing);
 }
 
 } // namespace
@@ -51,8 +51,8 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     // --append is a switch; every other option takes a value.
     QStringList rest = args;
     const bool append = rest.removeAll(QStringLiteral("--append")) > 0;
-    const QStringList extra{QStringLiteral("--copy"), QStringLiteral("--paste-before"),
-                            QStringLiteral("--delete"), QStringLiteral("--insert-blank")};
+    const QStringList extra {QStringLiteral("--copy"), QStringLiteral("--paste-before"),
+        QStringLiteral("--delete"), QStringLiteral("--insert-blank")};
     QString error;
     QStringList values;
     const auto options = DumpCommand::parseOptions(rest, extra, values, error);
@@ -76,13 +76,15 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
             continue;
         numbers[i] = rowNumber(values[i]);
         if (!numbers[i])
-            return usage(err, QStringLiteral("%1 must be a row number from 1, not \"%2\"")
-                                  .arg(extra[i], values[i]));
+            return usage(err,
+                QStringLiteral("%1 must be a row number from 1, not \"%2\"")
+                    .arg(extra[i], values[i]));
     }
 
     try {
         const auto dataset = DumpCommand::openTable(*options);
-        const bool items = dataset->tableName().compare(QStringLiteral("StdItems"), Qt::CaseInsensitive) == 0;
+        const bool items
+            = dataset->tableName().compare(QStringLiteral("StdItems"), Qt::CaseInsensitive) == 0;
         RowCommands commands(*dataset, items);
         if (numbers[0]) {
             checkRow(*dataset, *numbers[0], false);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "presentation/itemrenumbering.h"
 
+#include "common/toolkiterror.h"
 #include "data/dataset.h"
 #include "presentation/liftedfilters.h"
-#include "common/toolkiterror.h"
 
 #include <QScopeGuard>
 
@@ -18,7 +18,7 @@ qint64 ItemRenumbering::run(const QString &fieldName)
     m_dataset.ensureWritable();
     if (m_dataset.fieldIndex(fieldName) < 0)
         throw ToolkitError(tr("表 %1 中没有字段 %2").arg(m_dataset.tableName(), fieldName),
-                           ToolkitError::Kind::Missing);
+            ToolkitError::Kind::Missing);
     // An edit still open is the user's own change: stored before the walk, or refused.
     if (m_dataset.state() != Dataset::State::Browse)
         m_dataset.post();
@@ -49,7 +49,7 @@ void ItemRenumbering::RenumberItems(const QString &fieldName)
     const int field = m_dataset.fieldIndex(fieldName);
     if (field < 0)
         throw ToolkitError(tr("表 %1 中没有字段 %2").arg(m_dataset.tableName(), fieldName),
-                           ToolkitError::Kind::Missing);
+            ToolkitError::Kind::Missing);
     const int count = m_dataset.recordCount();
     for (int k = 0; k < count; ++k) {
         const QString number = QString::number(k);

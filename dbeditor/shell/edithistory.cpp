@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/edithistory.h"
 
-#include "data/dataset.h"
 #include "common/toolkiterror.h"
+#include "data/dataset.h"
 
 #include <QScopedValueRollback>
 
@@ -45,7 +45,7 @@ void EditHistory::record(const StoredChange &change)
         m_pending.append(change);
         return;
     }
-    m_undo.append(Step{change});
+    m_undo.append(Step {change});
     m_redo.clear();
     Q_EMIT changed();
 }
@@ -110,12 +110,11 @@ void EditHistory::replay(const Step &step, bool backwards)
     m_dataset->enableControls();
 }
 
-void EditHistory::expect(qsizetype index, const QList<int> &fields,
-                         const QList<QVariant> &values) const
+void EditHistory::expect(
+    qsizetype index, const QList<int> &fields, const QList<QVariant> &values) const
 {
-    const auto differs = [](const QVariant &a, const QVariant &b) {
-        return a.isValid() != b.isValid() || a != b;
-    };
+    const auto differs
+        = [](const QVariant &a, const QVariant &b) { return a.isValid() != b.isValid() || a != b; };
     bool same = index >= 0 && index < m_dataset->storedRowCount();
     for (qsizetype i = 0; same && i < values.size(); ++i) {
         const int field = fields.isEmpty() ? int(i) : fields[i];
@@ -125,7 +124,7 @@ void EditHistory::expect(qsizetype index, const QList<int> &fields,
         throw ToolkitError(tr("表 %1 的第 %2 行已不是这次修改后的样子，不能撤销或重做")
                                .arg(m_dataset->tableName())
                                .arg(index + 1),
-                           ToolkitError::Kind::Conflict);
+            ToolkitError::Kind::Conflict);
 }
 
 void EditHistory::revert(const StoredChange &change)

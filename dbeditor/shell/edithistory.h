@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QPointer>
 
-
 /// The changes this editor made to one dataset since it was loaded, as steps to undo and redo:
 /// a post or a delete on its own is one step, a bulk group (a paste, a row command, a
 /// renumbering) is one step.

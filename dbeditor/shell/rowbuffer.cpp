@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/rowbuffer.h"
 
-#include "data/dataset.h"
 #include "common/toolkiterror.h"
+#include "data/dataset.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ QList<QVariant> RowBuffer::valuesFor(const QList<Field> &target, const QString &
                                    .arg(m_values.size())
                                    .arg(tableName)
                                    .arg(target.size()),
-                               ToolkitError::Kind::InvalidValue);
+                ToolkitError::Kind::InvalidValue);
     }
     QList<QVariant> values(target.size());
     for (qsizetype i = 0; i < target.size() && i < m_values.size(); ++i) {

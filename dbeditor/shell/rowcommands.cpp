@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/rowcommands.h"
 
+#include "common/toolkiterror.h"
 #include "data/dataset.h"
 #include "presentation/liftedfilters.h"
-#include "common/toolkiterror.h"
 
 #include <QScopeGuard>
 
 #include <optional>
+#include <utility>
 
 RowCommands::RowCommands(Dataset &dataset, bool renumber, ItemRenumbering::Progress progress)
     : m_dataset(dataset)
@@ -21,9 +22,9 @@ void RowCommands::inGroup(Change &&change)
 {
     m_dataset.ensureWritable();
     if (m_renumber && m_dataset.fieldIndex(ItemRenumbering::IndexField) < 0)
-        throw ToolkitError(tr("表 %1 中没有字段 %2")
-                               .arg(m_dataset.tableName(), ItemRenumbering::IndexField),
-                           ToolkitError::Kind::Missing);
+        throw ToolkitError(
+            tr("表 %1 中没有字段 %2").arg(m_dataset.tableName(), ItemRenumbering::IndexField),
+            ToolkitError::Kind::Missing);
     m_dataset.disableControls();
     const auto resume = qScopeGuard([this] { m_dataset.enableControls(); });
     m_dataset.beginBulk();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/roweditor.h"
 
+#include "common/errorguard.h"
+#include "common/prompt.h"
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
 #include "presentation/itemrenumbering.h"
@@ -11,8 +13,6 @@
 #include "windows/mainwindow.h"
 #include "windows/progresspump.h"
 #include "windows/tablepage.h"
-#include "common/errorguard.h"
-#include "common/prompt.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -26,13 +26,14 @@
 RowEditor::RowEditor(MainWindow *window)
     : QObject(window)
     , m_window(window)
-    , m_sortButton(window->page(TableId::Items)->findChild<QPushButton *>(QStringLiteral("Button5")))
+    , m_sortButton(
+          window->page(TableId::Items)->findChild<QPushButton *>(QStringLiteral("Button5")))
 {
     for (TableId table : allTables) {
         auto *menu = new RowMenu(table, window->page(table)->grid());
         m_menus[int(table)] = menu;
         connect(menu, &RowMenu::chosen, this,
-                [this, table](RowMenu::Command command) { run(table, command); });
+            [this, table](RowMenu::Command command) { run(table, command); });
         auto *history = new EditHistory(this);
         m_histories[int(table)] = history;
         connect(history, &EditHistory::changed, this, &RowEditor::updateActions);
@@ -79,15 +80,14 @@ void RowEditor::setBusy(bool busy)
 
 void RowEditor::refuse(const QString &what, const QString &reason)
 {
-    Prompt::instance().message(m_window, tr("提示"), tr("%1失败：%2").arg(what, reason),
-                               Prompt::Icon::Warning);
+    Prompt::instance().message(
+        m_window, tr("提示"), tr("%1失败：%2").arg(what, reason), Prompt::Icon::Warning);
 }
 
 bool RowEditor::attempt(const QString &what, const std::function<void()> &work)
 {
-    return ErrorGuard::run(work, [&](const QString &message, ToolkitError::Kind) {
-        refuse(what, message);
-    });
+    return ErrorGuard::run(
+        work, [&](const QString &message, ToolkitError::Kind) { refuse(what, message); });
 }
 
 void RowEditor::PXA()
@@ -143,10 +143,9 @@ void RowEditor::run(TableId table, RowMenu::Command command)
     DataGrid *grid = m_window->page(table)->grid();
     RowMenu *rowMenu = menu(table);
     const bool items = table == TableId::Items;
-    static const char *const names[] = {QT_TR_NOOP("复制"),      QT_TR_NOOP("剪切"),
-                                        QT_TR_NOOP("粘贴"),      QT_TR_NOOP("追加数据"),
-                                        QT_TR_NOOP("删除"),      QT_TR_NOOP("插入空白行"),
-                                        QT_TR_NOOP("追加空白行")};
+    static const char *const names[]
+        = {QT_TR_NOOP("复制"), QT_TR_NOOP("剪切"), QT_TR_NOOP("粘贴"), QT_TR_NOOP("追加数据"),
+            QT_TR_NOOP("删除"), QT_TR_NOOP("插入空白行"), QT_TR_NOOP("追加空白行")};
     const QString what = tr(names[int(command)]);
     // The commands that renumber walk every item and hold the window still meanwhile.
     const bool renumbers = items

@@ -64,8 +64,8 @@ private:
 
     MainWindow *m_window;
     QPushButton *m_sortButton;
-    std::array<RowMenu *, 3> m_menus{};
-    std::array<EditHistory *, 3> m_histories{};
+    std::array<RowMenu *, 3> m_menus {};
+    std::array<EditHistory *, 3> m_histories {};
     std::array<RowBuffer, 3> m_buffers;
     QAction *m_undo = nullptr;
     QAction *m_redo = nullptr;

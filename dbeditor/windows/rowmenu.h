@@ -33,5 +33,5 @@ private:
     void updateEnabled();
 
     DataGrid *m_grid;
-    std::array<QAction *, 7> m_actions{};
+    std::array<QAction *, 7> m_actions {};
 };

@@ -5,9 +5,9 @@
 // command tests, and reads of them through paths independent of ours: pxlib on its own and the
 // sqlite3 shell.
 
+#include "common/gbkcodec.h"
 #include "data/databasefile.h"
 #include "data/dataset.h"
-#include "common/gbkcodec.h"
 #include "data/paradox/paradoxtable.h"
 
 #include <QDir>
@@ -33,23 +33,23 @@ inline QList<Field> itemFields(bool sqlite)
 {
     if (sqlite)
         return {{QStringLiteral("Idx"), FieldType::Integer, 0, false},
-                {QStringLiteral("Name"), FieldType::Text, 30, false},
-                {QStringLiteral("StdMode"), FieldType::Integer, 0, false}};
+            {QStringLiteral("Name"), FieldType::Text, 30, false},
+            {QStringLiteral("StdMode"), FieldType::Integer, 0, false}};
     return {{QStringLiteral("Idx"), FieldType::Long, 0, false},
-            {QStringLiteral("Name"), FieldType::Alpha, 30, false},
-            {QStringLiteral("StdMode"), FieldType::Short, 0, false}};
+        {QStringLiteral("Name"), FieldType::Alpha, 30, false},
+        {QStringLiteral("StdMode"), FieldType::Short, 0, false}};
 }
 
 /// A row of the item tables: Idx, Name, StdMode.
 inline Row item(qint64 idx, const QString &name, qint64 stdMode)
 {
-    return Row{{idx, name, stdMode}, 0};
+    return Row {{idx, name, stdMode}, 0};
 }
 
 /// Creates `table` (fields Idx, Name, StdMode) with `rows` in `folder`, in the form "paradox"
 /// or "sqlite" (one GEEM2.DB file for every table).
-inline void make(const QString &folder, const QString &form, const QString &table,
-                 const QList<Row> &rows)
+inline void make(
+    const QString &folder, const QString &form, const QString &table, const QList<Row> &rows)
 {
     std::unique_ptr<TableStorage> storage;
     std::shared_ptr<DatabaseFile> file;
@@ -71,16 +71,16 @@ inline void make(const QString &folder, const QString &form, const QString &tabl
     storage->endBulk();
 }
 
-inline std::unique_ptr<TableStorage> storage(const QString &folder, const QString &form,
-                                             const QString &table = QStringLiteral("StdItems"))
+inline std::unique_ptr<TableStorage> storage(
+    const QString &folder, const QString &form, const QString &table = QStringLiteral("StdItems"))
 {
     if (form == QLatin1String("paradox"))
         return Paradox::openTable(folder + u'/' + table + QStringLiteral(".DB"));
     return openSqliteFile(folder + QStringLiteral("/GEEM2.DB"))->openTable(table);
 }
 
-inline std::unique_ptr<Dataset> open(const QString &folder, const QString &form,
-                                     const QString &table = QStringLiteral("StdItems"))
+inline std::unique_ptr<Dataset> open(
+    const QString &folder, const QString &form, const QString &table = QStringLiteral("StdItems"))
 {
     return std::make_unique<Dataset>(storage(folder, form, table));
 }
@@ -113,7 +113,8 @@ inline std::optional<QStringList> pxlibRows(const QString &path)
             if (value->isnull || (value->type == pxfLong && value->value.lval == -2147483648L))
                 texts << QString();
             else if (value->type == pxfAlpha)
-                texts << Gbk::decode(QByteArray(value->value.str.val, int(qstrnlen(value->value.str.val, uint(value->value.str.len)))));
+                texts << Gbk::decode(QByteArray(value->value.str.val,
+                    int(qstrnlen(value->value.str.val, uint(value->value.str.len)))));
             else
                 texts << QString::number(value->value.lval);
             if (value->type == pxfAlpha && value->value.str.val)
@@ -146,13 +147,13 @@ inline std::optional<QStringList> sqliteShell(const QString &path, const QString
 
 /// Every row of `table` in file order as "Idx|Name|StdMode", read by pxlib or the sqlite3 shell;
 /// nothing when that reader is missing (the caller skips).
-inline std::optional<QStringList> independentRows(const QString &folder, const QString &form,
-                                                  const QString &table = QStringLiteral("StdItems"))
+inline std::optional<QStringList> independentRows(
+    const QString &folder, const QString &form, const QString &table = QStringLiteral("StdItems"))
 {
     if (form == QLatin1String("paradox"))
         return pxlibRows(folder + u'/' + table + QStringLiteral(".DB"));
     return sqliteShell(folder + QStringLiteral("/GEEM2.DB"),
-                       QStringLiteral("SELECT Idx, Name, StdMode FROM %1 ORDER BY rowid").arg(table));
+        QStringLiteral("SELECT Idx, Name, StdMode FROM %1 ORDER BY rowid").arg(table));
 }
 
 /// The rows of `dataset` in file order, as independentRows writes them.

@@ -29,7 +29,7 @@ Run cli(const QStringList &args)
 }
 
 const QList<Row> rows = {item(7, QStringLiteral("甲"), 5), item(3, QStringLiteral("乙"), 1),
-                         item(9, QStringLiteral("丙"), 6)};
+    item(9, QStringLiteral("丙"), 6)};
 
 QStringList sorted(QStringList list)
 {
@@ -55,26 +55,26 @@ private Q_SLOTS:
 void TestRowsCommand::usage_data()
 {
     QTest::addColumn<QStringList>("args");
-    const QStringList dir{QStringLiteral("--dir"), QStringLiteral("/x")};
-    const QStringList table = dir + QStringList{QStringLiteral("--table"), QStringLiteral("Magic")};
-    QTest::newRow("renumber without dir") << QStringList{QStringLiteral("renumber")};
-    QTest::newRow("renumber with a table")
-        << QStringList{QStringLiteral("renumber")} + table;
-    QTest::newRow("rows without table")
-        << QStringList{QStringLiteral("rows")} + dir + QStringList{QStringLiteral("--delete"), QStringLiteral("1")};
-    QTest::newRow("rows without command") << QStringList{QStringLiteral("rows")} + table;
-    QTest::newRow("rows two commands")
-        << QStringList{QStringLiteral("rows")} + table
-            + QStringList{QStringLiteral("--delete"), QStringLiteral("1"), QStringLiteral("--insert-blank"), QStringLiteral("1")};
-    QTest::newRow("copy without target")
-        << QStringList{QStringLiteral("rows")} + table + QStringList{QStringLiteral("--copy"), QStringLiteral("1")};
-    QTest::newRow("copy with both targets")
-        << QStringList{QStringLiteral("rows")} + table
-            + QStringList{QStringLiteral("--copy"), QStringLiteral("1"), QStringLiteral("--append"), QStringLiteral("--paste-before"), QStringLiteral("2")};
+    const QStringList dir {QStringLiteral("--dir"), QStringLiteral("/x")};
+    const QStringList table
+        = dir + QStringList {QStringLiteral("--table"), QStringLiteral("Magic")};
+    QTest::newRow("renumber without dir") << QStringList {QStringLiteral("renumber")};
+    QTest::newRow("renumber with a table") << QStringList {QStringLiteral("renumber")} + table;
+    QTest::newRow("rows without table") << QStringList {QStringLiteral("rows")} + dir
+            + QStringList {QStringLiteral("--delete"), QStringLiteral("1")};
+    QTest::newRow("rows without command") << QStringList {QStringLiteral("rows")} + table;
+    QTest::newRow("rows two commands") << QStringList {QStringLiteral("rows")} + table
+            + QStringList {QStringLiteral("--delete"), QStringLiteral("1"),
+                QStringLiteral("--insert-blank"), QStringLiteral("1")};
+    QTest::newRow("copy without target") << QStringList {QStringLiteral("rows")} + table
+            + QStringList {QStringLiteral("--copy"), QStringLiteral("1")};
+    QTest::newRow("copy with both targets") << QStringList {QStringLiteral("rows")} + table
+            + QStringList {QStringLiteral("--copy"), QStringLiteral("1"),
+                QStringLiteral("--append"), QStringLiteral("--paste-before"), QStringLiteral("2")};
     QTest::newRow("append without copy")
-        << QStringList{QStringLiteral("rows")} + table + QStringList{QStringLiteral("--append")};
-    QTest::newRow("row zero")
-        << QStringList{QStringLiteral("rows")} + table + QStringList{QStringLiteral("--delete"), QStringLiteral("0")};
+        << QStringList {QStringLiteral("rows")} + table + QStringList {QStringLiteral("--append")};
+    QTest::newRow("row zero") << QStringList {QStringLiteral("rows")} + table
+            + QStringList {QStringLiteral("--delete"), QStringLiteral("0")};
 }
 
 void TestRowsCommand::usage()
@@ -82,7 +82,8 @@ void TestRowsCommand::usage()
     QFETCH(QStringList, args);
     const Run run = cli(args);
     QCOMPARE(run.exit, 2);
-    QVERIFY2(run.err.contains(QStringLiteral("Usage: dbeditor-cli ") + args.first()), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("Usage: dbeditor-cli ") + args.first()),
+        qPrintable(run.err));
 }
 
 void TestRowsCommand::changes_data()
@@ -92,27 +93,27 @@ void TestRowsCommand::changes_data()
     QTest::addColumn<QStringList>("stored"); // in the editor's row order
     for (const char *form : {"paradox", "sqlite"}) {
         const QString f = QString::fromLatin1(form);
-        QTest::addRow("%s renumber", form)
-            << f << QStringList{QStringLiteral("renumber")}
-            << QStringList{"0|甲|5", "1|乙|1", "2|丙|6"};
+        QTest::addRow("%s renumber", form) << f << QStringList {QStringLiteral("renumber")}
+                                           << QStringList {"0|甲|5", "1|乙|1", "2|丙|6"};
         QTest::addRow("%s items copy 3 before 1", form)
-            << f << QStringList{"rows", "--table", "StdItems", "--copy", "3", "--paste-before", "1"}
-            << QStringList{"0|丙|6", "1|甲|5", "2|乙|1", "3|丙|6"};
+            << f
+            << QStringList {"rows", "--table", "StdItems", "--copy", "3", "--paste-before", "1"}
+            << QStringList {"0|丙|6", "1|甲|5", "2|乙|1", "3|丙|6"};
         QTest::addRow("%s items copy 1 to the end", form)
-            << f << QStringList{"rows", "--table", "StdItems", "--copy", "1", "--append"}
-            << QStringList{"0|甲|5", "1|乙|1", "2|丙|6", "3|甲|5"};
+            << f << QStringList {"rows", "--table", "StdItems", "--copy", "1", "--append"}
+            << QStringList {"0|甲|5", "1|乙|1", "2|丙|6", "3|甲|5"};
         QTest::addRow("%s items delete 2", form)
-            << f << QStringList{"rows", "--table", "StdItems", "--delete", "2"}
-            << QStringList{"0|甲|5", "1|丙|6"};
+            << f << QStringList {"rows", "--table", "StdItems", "--delete", "2"}
+            << QStringList {"0|甲|5", "1|丙|6"};
         QTest::addRow("%s items blank row at 2", form)
-            << f << QStringList{"rows", "--table", "StdItems", "--insert-blank", "2"}
-            << QStringList{"7|甲|5", "4||", "3|乙|1", "9|丙|6"};
+            << f << QStringList {"rows", "--table", "StdItems", "--insert-blank", "2"}
+            << QStringList {"7|甲|5", "4||", "3|乙|1", "9|丙|6"};
         QTest::addRow("%s monsters copy 1 before 3", form)
-            << f << QStringList{"rows", "--table", "Monster", "--copy", "1", "--paste-before", "3"}
-            << QStringList{"7|甲|5", "3|乙|1", "7|甲|5", "9|丙|6"};
+            << f << QStringList {"rows", "--table", "Monster", "--copy", "1", "--paste-before", "3"}
+            << QStringList {"7|甲|5", "3|乙|1", "7|甲|5", "9|丙|6"};
         QTest::addRow("%s monsters blank row at the end", form)
-            << f << QStringList{"rows", "--table", "Monster", "--insert-blank", "4"}
-            << QStringList{"7|甲|5", "3|乙|1", "9|丙|6", "||"};
+            << f << QStringList {"rows", "--table", "Monster", "--insert-blank", "4"}
+            << QStringList {"7|甲|5", "3|乙|1", "9|丙|6", "||"};
     }
 }
 
@@ -123,9 +124,10 @@ void TestRowsCommand::changes()
     QFETCH(QStringList, stored);
     QTemporaryDir dir;
     const QString table = args.contains(QStringLiteral("Monster")) ? QStringLiteral("Monster")
-                                                                    : QStringLiteral("StdItems");
+                                                                   : QStringLiteral("StdItems");
     make(dir.path(), form, table, rows);
-    const Run run = cli(args + QStringList{QStringLiteral("--dir"), dir.path(), QStringLiteral("--form"), form});
+    const Run run = cli(
+        args + QStringList {QStringLiteral("--dir"), dir.path(), QStringLiteral("--form"), form});
     QVERIFY2(run.exit == 0, qPrintable(run.err));
     QVERIFY(run.err.isEmpty());
     QVERIFY(run.out.startsWith(table + QStringLiteral(": ")));
@@ -142,13 +144,13 @@ void TestRowsCommand::refusals_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("renumber read only") << QStringList{QStringLiteral("renumber")} << "read-only";
+    QTest::newRow("renumber read only") << QStringList {QStringLiteral("renumber")} << "read-only";
     QTest::newRow("delete read only")
-        << QStringList{"rows", "--table", "StdItems", "--delete", "1"} << "read-only";
-    QTest::newRow("no such row")
-        << QStringList{"rows", "--table", "StdItems", "--copy", "5", "--append"} << "missing";
+        << QStringList {"rows", "--table", "StdItems", "--delete", "1"} << "read-only";
+    QTest::newRow("no such row") << QStringList {"rows", "--table", "StdItems", "--copy", "5",
+        "--append"} << "missing";
     QTest::newRow("no such table")
-        << QStringList{"rows", "--table", "Magic", "--delete", "1"} << "missing";
+        << QStringList {"rows", "--table", "Magic", "--delete", "1"} << "missing";
 }
 
 void TestRowsCommand::refusals()
@@ -160,14 +162,16 @@ void TestRowsCommand::refusals()
     file->execute(QStringLiteral("CREATE TABLE StdItems(Idx integer PRIMARY KEY, Name text, "
                                  "StdMode integer) WITHOUT ROWID"));
     file->execute(QStringLiteral("INSERT INTO StdItems VALUES (7, 'a', 5), (8, 'b', 1)"));
-    const Run run = cli(args + QStringList{QStringLiteral("--dir"), dir.path(), QStringLiteral("--form"), QStringLiteral("sqlite")});
+    const Run run = cli(args
+        + QStringList {QStringLiteral("--dir"), dir.path(), QStringLiteral("--form"),
+            QStringLiteral("sqlite")});
     QCOMPARE(run.exit, 1);
     QVERIFY2(run.err.startsWith(QStringLiteral("dbeditor-cli %1: %2: ").arg(args.first(), reason)),
-             qPrintable(run.err));
-    const auto read = sqliteShell(dir.filePath(QStringLiteral("GEEM2.DB")),
-                                  QStringLiteral("SELECT * FROM StdItems"));
+        qPrintable(run.err));
+    const auto read = sqliteShell(
+        dir.filePath(QStringLiteral("GEEM2.DB")), QStringLiteral("SELECT * FROM StdItems"));
     if (read)
-        QCOMPARE(*read, (QStringList{"7|a|5", "8|b|1"}));
+        QCOMPARE(*read, (QStringList {"7|a|5", "8|b|1"}));
 }
 
 QTEST_APPLESS_MAIN(TestRowsCommand)

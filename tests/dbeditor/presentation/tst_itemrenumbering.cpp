@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "presentation/itemrenumbering.h"
 #include "common/toolkiterror.h"
 #include "failureof.h"
+#include "presentation/itemrenumbering.h"
 #include "rowtables.h"
 
 #include <QSignalSpy>
@@ -13,8 +13,8 @@ using namespace RowTables;
 namespace {
 
 const QList<Row> items = {item(5, QStringLiteral("木剑"), 5), item(9, QStringLiteral("布衣"), 10),
-                          item(12, QStringLiteral("屠龙"), 6), item(40, QStringLiteral("金创药"), 0),
-                          item(41, QStringLiteral("裁决"), 5)};
+    item(12, QStringLiteral("屠龙"), 6), item(40, QStringLiteral("金创药"), 0),
+    item(41, QStringLiteral("裁决"), 5)};
 
 QString tableFile(const QTemporaryDir &dir, const QString &form)
 {
@@ -99,9 +99,9 @@ void TestItemRenumbering::renumbersEveryRowInOneGroup()
     const auto stored = independentRows(dir.path(), form);
     if (!stored)
         QSKIP("the sqlite3 shell is not installed");
-    QCOMPARE(*stored, (QStringList{QStringLiteral("0|木剑|5"), QStringLiteral("1|布衣|10"),
-                                   QStringLiteral("2|屠龙|6"), QStringLiteral("3|金创药|0"),
-                                   QStringLiteral("4|裁决|5")}));
+    QCOMPARE(*stored,
+        (QStringList {QStringLiteral("0|木剑|5"), QStringLiteral("1|布衣|10"),
+            QStringLiteral("2|屠龙|6"), QStringLiteral("3|金创药|0"), QStringLiteral("4|裁决|5")}));
     QCOMPARE(dataset->filter(), filter);
     QCOMPARE(dataset->isFiltered(), filtered);
     QCOMPARE(dataset->searchText(), search);
@@ -118,15 +118,15 @@ void TestItemRenumbering::failureLeavesTheTableAsStored_data()
     // the group is refused and that program's row stays.
     QTest::newRow("paradox, another writer")
         << QStringLiteral("paradox") << QStringLiteral("Conflict")
-        << QStringList{QStringLiteral("5|木剑|5"), QStringLiteral("9|别人改的|10"),
-                       QStringLiteral("12|屠龙|6"), QStringLiteral("40|金创药|0"),
-                       QStringLiteral("41|裁决|5")};
+        << QStringList {QStringLiteral("5|木剑|5"), QStringLiteral("9|别人改的|10"),
+               QStringLiteral("12|屠龙|6"), QStringLiteral("40|金创药|0"),
+               QStringLiteral("41|裁决|5")};
     // SQLite: the third row's write fails; the two before it are rolled back.
     QTest::newRow("sqlite, a row refused")
         << QStringLiteral("sqlite") << QStringLiteral("InvalidValue")
-        << QStringList{QStringLiteral("5|木剑|5"), QStringLiteral("9|布衣|10"),
-                       QStringLiteral("12|屠龙|6"), QStringLiteral("40|金创药|0"),
-                       QStringLiteral("41|裁决|5")};
+        << QStringList {QStringLiteral("5|木剑|5"), QStringLiteral("9|布衣|10"),
+               QStringLiteral("12|屠龙|6"), QStringLiteral("40|金创药|0"),
+               QStringLiteral("41|裁决|5")};
 }
 
 void TestItemRenumbering::failureLeavesTheTableAsStored()
@@ -138,8 +138,9 @@ void TestItemRenumbering::failureLeavesTheTableAsStored()
     make(dir.path(), form, QStringLiteral("StdItems"), items);
     if (form == QLatin1String("sqlite"))
         openSqliteFile(dir.filePath(QStringLiteral("GEEM2.DB")))
-            ->execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON StdItems WHEN NEW.Idx = 2 "
-                                     "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+            ->execute(
+                QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON StdItems WHEN NEW.Idx = 2 "
+                               "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     const auto dataset = open(dir.path(), form);
     dataset->setFilter(QStringLiteral("StdMode=5"));
     dataset->setFiltered(true);

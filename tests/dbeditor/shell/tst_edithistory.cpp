@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/edithistory.h"
-#include "presentation/itemrenumbering.h"
-#include "shell/rowcommands.h"
 #include "common/toolkiterror.h"
 #include "failureof.h"
+#include "presentation/itemrenumbering.h"
 #include "rowtables.h"
+#include "shell/edithistory.h"
+#include "shell/rowcommands.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,7 +17,7 @@ using namespace RowTables;
 namespace {
 
 const QList<Row> rows = {item(10, QStringLiteral("甲"), 5), item(20, QStringLiteral("乙"), 1),
-                         item(30, QStringLiteral("丙"), 6), item(40, QStringLiteral("丁"), 5)};
+    item(30, QStringLiteral("丙"), 6), item(40, QStringLiteral("丁"), 5)};
 
 using Action = std::function<void(Dataset &)>;
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/rowcommands.h"
 #include "common/toolkiterror.h"
 #include "failureof.h"
 #include "rowtables.h"
+#include "shell/rowcommands.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,8 +14,8 @@ using namespace RowTables;
 namespace {
 
 const QList<Row> rows = {item(0, QStringLiteral("甲"), 5), item(1, QStringLiteral("乙"), 1),
-                         item(2, QStringLiteral("丙"), 6), item(3, QStringLiteral("丁"), 5),
-                         item(4, QStringLiteral("戊"), 2)};
+    item(2, QStringLiteral("丙"), 6), item(3, QStringLiteral("丁"), 5),
+    item(4, QStringLiteral("戊"), 2)};
 
 enum class Command { PasteBefore, AppendData, Delete, Cut, InsertBlank, AppendBlank };
 
@@ -48,7 +48,7 @@ void TestRowCommands::commands_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<Command>("command");
     QTest::addColumn<int>("copied"); // the row copied first (0: none)
-    QTest::addColumn<int>("at");     // the cursor before the command
+    QTest::addColumn<int>("at"); // the cursor before the command
     QTest::addColumn<QStringList>("after");
     QTest::addColumn<int>("cursor");
     const QString items = QStringLiteral("StdItems");
@@ -57,35 +57,35 @@ void TestRowCommands::commands_data()
         const QString f = QString::fromLatin1(form);
         QTest::addRow("%s items paste before 4", form)
             << f << items << Command::PasteBefore << 2 << 4
-            << QStringList{"0|甲|5", "1|乙|1", "2|丙|6", "3|乙|1", "4|丁|5", "5|戊|2"} << 4;
+            << QStringList {"0|甲|5", "1|乙|1", "2|丙|6", "3|乙|1", "4|丁|5", "5|戊|2"} << 4;
         QTest::addRow("%s items append data", form)
             << f << items << Command::AppendData << 1 << 2
-            << QStringList{"0|甲|5", "1|乙|1", "2|丙|6", "3|丁|5", "4|戊|2", "5|甲|5"} << 6;
+            << QStringList {"0|甲|5", "1|乙|1", "2|丙|6", "3|丁|5", "4|戊|2", "5|甲|5"} << 6;
         QTest::addRow("%s items delete 3", form)
             << f << items << Command::Delete << 0 << 3
-            << QStringList{"0|甲|5", "1|乙|1", "2|丁|5", "3|戊|2"} << 3;
+            << QStringList {"0|甲|5", "1|乙|1", "2|丁|5", "3|戊|2"} << 3;
         // The renumbering ends on the first row and record 5 is gone.
         QTest::addRow("%s items delete the last", form)
             << f << items << Command::Delete << 0 << 5
-            << QStringList{"0|甲|5", "1|乙|1", "2|丙|6", "3|丁|5"} << 1;
+            << QStringList {"0|甲|5", "1|乙|1", "2|丙|6", "3|丁|5"} << 1;
         QTest::addRow("%s items cut, no renumbering", form)
             << f << items << Command::Cut << 0 << 2
-            << QStringList{"0|甲|5", "2|丙|6", "3|丁|5", "4|戊|2"} << 2;
+            << QStringList {"0|甲|5", "2|丙|6", "3|丁|5", "4|戊|2"} << 2;
         QTest::addRow("%s items insert blank", form)
             << f << items << Command::InsertBlank << 0 << 3
-            << QStringList{"0|甲|5", "1|乙|1", "6||", "2|丙|6", "3|丁|5", "4|戊|2"} << 3;
+            << QStringList {"0|甲|5", "1|乙|1", "6||", "2|丙|6", "3|丁|5", "4|戊|2"} << 3;
         QTest::addRow("%s monsters paste before 2", form)
             << f << monsters << Command::PasteBefore << 5 << 2
-            << QStringList{"0|甲|5", "4|戊|2", "1|乙|1", "2|丙|6", "3|丁|5", "4|戊|2"} << 2;
+            << QStringList {"0|甲|5", "4|戊|2", "1|乙|1", "2|丙|6", "3|丁|5", "4|戊|2"} << 2;
         QTest::addRow("%s monsters append data", form)
             << f << monsters << Command::AppendData << 3 << 2
-            << QStringList{"0|甲|5", "1|乙|1", "2|丙|6", "3|丁|5", "4|戊|2", "2|丙|6"} << 2;
+            << QStringList {"0|甲|5", "1|乙|1", "2|丙|6", "3|丁|5", "4|戊|2", "2|丙|6"} << 2;
         QTest::addRow("%s monsters delete 1", form)
             << f << monsters << Command::Delete << 0 << 1
-            << QStringList{"1|乙|1", "2|丙|6", "3|丁|5", "4|戊|2"} << 1;
+            << QStringList {"1|乙|1", "2|丙|6", "3|丁|5", "4|戊|2"} << 1;
         QTest::addRow("%s monsters append blank", form)
             << f << monsters << Command::AppendBlank << 0 << 2
-            << QStringList{"0|甲|5", "1|乙|1", "2|丙|6", "3|丁|5", "4|戊|2", "||"} << 6;
+            << QStringList {"0|甲|5", "1|乙|1", "2|丙|6", "3|丁|5", "4|戊|2", "||"} << 6;
     }
 }
 
@@ -148,8 +148,8 @@ void TestRowCommands::pasteKeepsTypedValues()
 {
     QTemporaryDir dir;
     make(dir.path(), QStringLiteral("sqlite"), QStringLiteral("Monster"),
-         {Row{{qint64(1), QStringLiteral("  逗号,和空格"), QVariant()}, 0},
-          Row{{qint64(2), QString(), qint64(0)}, 0}});
+        {Row {{qint64(1), QStringLiteral("  逗号,和空格"), QVariant()}, 0},
+            Row {{qint64(2), QString(), qint64(0)}, 0}});
     const auto dataset = open(dir.path(), QStringLiteral("sqlite"), QStringLiteral("Monster"));
     RowCommands commands(*dataset, false);
     for (int row : {1, 2}) {
@@ -158,11 +158,11 @@ void TestRowCommands::pasteKeepsTypedValues()
         commands.YJSJ_BDE(buffer, true, false);
     }
     const auto stored = sqliteShell(dir.filePath(QStringLiteral("GEEM2.DB")),
-                                    QStringLiteral("SELECT Idx, quote(Name), quote(StdMode) FROM Monster"));
+        QStringLiteral("SELECT Idx, quote(Name), quote(StdMode) FROM Monster"));
     if (!stored)
         QSKIP("the sqlite3 shell is not installed");
-    QCOMPARE(*stored, (QStringList{"1|'  逗号,和空格'|NULL", "2|''|0", "1|'  逗号,和空格'|NULL",
-                                   "2|''|0"}));
+    QCOMPARE(*stored,
+        (QStringList {"1|'  逗号,和空格'|NULL", "2|''|0", "1|'  逗号,和空格'|NULL", "2|''|0"}));
 }
 
 void TestRowCommands::pasteFailureNamesTheField()
@@ -189,7 +189,7 @@ void TestRowCommands::pasteFailureNamesTheField()
     QCOMPARE(dataset->state(), Dataset::State::Browse);
     QVERIFY(!dataset->controlsDisabled());
     QCOMPARE(dataset->recNo(), 2);
-    const QStringList before{"0|甲|5", "1|乙|1", "2|丙|6", "3|丁|5", "4|戊|2"};
+    const QStringList before {"0|甲|5", "1|乙|1", "2|丙|6", "3|丁|5", "4|戊|2"};
     QCOMPARE(datasetRows(*dataset), before);
     QCOMPARE(*pxlibRows(dir.filePath(QStringLiteral("StdItems.DB"))), before);
 }
@@ -251,7 +251,7 @@ void TestRowCommands::readOnlyRefused()
     });
     QCOMPARE(failure, QStringLiteral("ReadOnly"));
     QCOMPARE(dataset.state(), Dataset::State::Browse);
-    QCOMPARE(datasetRows(dataset), (QStringList{"7|a|5", "8|b|1"}));
+    QCOMPARE(datasetRows(dataset), (QStringList {"7|a|5", "8|b|1"}));
     QCOMPARE(dataset.recNo(), 2);
 }
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "windows/roweditor.h"
 #include "data/dataset.h"
+#include "promptrecorder.h"
+#include "rowtables.h"
 #include "shell/edithistory.h"
 #include "widgets/datagrid.h"
 #include "widgets/folderedit.h"
 #include "windows/mainwindow.h"
+#include "windows/roweditor.h"
 #include "windows/tablepage.h"
-#include "promptrecorder.h"
-#include "rowtables.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,10 +27,10 @@ using namespace RowTables;
 namespace {
 
 const QList<Row> items = {item(5, QStringLiteral("木剑"), 5), item(9, QStringLiteral("布衣"), 10),
-                          item(12, QStringLiteral("屠龙"), 6), item(40, QStringLiteral("炼狱剑"), 5)};
+    item(12, QStringLiteral("屠龙"), 6), item(40, QStringLiteral("炼狱剑"), 5)};
 
 /// The first item row put back.
-const QStringList renumbered{"0|木剑|5", "1|布衣|10", "2|屠龙|6", "3|炼狱剑|5"};
+const QStringList renumbered {"0|木剑|5", "1|布衣|10", "2|屠龙|6", "3|炼狱剑|5"};
 
 } // namespace
 
@@ -81,7 +81,7 @@ std::unique_ptr<MainWindow> TestRowEditor::openServer(const QString &form, bool 
 {
     // The Paradox tables are there in either case: the first load opens them.
     QDir().mkpath(dbFolder());
-    QStringList forms{QStringLiteral("paradox")};
+    QStringList forms {QStringLiteral("paradox")};
     if (form == QLatin1String("sqlite"))
         forms << form;
     for (const QString &each : forms) {
@@ -144,13 +144,14 @@ void TestRowEditor::sortingRenumbersEveryItemAndPutsTheWindowBack()
     QVERIFY(during.visibleAfterClose);
     QCOMPARE(window->page(TableId::Items)->dataset(), dataset);
 
-    QCOMPARE(m_prompt->texts(), QStringList{QStringLiteral("排序完成！")});
+    QCOMPARE(m_prompt->texts(), QStringList {QStringLiteral("排序完成！")});
     const auto stored = independentRows(dbFolder(), form);
     if (!stored)
         QSKIP("the sqlite3 shell is not installed");
     QCOMPARE(*stored, renumbered);
     QVERIFY(window->findChild<QCheckBox *>(QStringLiteral("ZB1"))->isChecked());
-    QCOMPARE(window->findChild<QLineEdit *>(QStringLiteral("SearchEdit1"))->text(), QStringLiteral("剑"));
+    QCOMPARE(window->findChild<QLineEdit *>(QStringLiteral("SearchEdit1"))->text(),
+        QStringLiteral("剑"));
     QCOMPARE(dataset->filter(), filter);
     QCOMPARE(dataset->recordCount(), 2);
     QCOMPARE(sortButton(*window)->text(), QStringLiteral("物品排序"));
@@ -192,11 +193,11 @@ void TestRowEditor::failedSortingIsToldAndUndone()
     sortButton(*window)->click();
     QCOMPARE(m_prompt->texts().size(), 1);
     QVERIFY2(m_prompt->texts().first().startsWith(QStringLiteral("物品排序失败：")),
-             qPrintable(m_prompt->texts().first()));
+        qPrintable(m_prompt->texts().first()));
     QVERIFY(m_prompt->texts().first().contains(QStringLiteral("no renumbering here")));
     const auto stored = independentRows(dbFolder(), QStringLiteral("sqlite"));
     if (stored)
-        QCOMPARE(*stored, (QStringList{"5|木剑|5", "9|布衣|10", "12|屠龙|6", "40|炼狱剑|5"}));
+        QCOMPARE(*stored, (QStringList {"5|木剑|5", "9|布衣|10", "12|屠龙|6", "40|炼狱剑|5"}));
     QCOMPARE(dataset->recordCount(), 3);
     QCOMPARE(sortButton(*window)->text(), QStringLiteral("物品排序"));
     QVERIFY(sortButton(*window)->isEnabled());
@@ -229,7 +230,7 @@ void TestRowEditor::readOnlyTablesAreRefused()
     QCOMPARE(dataset->recordCount(), 1);
     QCOMPARE(dataset->state(), Dataset::State::Browse);
     QCOMPARE(dataset->filter(), QStringLiteral("Stdmode=5 or Stdmode=6"));
-    QCOMPARE(datasetRows(*dataset), (QStringList{"7|a|5", "8|b|1"}));
+    QCOMPARE(datasetRows(*dataset), (QStringList {"7|a|5", "8|b|1"}));
 }
 
 void TestRowEditor::rowMenusCopyPasteUndoRedo()
@@ -248,7 +249,7 @@ void TestRowEditor::rowMenusCopyPasteUndoRedo()
     const QStringList before = *independentRows(dbFolder(), QStringLiteral("paradox"));
     dataset->setRecNo(4);
     window->findChild<QAction *>(QStringLiteral("ST3"))->trigger();
-    const QStringList pasted{"0|木剑|5", "1|布衣|10", "2|屠龙|6", "3|布衣|10", "4|炼狱剑|5"};
+    const QStringList pasted {"0|木剑|5", "1|布衣|10", "2|屠龙|6", "3|布衣|10", "4|炼狱剑|5"};
     QCOMPARE(*independentRows(dbFolder(), QStringLiteral("paradox")), pasted);
     QCOMPARE(dataset->recNo(), 4);
 
@@ -278,13 +279,14 @@ void TestRowEditor::menusFollowTheRows()
 {
     auto window = openServer(QStringLiteral("paradox"));
     const char *const prefixes[] = {"ST", "MON", "Mag"};
-    const QStringList captions{"复制选中行", "剪切选中行", "粘 贴 数 据", "追 加 数 据",
-                               "删除选中行", "插入空白行", "追加空白行"};
+    const QStringList captions {"复制选中行", "剪切选中行", "粘 贴 数 据", "追 加 数 据",
+        "删除选中行", "插入空白行", "追加空白行"};
     for (TableId table : allTables) {
         RowMenu *menu = window->rowEditor()->menu(table);
         QCOMPARE(menu->objectName(), QStringLiteral("PopupMenu%1").arg(int(table) + 1));
         for (int i = 0; i < 7; ++i) {
-            const QString name = QStringLiteral("%1%2").arg(QLatin1String(prefixes[int(table)])).arg(i + 1);
+            const QString name
+                = QStringLiteral("%1%2").arg(QLatin1String(prefixes[int(table)])).arg(i + 1);
             QAction *action = menu->findChild<QAction *>(name);
             QVERIFY2(action, qPrintable(name));
             QCOMPARE(action->text(), captions[i]);
