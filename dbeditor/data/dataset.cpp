@@ -224,9 +224,11 @@ void Dataset::prior()
 
 void Dataset::ensureWritable() const
 {
-    if (m_storage->isReadOnly())
-        throw ToolkitError(tr("表 %1 只能读取，不能修改").arg(tableName()),
-                           ToolkitError::Kind::ReadOnly);
+    if (!m_storage->isReadOnly())
+        return;
+    const QString reason = m_storage->readOnlyReason();
+    throw ToolkitError(reason.isEmpty() ? tr("表 %1 只能读取，不能修改").arg(tableName()) : reason,
+                       ToolkitError::Kind::ReadOnly);
 }
 
 void Dataset::edit()

@@ -60,4 +60,6 @@ public:
     virtual void flush() { }
     /// True when the storage refuses every write.
     virtual bool isReadOnly() const { return false; }
+    /// Why a read-only storage refuses writes, when it can say more than that it does.
+    virtual QString readOnlyReason() const { return {}; }
 };

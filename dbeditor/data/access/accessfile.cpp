@@ -127,6 +127,7 @@ public:
     void insertRow(qsizetype, Row &) override { throw AccessFile::readOnlyError(); }
     void deleteRow(qsizetype, const Row &) override { throw AccessFile::readOnlyError(); }
     bool isReadOnly() const override { return true; }
+    QString readOnlyReason() const override { return AccessFile::readOnlyError().message(); }
 
 private:
     MdbColumn *column(int index) const

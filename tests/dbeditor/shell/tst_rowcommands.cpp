@@ -40,6 +40,7 @@ private Q_SLOTS:
     void blankRowCountsEveryRow();
     void readOnlyRefused_data();
     void readOnlyRefused();
+    void accessRefusedWithItsReason();
 };
 
 void TestRowCommands::commands_data()
@@ -253,6 +254,27 @@ void TestRowCommands::readOnlyRefused()
     QCOMPARE(dataset.state(), Dataset::State::Browse);
     QCOMPARE(datasetRows(dataset), (QStringList {"7|a|5", "8|b|1"}));
     QCOMPARE(dataset.recNo(), 2);
+}
+
+void TestRowCommands::accessRefusedWithItsReason()
+{
+    const QString path = QStringLiteral(TARNEL_FIXTURES_DIR "/gom-server/Mud2/DB/HeroDB.MDB");
+    if (!QFile::exists(path))
+        QSKIP("the GOM server fixture (HeroDB.MDB) is not available");
+    Dataset dataset(openAccessFile(path)->openTable(QStringLiteral("StdItems")));
+    if (!dataset.isReadOnly())
+        QSKIP("Access files are writable on this platform");
+    const int rows = dataset.recordCount();
+    dataset.setRecNo(3);
+    try {
+        RowCommands(dataset, true).deleteRow();
+        QFAIL("the delete was not refused");
+    } catch (const ToolkitError &error) {
+        QCOMPARE(error.kind(), ToolkitError::Kind::ReadOnly);
+        QCOMPARE(error.message(), QStringLiteral("此平台上的Access数据库只能读取，不能修改"));
+    }
+    QCOMPARE(dataset.recordCount(), rows);
+    QCOMPARE(dataset.recNo(), 3);
 }
 
 QTEST_APPLESS_MAIN(TestRowCommands)
