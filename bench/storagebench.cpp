@@ -5,6 +5,9 @@
 //   open+read of a Paradox table      vs  a plain pxlib read of every record and value
 //   dbeditor-cli dump                 vs  sqlite3 -csv
 //   dbeditor-cli dump --filter        vs  sqlite3 -csv with the same WHERE
+//   renumbering every item (Idx 0, 1, 2, ...) on an open SQLite table  vs  the sqlite3 shell
+//     running the equivalent UPDATE, and on an open Paradox table  vs  pxlib writing the table
+//     anew, with the transactions and file rewrites counted while it runs
 //   the memory that holding the table costs (another process, its resident size before and
 //   after opening), the integrity check that opening an SQLite file runs, and the dataset's own
 //   operations as shares of open+read.
@@ -13,6 +16,7 @@
 #include "data/databasefile.h"
 #include "data/dataset.h"
 #include "data/paradox/paradoxtable.h"
+#include "presentation/itemrenumbering.h"
 #include "exchange/tablelayouts.h"
 #include "common/toolkiterror.h"
 
@@ -38,6 +42,7 @@ extern "C" {
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include <sys/stat.h>
 
 namespace {
 
@@ -236,6 +241,99 @@ void operations(Dataset &ds, int rows, double openMs)
         << share(insertMs) << ", delete " << share(deleteMs) << "\n";
 }
 
+/// The file change counter of an SQLite file's header: one more for every transaction that
+/// wrote it (rollback journal), or -1.
+qint64 sqliteChangeCounter(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(24))
+        return -1;
+    const QByteArray bytes = file.read(4);
+    if (bytes.size() != 4)
+        return -1;
+    return (qint64(quint8(bytes[0])) << 24) | (quint8(bytes[1]) << 16) | (quint8(bytes[2]) << 8)
+        | quint8(bytes[3]);
+}
+
+/// The file's inode and modification time: a Paradox rewrite puts a new file in the table's
+/// place (whose inode may be one freed before, but not its time as well).
+QByteArray inodeOf(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return QByteArray::number(qint64(info.st_ino)) + ' ' + QByteArray::number(qint64(info.st_mtim.tv_sec))
+        + '.' + QByteArray::number(qint64(info.st_mtim.tv_nsec));
+}
+
+/// Gives every item an Idx in reverse order through the storage alone, so a renumbering has
+/// every row to write.
+void scramble(TableStorage &table)
+{
+    const QList<Row> rows = table.readAll();
+    table.beginBulk();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        Row after = rows[i];
+        after.values[0] = qint64(rows.size() - i + 7);
+        table.updateRow(i, rows[i], after);
+    }
+    table.endBulk();
+}
+
+/// pxlib on its own writes a new table with the fields and every record of `source`.
+bool pxlibRewrite(const QString &source, const QString &target)
+{
+    pxdoc_t *in = PX_new2(ignorePxlibError, nullptr, nullptr, nullptr);
+    if (PX_open_file(in, QFile::encodeName(source).constData()) < 0) {
+        PX_delete(in);
+        return false;
+    }
+    pxdoc_t *out = PX_new2(ignorePxlibError, nullptr, nullptr, nullptr);
+    const int count = PX_get_num_fields(in);
+    const pxfield_t *fields = PX_get_fields(in);
+    // pxlib frees the field list and its names with the document.
+    auto *copy = static_cast<pxfield_t *>(out->malloc(out, sizeof(pxfield_t) * count, "fields"));
+    for (int f = 0; f < count; ++f) {
+        copy[f] = fields[f];
+        copy[f].px_fname = PX_strdup(out, fields[f].px_fname);
+    }
+    QFile::remove(target);
+    bool ok = PX_create_file(out, copy, count, QFile::encodeName(target).constData(),
+                             pxfFileTypNonIndexDB) == 0;
+    QByteArray record(PX_get_recordsize(in), '\0');
+    const int records = PX_get_num_records(in);
+    for (int i = 0; ok && i < records; ++i)
+        ok = PX_get_record(in, i, record.data()) && PX_put_record(out, record.data()) >= 0;
+    PX_close(out);
+    PX_delete(out);
+    PX_close(in);
+    PX_delete(in);
+    return ok;
+}
+
+/// Renumbers the items of `dataset` after scrambling them, `Runs` times; the best time. `start`
+/// runs before each walk, `during` every 10,000 rows and `after` after each walk, to count what
+/// reached the file.
+double renumbering(Dataset &dataset, const std::function<std::unique_ptr<TableStorage>()> &open,
+    const std::function<void()> &start, const std::function<void()> &during,
+    const std::function<void()> &after)
+{
+    double result = 0;
+    for (int i = 0; i < Runs; ++i) {
+        scramble(*open());
+        dataset.refresh();
+        start();
+        ItemRenumbering renumber(dataset, [&](qint64 done, qint64) {
+            if (done % 10000 == 0)
+                during();
+        });
+        const double ms = timed([&] { renumber.run(); });
+        after();
+        result = i == 0 ? ms : std::min(result, ms);
+    }
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -302,6 +400,33 @@ int main(int argc, char *argv[])
             << QString::number(heldMegabytes(QStringLiteral("sqlite"), sqlitePath), 'f', 1)
             << " MB (goal <= 60 MB)\n";
         operations(*sqliteDs, rows, sqliteOpen);
+        {
+            // Only this run writes the file meanwhile: each transaction adds one to its counter.
+            qint64 counter = 0;
+            qint64 commitsDuring = 0;
+            qint64 commits = 0;
+            const double ours = renumbering(
+                *sqliteDs,
+                [&] { return openSqliteFile(sqlitePath)->openTable(QStringLiteral("StdItems")); },
+                [&] { counter = sqliteChangeCounter(sqlitePath); },
+                [&] { commitsDuring += sqliteChangeCounter(sqlitePath) != counter; },
+                [&] { commits += sqliteChangeCounter(sqlitePath) - counter; });
+            sqliteDs.reset();
+            const double peer = sqlite3Shell.isEmpty()
+                ? -1
+                : runProgram(sqlite3Shell,
+                    {sqlitePath,
+                        QStringLiteral("UPDATE StdItems SET Idx = n.k FROM (SELECT rowid AS r, "
+                                       "row_number() OVER (ORDER BY rowid) - 1 AS k FROM StdItems) "
+                                       "AS n WHERE StdItems.rowid = n.r")});
+            line(QStringLiteral("renumber every item"), ours, peer,
+                QStringLiteral("sqlite3 UPDATE ... FROM"), QStringLiteral("<= 10x: every row is "
+                                                                          "written guarded by its "
+                                                                          "values, one by one"));
+            out << "  transactions per renumbering: "
+                << QString::number(double(commits) / Runs, 'f', 1) << " (seen while walking: "
+                << commitsDuring << ")\n";
+        }
         sqliteDs.reset();
 
         // Paradox.
@@ -324,6 +449,29 @@ int main(int argc, char *argv[])
             << QString::number(heldMegabytes(QStringLiteral("paradox"), paradoxPath), 'f', 1)
             << " MB (goal <= 60 MB)\n";
         operations(*paradoxDs, rows, paradoxOpen);
+        {
+            // A rewrite puts a new file in the table's place. The scramble rewrites it too, so
+            // the inode is taken again before each walk.
+            QByteArray inode;
+            qint64 rewritesDuring = 0;
+            qint64 rewrites = 0;
+            const double ours = renumbering(
+                *paradoxDs, [&] { return Paradox::openTable(paradoxPath); },
+                [&] { inode = inodeOf(paradoxPath); },
+                [&] { rewritesDuring += inodeOf(paradoxPath) != inode; },
+                [&] { rewrites += inodeOf(paradoxPath) != inode; });
+            const QString copyPath = dir.filePath(QStringLiteral("Copy.DB"));
+            bool copied = false;
+            // pxlib writes a big table slowly (minutes for 100,000 rows): one run is enough.
+            const double peer = timed([&] { copied = pxlibRewrite(paradoxPath, copyPath); });
+            line(QStringLiteral("renumber every item"), ours, copied ? peer : -1,
+                QStringLiteral("pxlib rewrite"), QStringLiteral("<= 1x"));
+            line(QStringLiteral("renumber every item"), ours, pxlibValues > 0 ? pxlib : -1,
+                QStringLiteral("pxlib read"), QStringLiteral("<= 1x"));
+            out << "  file rewrites per renumbering: "
+                << QString::number(double(rewrites) / Runs, 'f', 1) << " (seen while walking: "
+                << rewritesDuring << ")\n";
+        }
     } catch (const ToolkitError &error) {
         std::fprintf(stderr, "storagebench: %s\n", error.what());
         return 1;

@@ -11,6 +11,8 @@
 #include "cli/importcommand.h"
 #include "cli/generatecommand.h"
 #include "cli/setcommand.h"
+#include "cli/renumbercommand.h"
+#include "cli/rowscommand.h"
 #include "presentation/unitexpcalc.h"
 
 #include <QTextStream>
@@ -78,6 +80,13 @@ constexpr CliCommand Commands[] = {
     {u"set", SetCommand::synopsis, -1,
      u"write one cell as the editor does; with --expect only while it still holds OLD",
      SetCommand::run},
+    {u"renumber", RenumberCommand::synopsis, -1,
+     u"number the Idx of every item 0, 1, 2, ... in file order, as the item sorting does",
+     RenumberCommand::run},
+    {u"rows", RowsCommand::synopsis, -1,
+     u"copy a row before another or to the end, delete a row or add a blank one, as the row "
+     u"menu does (StdItems renumbered)",
+     RowsCommand::run},
 };
 
 QString callOf(const CliCommand &command)

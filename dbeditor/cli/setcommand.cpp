@@ -3,6 +3,7 @@
 
 #include "cli/clicommands.h"
 #include "cli/dumpcommand.h"
+#include "cli/failurereason.h"
 #include "data/dataset.h"
 #include "common/toolkiterror.h"
 
@@ -16,30 +17,9 @@ namespace {
 
 const QString Prefix = QStringLiteral("dbeditor-cli set: ");
 
-/// The word a script can test for, before the message.
-QString reasonOf(ToolkitError::Kind kind)
-{
-    switch (kind) {
-    case ToolkitError::Kind::Conflict:
-        return QStringLiteral("conflict");
-    case ToolkitError::Kind::Locked:
-        return QStringLiteral("locked");
-    case ToolkitError::Kind::ReadOnly:
-        return QStringLiteral("read-only");
-    case ToolkitError::Kind::Damaged:
-        return QStringLiteral("damaged");
-    case ToolkitError::Kind::InvalidValue:
-        return QStringLiteral("bad value");
-    case ToolkitError::Kind::Missing:
-        return QStringLiteral("missing");
-    default:
-        return QStringLiteral("failed");
-    }
-}
-
 int refused(QTextStream &err, ToolkitError::Kind kind, const QString &message)
 {
-    err << Prefix << reasonOf(kind) << ": " << message << '\n';
+    err << Prefix << failureReason(kind) << ": " << message << '\n';
     return CliExit::Failure;
 }
 

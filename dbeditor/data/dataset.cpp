@@ -3,7 +3,28 @@
 
 #include "common/toolkiterror.h"
 
+#include <QMetaMethod>
+
 #include <algorithm>
+
+namespace {
+
+/// The fields an update changed, with their old and new values.
+StoredChange updateOf(qsizetype index, const QList<QVariant> &before, const QList<QVariant> &after)
+{
+    StoredChange change{StoredChange::Kind::Update, index, {}, {}, {}};
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        const QVariant old = before.value(i);
+        if (old.isValid() != after[i].isValid() || old != after[i]) {
+            change.fields.append(int(i));
+            change.before.append(old);
+            change.after.append(after[i]);
+        }
+    }
+    return change;
+}
+
+} // namespace
 
 Dataset::Dataset(std::unique_ptr<TableStorage> storage, QObject *parent)
     : QObject(parent)
@@ -327,8 +348,11 @@ void Dataset::post()
             return;
         }
         const qsizetype index = fileIndexOf(m_current);
-        write([&] { m_storage->updateRow(index, m_rows.row(index), m_buffer); });
+        const Row before = m_rows.row(index);
+        write([&] { m_storage->updateRow(index, before, m_buffer); });
         m_rows.replace(index, m_buffer);
+        if (isSignalConnected(QMetaMethod::fromSignal(&Dataset::stored)))
+            Q_EMIT stored(updateOf(index, before.values, m_buffer.values));
         m_state = State::Browse;
         if (!m_viewAll && !passes(m_buffer.values)) {
             m_view.removeAt(m_current);
@@ -342,6 +366,7 @@ void Dataset::post()
         write([&] { m_storage->insertRow(pos, m_buffer); });
         m_rows.insert(pos, m_buffer);
         m_state = State::Browse;
+        Q_EMIT stored({StoredChange::Kind::Insert, pos, {}, {}, m_buffer.values});
         if (!m_viewAll) {
             // Rows after the new one moved down by one in file order.
             auto at = std::lower_bound(m_view.begin(), m_view.end(), pos);
@@ -392,8 +417,10 @@ void Dataset::remove()
         return;
     ensureWritable();
     const qsizetype index = fileIndexOf(m_current);
-    write([&] { m_storage->deleteRow(index, m_rows.row(index)); });
+    const Row row = m_rows.row(index);
+    write([&] { m_storage->deleteRow(index, row); });
     m_rows.remove(index);
+    Q_EMIT stored({StoredChange::Kind::Delete, index, {}, row.values, {}});
     if (!m_viewAll) {
         m_view.removeAt(m_current);
         for (qsizetype i = m_current; i < m_view.size(); ++i)
@@ -410,6 +437,7 @@ void Dataset::refresh()
     rebuildView();
     m_current = std::min(std::max(m_current, 0), recordCount() - 1);
     notifyReset();
+    Q_EMIT reloaded();
 }
 
 template<typename Write>
@@ -443,19 +471,27 @@ void Dataset::endBulk()
             reloadAfterFailedGroup();
         throw;
     }
-    if (outermost && m_bulkFailed)
+    if (!outermost)
+        return;
+    if (m_bulkFailed) {
         reloadAfterFailedGroup();
+        return;
+    }
+    rebuildAfterStoredChanges();
+    Q_EMIT groupEnded(true);
 }
 
 void Dataset::reloadAfterFailedGroup()
 {
     m_bulkFailed = false;
+    m_viewStale = false;
     m_state = State::Browse;
     m_modified = false;
     load();
     rebuildView();
     m_current = std::min(std::max(m_current, 0), recordCount() - 1);
     notifyReset();
+    Q_EMIT reloaded();
 }
 
 void Dataset::cancelBulk()
@@ -463,9 +499,78 @@ void Dataset::cancelBulk()
     m_state = State::Browse;
     m_modified = false;
     m_storage->cancelBulk();
-    if (m_bulkDepth > 0 && --m_bulkDepth == 0)
+    const bool ended = m_bulkDepth > 0 && --m_bulkDepth == 0;
+    if (ended)
         m_bulkFailed = false;
+    m_viewStale = false;
     load();
+    rebuildView();
+    m_current = std::min(std::max(m_current, 0), recordCount() - 1);
+    notifyReset();
+    // An inner cancel drops the outer group too.
+    if (ended || m_bulkDepth > 0)
+        Q_EMIT groupEnded(false);
+}
+
+void Dataset::updateStoredRow(qsizetype index, const QList<QVariant> &values)
+{
+    checkBrowseMode();
+    ensureWritable();
+    if (index < 0 || index >= m_rows.size())
+        throw ToolkitError(tr("表 %1 没有第 %2 行").arg(tableName()).arg(index + 1),
+                           ToolkitError::Kind::Missing);
+    const Row before = m_rows.row(index);
+    Row after{values, before.key};
+    after.values.resize(m_fields.size());
+    write([&] { m_storage->updateRow(index, before, after); });
+    m_rows.replace(index, after);
+    if (isSignalConnected(QMetaMethod::fromSignal(&Dataset::stored)))
+        Q_EMIT stored(updateOf(index, before.values, after.values));
+    storedRowsChanged();
+}
+
+void Dataset::insertStoredRow(qsizetype index, const QList<QVariant> &values)
+{
+    checkBrowseMode();
+    ensureWritable();
+    if (index < 0 || index > m_rows.size())
+        throw ToolkitError(tr("表 %1 没有第 %2 行").arg(tableName()).arg(index + 1),
+                           ToolkitError::Kind::Missing);
+    Row row{values, 0};
+    row.values.resize(m_fields.size());
+    write([&] { m_storage->insertRow(index, row); });
+    m_rows.insert(index, row);
+    Q_EMIT stored({StoredChange::Kind::Insert, index, {}, {}, row.values});
+    storedRowsChanged();
+}
+
+void Dataset::removeStoredRow(qsizetype index)
+{
+    checkBrowseMode();
+    ensureWritable();
+    if (index < 0 || index >= m_rows.size())
+        throw ToolkitError(tr("表 %1 没有第 %2 行").arg(tableName()).arg(index + 1),
+                           ToolkitError::Kind::Missing);
+    const Row row = m_rows.row(index);
+    write([&] { m_storage->deleteRow(index, row); });
+    m_rows.remove(index);
+    Q_EMIT stored({StoredChange::Kind::Delete, index, {}, row.values, {}});
+    storedRowsChanged();
+}
+
+void Dataset::storedRowsChanged()
+{
+    // Rebuilding a filtered view after every row of a long undo would be quadratic.
+    m_viewStale = true;
+    if (m_bulkDepth == 0)
+        rebuildAfterStoredChanges();
+}
+
+void Dataset::rebuildAfterStoredChanges()
+{
+    if (!m_viewStale)
+        return;
+    m_viewStale = false;
     rebuildView();
     m_current = std::min(std::max(m_current, 0), recordCount() - 1);
     notifyReset();

@@ -4,6 +4,7 @@
 #include "data/field.h"
 #include "data/rowfilter.h"
 #include "data/rowstore.h"
+#include "data/storedchange.h"
 #include "data/tablestorage.h"
 
 #include <QObject>
@@ -36,6 +37,8 @@ public:
     bool isReadOnly() const;
     /// Why the table refuses every write, in words for the user; empty while it can be written.
     QString readOnlyReason() const;
+    /// Throws ToolkitError (ReadOnly) when the table refuses every write, before anything changes.
+    void ensureWritable() const;
 
     // Navigation among the visible rows.
     int recordCount() const;
@@ -85,6 +88,8 @@ public:
     /// Leaves the group dropping its changes (an open edit or insert too) and reads the rows
     /// again, so the dataset shows the table as it was before the group.
     void cancelBulk();
+    /// True inside a bulk group.
+    bool inBulk() const { return m_bulkDepth > 0; }
     void flush();
 
     // Filters: the table filter in the filter language, and the grid's search text.
@@ -117,6 +122,13 @@ public:
     /// As rowTexts, for stored row `index` in file order.
     QStringList storedRowTexts(int index) const;
 
+    // Changes of stored rows by file position, whatever the filter and search (for undo). Each
+    // goes through the storage's checks like any post; the cursor stays on its row where it can.
+    // Inside a bulk group the visible rows are brought up to date when the group ends.
+    void updateStoredRow(qsizetype index, const QList<QVariant> &values);
+    void insertStoredRow(qsizetype index, const QList<QVariant> &values);
+    void removeStoredRow(qsizetype index);
+
 Q_SIGNALS:
     /// The visible rows changed as a whole (filter, insert, delete, refresh).
     void rowsReset();
@@ -124,6 +136,13 @@ Q_SIGNALS:
     void rowChanged(int row);
     /// The current row moved to `row` (-1 when there is none).
     void currentChanged(int row);
+    /// A change reached the table (inside a group: reached the group).
+    void stored(const StoredChange &change);
+    /// The outermost bulk group ended: `kept` false when cancelled, its changes dropped.
+    void groupEnded(bool kept);
+    /// The rows were read again from the table (refresh, a failed group): earlier positions may
+    /// no longer hold.
+    void reloaded();
 
 private:
     void load();
@@ -134,7 +153,6 @@ private:
     /// Posts a modified row or cancels an unmodified one before the cursor moves.
     void checkBrowseMode();
     void startInsert(qsizetype filePos);
-    void ensureWritable() const;
     void moveTo(int row);
     void notifyReset();
     void notifyRow(int row);
@@ -142,6 +160,9 @@ private:
     template<typename Write>
     void write(Write &&write);
     void reloadAfterFailedGroup();
+    /// The visible rows after a stored-row change: at once, or at the end of the group.
+    void storedRowsChanged();
+    void rebuildAfterStoredChanges();
 
     std::unique_ptr<TableStorage> m_storage;
     QList<Field> m_fields;
@@ -170,4 +191,6 @@ private:
 
     int m_bulkDepth = 0;
     bool m_bulkFailed = false;
+    /// Stored-row changes inside a group left the visible rows to be rebuilt.
+    bool m_viewStale = false;
 };

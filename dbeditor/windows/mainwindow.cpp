@@ -32,6 +32,7 @@
 #include "windows/schemeeditor.h"
 #include "windows/settingsdialog.h"
 #include "windows/tablepage.h"
+#include "windows/roweditor.h"
 #include "shell/texthelpers.h"
 #include "common/prompt.h"
 #include "common/ui/systemopener.h"
@@ -167,6 +168,9 @@ MainWindow::MainWindow(const QString &serverOverride, QWidget *parent)
     connect(page(TableId::Items), &TablePage::sidePanelToggled, this,
             [this](bool shown) { ErrorGuard::run([this, shown] { showItemPanel(shown); }); });
     buildServerTools();
+    m_rowEditor = new RowEditor(this);
+    m_editMenu->addAction(m_rowEditor->undoAction());
+    m_editMenu->addAction(m_rowEditor->redoAction());
 
     for (TableId table : allTables) {
         connect(page(table)->chineseBox(), &QCheckBox::clicked, this, [this, table](bool on) {
@@ -424,6 +428,9 @@ void MainWindow::manualBackup()
 
 void MainWindow::periodicBackup()
 {
+    // A table in the middle of a renumbering is not copied half written; the next tick backs up.
+    if (m_rowEditor->busy())
+        return;
     const BackupResult result = AutoBack(QString());
     if (!result.ok) {
         m_status[6]->setText(tr("自动备份失败：%1").arg(result.error));
@@ -621,7 +628,7 @@ void MainWindow::buildMenu()
             &FolderEdit::chooseFolder);
     file->addAction(tr("打开数据库文件"));
     file->addAction(tr("版 本 切 换"));
-    bar->addMenu(tr("编  辑"));
+    m_editMenu = bar->addMenu(tr("编  辑"));
     QMenu *other = bar->addMenu(tr("其他功能"));
     connect(other->addAction(tr("手动备份")), &QAction::triggered, this,
             [this] { ErrorGuard::run([this] { manualBackup(); }); });
@@ -748,6 +755,9 @@ void MainWindow::serverDirectoryChanged()
 
 void MainWindow::LinK_DB()
 {
+    // Nothing is loaded under a renumbering that is walking the rows.
+    if (m_rowEditor && m_rowEditor->busy())
+        return;
     const QString serverDir = m_folder->text();
     bool opened = false;
     try {
@@ -886,6 +896,10 @@ void MainWindow::handleError(const QString &message, ToolkitError::Kind kind)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    if (m_rowEditor->busy()) {
+        event->ignore();
+        return;
+    }
     // An edit still open in a grid is written before the window goes.
     for (TableId table : allTables) {
         if (Dataset *dataset = page(table)->dataset();

@@ -28,8 +28,10 @@ class SchemeEditor;
 class FolderEdit;
 class QAction;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QSplitter;
+class RowEditor;
 class QTabWidget;
 class TablePage;
 class VersionDialog;
@@ -106,6 +108,9 @@ public:
     QString errorStatus() const;
 
     TablePage *page(TableId table) const { return m_pages[int(table)]; }
+    QTabWidget *tabs() const { return m_tabs; }
+    /// Item sorting, row menus, undo and redo.
+    RowEditor *rowEditor() const { return m_rowEditor; }
     FolderEdit *folderBox() const { return m_folder; }
     QLabel *statusPanel(int index) const { return m_status[index]; }
     EditorState &state() { return m_state; }
@@ -170,4 +175,6 @@ private:
     /// The last error, in the warning colour, until the next key press or click.
     QLabel *m_errorStatus = nullptr;
     QSplitter *m_itemPanelSplit = nullptr;
+    QMenu *m_editMenu = nullptr;
+    RowEditor *m_rowEditor = nullptr;
 };

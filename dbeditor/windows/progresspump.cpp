@@ -15,6 +15,7 @@ void ProgressPump::operator()(qint64 done, qint64 total)
     if (m_timer.elapsed() < 50 && done < total)
         return;
     m_timer.restart();
-    m_bar->setValue(total > 0 ? int(done * 100 / total) : 0);
+    if (m_bar)
+        m_bar->setValue(total > 0 ? int(done * 100 / total) : 0);
     QCoreApplication::processEvents();
 }

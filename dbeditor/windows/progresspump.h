@@ -10,6 +10,7 @@ class QProgressBar;
 class ProgressPump final
 {
 public:
+    /// `bar` may be null: then it only lets events through.
     explicit ProgressPump(QProgressBar *bar);
     /// Reports `done` of `total`; shows it and processes events when the last time is 50 ms ago.
     void operator()(qint64 done, qint64 total);

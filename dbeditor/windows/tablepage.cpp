@@ -182,7 +182,7 @@ void TablePage::buildHeader(QWidget *header)
         auto *showAll = new QPushButton(tr("分类全显"), header);
         showAll->setObjectName(QStringLiteral("ShowAllCategories"));
         auto *sort = new QPushButton(tr("物品排序"), header);
-        sort->setObjectName(QStringLiteral("SortItems"));
+        sort->setObjectName(QStringLiteral("Button5"));
         row->addWidget(showAll);
         row->addWidget(sort);
     }

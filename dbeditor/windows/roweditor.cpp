@@ -1,0 +1,222 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "windows/roweditor.h"
+
+#include "common/errorguard.h"
+#include "common/prompt.h"
+#include "data/dataset.h"
+#include "data/datasetmodel.h"
+#include "presentation/itemrenumbering.h"
+#include "shell/edithistory.h"
+#include "shell/notify.h"
+#include "shell/rowcommands.h"
+#include "widgets/datagrid.h"
+#include "windows/mainwindow.h"
+#include "windows/progresspump.h"
+#include "windows/tablepage.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTabWidget>
+
+RowEditor::RowEditor(MainWindow *window)
+    : QObject(window)
+    , m_window(window)
+    , m_sortButton(
+          window->page(TableId::Items)->findChild<QPushButton *>(QStringLiteral("Button5")))
+{
+    for (TableId table : allTables) {
+        auto *menu = new RowMenu(table, window->page(table)->grid());
+        m_menus[int(table)] = menu;
+        connect(menu, &RowMenu::chosen, this,
+            [this, table](RowMenu::Command command) { run(table, command); });
+        auto *history = new EditHistory(this);
+        m_histories[int(table)] = history;
+        connect(history, &EditHistory::changed, this, &RowEditor::updateActions);
+    }
+    connect(m_sortButton, &QPushButton::clicked, this, &RowEditor::sortItems);
+    connect(&window->dataModule(), &DataModule::bindingsChanged, this, &RowEditor::followDatasets);
+
+    m_undo = new QAction(tr("撤销"), this);
+    m_undo->setObjectName(QStringLiteral("UndoAction"));
+    m_undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m_redo = new QAction(tr("重做"), this);
+    m_redo->setObjectName(QStringLiteral("RedoAction"));
+    m_redo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    connect(m_undo, &QAction::triggered, this, &RowEditor::undo);
+    connect(m_redo, &QAction::triggered, this, &RowEditor::redo);
+    connect(window->tabs(), &QTabWidget::currentChanged, this, &RowEditor::updateActions);
+    updateActions();
+}
+
+RowEditor::~RowEditor() = default;
+
+void RowEditor::followDatasets()
+{
+    // A load starts every table's history afresh.
+    for (TableId table : allTables)
+        m_histories[int(table)]->follow(m_window->dataModule().currentDataset(table));
+}
+
+void RowEditor::updateActions()
+{
+    const TableId table = TableId(m_window->tabs()->currentIndex());
+    m_undo->setEnabled(!m_busy && history(table)->canUndo());
+    m_redo->setEnabled(!m_busy && history(table)->canRedo());
+}
+
+void RowEditor::setBusy(bool busy)
+{
+    m_busy = busy;
+    // The tables, the folder box and every dialog are out of reach while rows are walked.
+    m_window->menuBar()->setEnabled(!busy);
+    m_window->centralWidget()->setEnabled(!busy);
+    updateActions();
+}
+
+void RowEditor::refuse(const QString &what, const QString &reason)
+{
+    Prompt::instance().message(
+        m_window, tr("提示"), tr("%1失败：%2").arg(what, reason), Prompt::Icon::Warning);
+}
+
+bool RowEditor::attempt(const QString &what, const std::function<void()> &work)
+{
+    return ErrorGuard::run(
+        work, [&](const QString &message, ToolkitError::Kind) { refuse(what, message); });
+}
+
+void RowEditor::PXA()
+{
+    m_sortButton->setEnabled(false);
+    m_sortButton->setText(tr("正在排序请稍后.."));
+    setBusy(true);
+}
+
+void RowEditor::PXB(bool notify)
+{
+    setBusy(false);
+    m_sortButton->setEnabled(true);
+    m_sortButton->setText(tr("物品排序"));
+    if (notify)
+        Notify(tr("排序完成！"), m_window->state().promptMode, 1);
+}
+
+void RowEditor::sortItems()
+{
+    Dataset *items = m_window->dataModule().currentDataset(TableId::Items);
+    if (!items || m_busy)
+        return;
+    // Refused before anything is lifted or disabled.
+    if (!attempt(tr("物品排序"), [items] { items->ensureWritable(); }))
+        return;
+    PXA();
+    ProgressPump pump(nullptr);
+    ItemRenumbering renumbering(*items, std::ref(pump));
+    renumbering.setDisplaySuspended(m_window->state().connectionMode != StorageForm::Access);
+    const bool done = attempt(tr("物品排序"), [&] { renumbering.run(); });
+    PXB(done);
+}
+
+QString RowEditor::RowToText(DataGrid *grid) const
+{
+    const Dataset *dataset = grid->dataset();
+    if (!dataset)
+        return {};
+    QList<int> order;
+    const QHeaderView *header = grid->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual)
+        order << header->logicalIndex(visual);
+    return RowBuffer::ofCurrentRow(*dataset).text(order);
+}
+
+void RowEditor::run(TableId table, RowMenu::Command command)
+{
+    using Command = RowMenu::Command;
+    Dataset *dataset = m_window->dataModule().currentDataset(table);
+    if (!dataset || m_busy)
+        return;
+    DataGrid *grid = m_window->page(table)->grid();
+    RowMenu *rowMenu = menu(table);
+    const bool items = table == TableId::Items;
+    static const char *const names[]
+        = {QT_TR_NOOP("复制"), QT_TR_NOOP("剪切"), QT_TR_NOOP("粘贴"), QT_TR_NOOP("追加数据"),
+            QT_TR_NOOP("删除"), QT_TR_NOOP("插入空白行"), QT_TR_NOOP("追加空白行")};
+    const QString what = tr(names[int(command)]);
+    // The commands that renumber walk every item and hold the window still meanwhile.
+    const bool renumbers = items
+        && (command == Command::Paste || command == Command::AppendData
+            || command == Command::Delete);
+    if (renumbers && !attempt(what, [dataset] { dataset->ensureWritable(); }))
+        return;
+    if (renumbers)
+        PXA();
+    const auto restore = qScopeGuard([this, renumbers] {
+        if (renumbers)
+            PXB(false);
+    });
+    ProgressPump pump(nullptr);
+    RowCommands commands(*dataset, items, std::ref(pump));
+    attempt(what, [&] {
+        switch (command) {
+        case Command::Copy:
+            if (dataset->recordCount() == 0)
+                return;
+            m_buffers[int(table)] = RowBuffer::ofCurrentRow(*dataset);
+            QGuiApplication::clipboard()->setText(RowToText(grid));
+            rowMenu->enablePaste();
+            break;
+        case Command::Cut: {
+            const QString text = RowToText(grid);
+            RowBuffer cut = commands.cut();
+            if (cut.isEmpty())
+                return;
+            m_buffers[int(table)] = std::move(cut);
+            QGuiApplication::clipboard()->setText(text);
+            rowMenu->enablePaste();
+            break;
+        }
+        case Command::Paste:
+            commands.YJSJ_BDE(m_buffers[int(table)], false, false);
+            break;
+        case Command::AppendData:
+            commands.YJSJ_BDE(m_buffers[int(table)], true, items);
+            break;
+        case Command::Delete:
+            commands.deleteRow();
+            break;
+        case Command::InsertBlank:
+        case Command::AppendBlank:
+            commands.insertBlank(command == Command::AppendBlank);
+            break;
+        }
+    });
+}
+
+void RowEditor::undo()
+{
+    if (m_busy)
+        return;
+    const TableId table = TableId(m_window->tabs()->currentIndex());
+    Dataset *dataset = m_window->dataModule().currentDataset(table);
+    if (!dataset)
+        return;
+    // A change not yet stored is the last one: undoing it is leaving it.
+    if (dataset->state() != Dataset::State::Browse) {
+        dataset->cancel();
+        return;
+    }
+    attempt(tr("撤销"), [this, table] { history(table)->undo(); });
+}
+
+void RowEditor::redo()
+{
+    if (m_busy)
+        return;
+    const TableId table = TableId(m_window->tabs()->currentIndex());
+    attempt(tr("重做"), [this, table] { history(table)->redo(); });
+}

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "shell/editorstate.h"
+#include "shell/rowbuffer.h"
+#include "windows/rowmenu.h"
+
+#include <QObject>
+
+#include <array>
+#include <functional>
+
+class DataGrid;
+class EditHistory;
+class MainWindow;
+class QAction;
+class QPushButton;
+
+/// The main window's row editing: the item sorting (`Button5`), the row menus of the three
+/// grids with their row buffers, and undo and redo of the changes made since each table was
+/// loaded. The rules live in ItemRenumbering, RowCommands and EditHistory; this wires them to
+/// the window, reports through the Prompt seam and keeps the window still while rows are
+/// walked: while busy, nothing else can load, switch or close the tables.
+class RowEditor final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(RowEditor)
+public:
+    explicit RowEditor(MainWindow *window);
+    ~RowEditor() override;
+
+    /// True while a renumbering walks the rows (events still get through).
+    bool busy() const { return m_busy; }
+
+    /// `PXA`: the sort button disabled with its caption "正在排序请稍后..", the window held still.
+    void PXA();
+    /// `PXB`: the window and the sort button back; with `notify` the notice "排序完成！".
+    void PXB(bool notify);
+    /// "物品排序": renumbers every item, filters and search lifted for the walk and put back.
+    void sortItems();
+    /// `RowToText`: the grid's current row as the row text: each column's value in the grid's
+    /// column order, each followed by ",".
+    QString RowToText(DataGrid *grid) const;
+    /// Runs a row menu command of `table`'s page.
+    void run(TableId table, RowMenu::Command command);
+
+    /// Undoes or redoes the last change of the table of the page shown.
+    void undo();
+    void redo();
+
+    RowMenu *menu(TableId table) const { return m_menus[int(table)]; }
+    EditHistory *history(TableId table) const { return m_histories[int(table)]; }
+    const RowBuffer &buffer(TableId table) const { return m_buffers[int(table)]; }
+    QAction *undoAction() const { return m_undo; }
+    QAction *redoAction() const { return m_redo; }
+
+private:
+    void followDatasets();
+    void updateActions();
+    void setBusy(bool busy);
+    void refuse(const QString &what, const QString &reason);
+    /// Runs `work`; a refusal is told as `what` failed, with the table left as stored.
+    bool attempt(const QString &what, const std::function<void()> &work);
+
+    MainWindow *m_window;
+    QPushButton *m_sortButton;
+    std::array<RowMenu *, 3> m_menus {};
+    std::array<EditHistory *, 3> m_histories {};
+    std::array<RowBuffer, 3> m_buffers;
+    QAction *m_undo = nullptr;
+    QAction *m_redo = nullptr;
+    bool m_busy = false;
+};

@@ -1,0 +1,178 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/clicommands.h"
+#include "rowtables.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+#include <algorithm>
+
+using namespace RowTables;
+
+namespace {
+
+struct Run
+{
+    int exit = 0;
+    QString out;
+    QString err;
+};
+
+Run cli(const QStringList &args)
+{
+    Run run;
+    QTextStream out(&run.out);
+    QTextStream err(&run.err);
+    run.exit = runCli(args, out, err);
+    return run;
+}
+
+const QList<Row> rows = {item(7, QStringLiteral("甲"), 5), item(3, QStringLiteral("乙"), 1),
+    item(9, QStringLiteral("丙"), 6)};
+
+QStringList sorted(QStringList list)
+{
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+} // namespace
+
+/// `renumber` and `rows`, the headless item sorting and row commands.
+class TestRowsCommand : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void usage_data();
+    void usage();
+    void changes_data();
+    void changes();
+    void refusals_data();
+    void refusals();
+};
+
+void TestRowsCommand::usage_data()
+{
+    QTest::addColumn<QStringList>("args");
+    const QStringList dir {QStringLiteral("--dir"), QStringLiteral("/x")};
+    const QStringList table
+        = dir + QStringList {QStringLiteral("--table"), QStringLiteral("Magic")};
+    QTest::newRow("renumber without dir") << QStringList {QStringLiteral("renumber")};
+    QTest::newRow("renumber with a table") << QStringList {QStringLiteral("renumber")} + table;
+    QTest::newRow("rows without table") << QStringList {QStringLiteral("rows")} + dir
+            + QStringList {QStringLiteral("--delete"), QStringLiteral("1")};
+    QTest::newRow("rows without command") << QStringList {QStringLiteral("rows")} + table;
+    QTest::newRow("rows two commands") << QStringList {QStringLiteral("rows")} + table
+            + QStringList {QStringLiteral("--delete"), QStringLiteral("1"),
+                QStringLiteral("--insert-blank"), QStringLiteral("1")};
+    QTest::newRow("copy without target") << QStringList {QStringLiteral("rows")} + table
+            + QStringList {QStringLiteral("--copy"), QStringLiteral("1")};
+    QTest::newRow("copy with both targets") << QStringList {QStringLiteral("rows")} + table
+            + QStringList {QStringLiteral("--copy"), QStringLiteral("1"),
+                QStringLiteral("--append"), QStringLiteral("--paste-before"), QStringLiteral("2")};
+    QTest::newRow("append without copy")
+        << QStringList {QStringLiteral("rows")} + table + QStringList {QStringLiteral("--append")};
+    QTest::newRow("row zero") << QStringList {QStringLiteral("rows")} + table
+            + QStringList {QStringLiteral("--delete"), QStringLiteral("0")};
+}
+
+void TestRowsCommand::usage()
+{
+    QFETCH(QStringList, args);
+    const Run run = cli(args);
+    QCOMPARE(run.exit, 2);
+    QVERIFY2(run.err.contains(QStringLiteral("Usage: dbeditor-cli ") + args.first()),
+        qPrintable(run.err));
+}
+
+void TestRowsCommand::changes_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("stored"); // in the editor's row order
+    for (const char *form : {"paradox", "sqlite"}) {
+        const QString f = QString::fromLatin1(form);
+        QTest::addRow("%s renumber", form) << f << QStringList {QStringLiteral("renumber")}
+                                           << QStringList {"0|甲|5", "1|乙|1", "2|丙|6"};
+        QTest::addRow("%s items copy 3 before 1", form)
+            << f
+            << QStringList {"rows", "--table", "StdItems", "--copy", "3", "--paste-before", "1"}
+            << QStringList {"0|丙|6", "1|甲|5", "2|乙|1", "3|丙|6"};
+        QTest::addRow("%s items copy 1 to the end", form)
+            << f << QStringList {"rows", "--table", "StdItems", "--copy", "1", "--append"}
+            << QStringList {"0|甲|5", "1|乙|1", "2|丙|6", "3|甲|5"};
+        QTest::addRow("%s items delete 2", form)
+            << f << QStringList {"rows", "--table", "StdItems", "--delete", "2"}
+            << QStringList {"0|甲|5", "1|丙|6"};
+        QTest::addRow("%s items blank row at 2", form)
+            << f << QStringList {"rows", "--table", "StdItems", "--insert-blank", "2"}
+            << QStringList {"7|甲|5", "4||", "3|乙|1", "9|丙|6"};
+        QTest::addRow("%s monsters copy 1 before 3", form)
+            << f << QStringList {"rows", "--table", "Monster", "--copy", "1", "--paste-before", "3"}
+            << QStringList {"7|甲|5", "3|乙|1", "7|甲|5", "9|丙|6"};
+        QTest::addRow("%s monsters blank row at the end", form)
+            << f << QStringList {"rows", "--table", "Monster", "--insert-blank", "4"}
+            << QStringList {"7|甲|5", "3|乙|1", "9|丙|6", "||"};
+    }
+}
+
+void TestRowsCommand::changes()
+{
+    QFETCH(QString, form);
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, stored);
+    QTemporaryDir dir;
+    const QString table = args.contains(QStringLiteral("Monster")) ? QStringLiteral("Monster")
+                                                                   : QStringLiteral("StdItems");
+    make(dir.path(), form, table, rows);
+    const Run run = cli(
+        args + QStringList {QStringLiteral("--dir"), dir.path(), QStringLiteral("--form"), form});
+    QVERIFY2(run.exit == 0, qPrintable(run.err));
+    QVERIFY(run.err.isEmpty());
+    QVERIFY(run.out.startsWith(table + QStringLiteral(": ")));
+    const auto read = independentRows(dir.path(), form, table);
+    if (!read)
+        QSKIP("the sqlite3 shell is not installed");
+    if (form == QLatin1String("sqlite"))
+        QCOMPARE(sorted(*read), sorted(stored));
+    else
+        QCOMPARE(*read, stored);
+}
+
+void TestRowsCommand::refusals_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("renumber read only") << QStringList {QStringLiteral("renumber")} << "read-only";
+    QTest::newRow("delete read only")
+        << QStringList {"rows", "--table", "StdItems", "--delete", "1"} << "read-only";
+    QTest::newRow("no such row") << QStringList {"rows", "--table", "StdItems", "--copy", "5",
+        "--append"} << "missing";
+    QTest::newRow("no such table")
+        << QStringList {"rows", "--table", "Magic", "--delete", "1"} << "missing";
+}
+
+void TestRowsCommand::refusals()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const auto file = openSqliteFile(dir.filePath(QStringLiteral("GEEM2.DB")), true);
+    file->execute(QStringLiteral("CREATE TABLE StdItems(Idx integer PRIMARY KEY, Name text, "
+                                 "StdMode integer) WITHOUT ROWID"));
+    file->execute(QStringLiteral("INSERT INTO StdItems VALUES (7, 'a', 5), (8, 'b', 1)"));
+    const Run run = cli(args
+        + QStringList {QStringLiteral("--dir"), dir.path(), QStringLiteral("--form"),
+            QStringLiteral("sqlite")});
+    QCOMPARE(run.exit, 1);
+    QVERIFY2(run.err.startsWith(QStringLiteral("dbeditor-cli %1: %2: ").arg(args.first(), reason)),
+        qPrintable(run.err));
+    const auto read = sqliteShell(
+        dir.filePath(QStringLiteral("GEEM2.DB")), QStringLiteral("SELECT * FROM StdItems"));
+    if (read)
+        QCOMPARE(*read, (QStringList {"7|a|5", "8|b|1"}));
+}
+
+QTEST_APPLESS_MAIN(TestRowsCommand)
+#include "tst_rowscommand.moc"

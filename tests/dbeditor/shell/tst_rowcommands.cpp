@@ -1,0 +1,281 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/toolkiterror.h"
+#include "failureof.h"
+#include "rowtables.h"
+#include "shell/rowcommands.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+
+using namespace RowTables;
+
+namespace {
+
+const QList<Row> rows = {item(0, QStringLiteral("甲"), 5), item(1, QStringLiteral("乙"), 1),
+    item(2, QStringLiteral("丙"), 6), item(3, QStringLiteral("丁"), 5),
+    item(4, QStringLiteral("戊"), 2)};
+
+enum class Command { PasteBefore, AppendData, Delete, Cut, InsertBlank, AppendBlank };
+
+QStringList sorted(QStringList list)
+{
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Command)
+
+class TestRowCommands : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void commands_data();
+    void commands();
+    void pasteKeepsTypedValues();
+    void pasteFailureNamesTheField();
+    void blankRowCountsEveryRow();
+    void readOnlyRefused_data();
+    void readOnlyRefused();
+    void accessRefusedWithItsReason();
+};
+
+void TestRowCommands::commands_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<int>("copied"); // the row copied first (0: none)
+    QTest::addColumn<int>("at"); // the cursor before the command
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<int>("cursor");
+    const QString items = QStringLiteral("StdItems");
+    const QString monsters = QStringLiteral("Monster");
+    for (const char *form : {"paradox", "sqlite"}) {
+        const QString f = QString::fromLatin1(form);
+        QTest::addRow("%s items paste before 4", form)
+            << f << items << Command::PasteBefore << 2 << 4
+            << QStringList {"0|甲|5", "1|乙|1", "2|丙|6", "3|乙|1", "4|丁|5", "5|戊|2"} << 4;
+        QTest::addRow("%s items append data", form)
+            << f << items << Command::AppendData << 1 << 2
+            << QStringList {"0|甲|5", "1|乙|1", "2|丙|6", "3|丁|5", "4|戊|2", "5|甲|5"} << 6;
+        QTest::addRow("%s items delete 3", form)
+            << f << items << Command::Delete << 0 << 3
+            << QStringList {"0|甲|5", "1|乙|1", "2|丁|5", "3|戊|2"} << 3;
+        // The renumbering ends on the first row and record 5 is gone.
+        QTest::addRow("%s items delete the last", form)
+            << f << items << Command::Delete << 0 << 5
+            << QStringList {"0|甲|5", "1|乙|1", "2|丙|6", "3|丁|5"} << 1;
+        QTest::addRow("%s items cut, no renumbering", form)
+            << f << items << Command::Cut << 0 << 2
+            << QStringList {"0|甲|5", "2|丙|6", "3|丁|5", "4|戊|2"} << 2;
+        QTest::addRow("%s items insert blank", form)
+            << f << items << Command::InsertBlank << 0 << 3
+            << QStringList {"0|甲|5", "1|乙|1", "6||", "2|丙|6", "3|丁|5", "4|戊|2"} << 3;
+        QTest::addRow("%s monsters paste before 2", form)
+            << f << monsters << Command::PasteBefore << 5 << 2
+            << QStringList {"0|甲|5", "4|戊|2", "1|乙|1", "2|丙|6", "3|丁|5", "4|戊|2"} << 2;
+        QTest::addRow("%s monsters append data", form)
+            << f << monsters << Command::AppendData << 3 << 2
+            << QStringList {"0|甲|5", "1|乙|1", "2|丙|6", "3|丁|5", "4|戊|2", "2|丙|6"} << 2;
+        QTest::addRow("%s monsters delete 1", form)
+            << f << monsters << Command::Delete << 0 << 1
+            << QStringList {"1|乙|1", "2|丙|6", "3|丁|5", "4|戊|2"} << 1;
+        QTest::addRow("%s monsters append blank", form)
+            << f << monsters << Command::AppendBlank << 0 << 2
+            << QStringList {"0|甲|5", "1|乙|1", "2|丙|6", "3|丁|5", "4|戊|2", "||"} << 6;
+    }
+}
+
+void TestRowCommands::commands()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, table);
+    QFETCH(Command, command);
+    QFETCH(int, copied);
+    QFETCH(int, at);
+    QFETCH(QStringList, after);
+    QFETCH(int, cursor);
+    QTemporaryDir dir;
+    make(dir.path(), form, table, rows);
+    const auto dataset = open(dir.path(), form, table);
+    RowCommands commands(*dataset, table == QLatin1String("StdItems"));
+    RowBuffer buffer;
+    if (copied > 0) {
+        dataset->setRecNo(copied);
+        buffer = RowBuffer::ofCurrentRow(*dataset);
+    }
+    dataset->setRecNo(at);
+    switch (command) {
+    case Command::PasteBefore:
+        commands.YJSJ_BDE(buffer, false, false);
+        break;
+    case Command::AppendData:
+        commands.YJSJ_BDE(buffer, true, table == QLatin1String("StdItems"));
+        break;
+    case Command::Delete:
+        commands.deleteRow();
+        break;
+    case Command::Cut:
+        buffer = commands.cut();
+        QCOMPARE(buffer.values(), rows[at - 1].values);
+        break;
+    case Command::InsertBlank:
+    case Command::AppendBlank:
+        commands.insertBlank(command == Command::AppendBlank);
+        // Left open for editing, stored when posted.
+        QCOMPARE(dataset->state(), Dataset::State::Insert);
+        dataset->post();
+        break;
+    }
+    QCOMPARE(dataset->recNo(), cursor);
+    QCOMPARE(datasetRows(*dataset), after);
+    QVERIFY(!dataset->controlsDisabled());
+
+    const auto stored = independentRows(dir.path(), form, table);
+    if (!stored)
+        QSKIP("the sqlite3 shell is not installed");
+    // An SQLite file keeps a new row at the end of its rowid order, wherever the grid shows it.
+    if (form == QLatin1String("sqlite"))
+        QCOMPARE(sorted(*stored), sorted(after));
+    else
+        QCOMPARE(*stored, after);
+}
+
+void TestRowCommands::pasteKeepsTypedValues()
+{
+    QTemporaryDir dir;
+    make(dir.path(), QStringLiteral("sqlite"), QStringLiteral("Monster"),
+        {Row {{qint64(1), QStringLiteral("  逗号,和空格"), QVariant()}, 0},
+            Row {{qint64(2), QString(), qint64(0)}, 0}});
+    const auto dataset = open(dir.path(), QStringLiteral("sqlite"), QStringLiteral("Monster"));
+    RowCommands commands(*dataset, false);
+    for (int row : {1, 2}) {
+        dataset->setRecNo(row);
+        const RowBuffer buffer = RowBuffer::ofCurrentRow(*dataset);
+        commands.YJSJ_BDE(buffer, true, false);
+    }
+    const auto stored = sqliteShell(dir.filePath(QStringLiteral("GEEM2.DB")),
+        QStringLiteral("SELECT Idx, quote(Name), quote(StdMode) FROM Monster"));
+    if (!stored)
+        QSKIP("the sqlite3 shell is not installed");
+    QCOMPARE(*stored,
+        (QStringList {"1|'  逗号,和空格'|NULL", "2|''|0", "1|'  逗号,和空格'|NULL", "2|''|0"}));
+}
+
+void TestRowCommands::pasteFailureNamesTheField()
+{
+    QTemporaryDir dir;
+    make(dir.path(), QStringLiteral("paradox"), QStringLiteral("StdItems"), rows);
+    // A row copied from a table whose StdMode holds text (another server's table, say).
+    const auto other = openSqliteFile(dir.filePath(QStringLiteral("other.db")), true);
+    other->execute(QStringLiteral("CREATE TABLE Other(Idx integer, Name text, StdMode text)"));
+    other->execute(QStringLiteral("INSERT INTO Other VALUES (9, '外来', '五')"));
+    Dataset source(other->openTable(QStringLiteral("Other")));
+    const RowBuffer buffer = RowBuffer::ofCurrentRow(source);
+
+    const auto dataset = open(dir.path(), QStringLiteral("paradox"));
+    dataset->setRecNo(2);
+    RowCommands commands(*dataset, true);
+    try {
+        commands.YJSJ_BDE(buffer, false, false);
+        QFAIL("the paste was not refused");
+    } catch (const ToolkitError &error) {
+        QCOMPARE(error.kind(), ToolkitError::Kind::InvalidValue);
+        QVERIFY2(error.message().contains(QStringLiteral("StdMode")), qPrintable(error.message()));
+    }
+    QCOMPARE(dataset->state(), Dataset::State::Browse);
+    QVERIFY(!dataset->controlsDisabled());
+    QCOMPARE(dataset->recNo(), 2);
+    const QStringList before {"0|甲|5", "1|乙|1", "2|丙|6", "3|丁|5", "4|戊|2"};
+    QCOMPARE(datasetRows(*dataset), before);
+    QCOMPARE(*pxlibRows(dir.filePath(QStringLiteral("StdItems.DB"))), before);
+}
+
+void TestRowCommands::blankRowCountsEveryRow()
+{
+    QTemporaryDir dir;
+    make(dir.path(), QStringLiteral("paradox"), QStringLiteral("StdItems"), rows);
+    const auto dataset = open(dir.path(), QStringLiteral("paradox"));
+    dataset->setFilter(QStringLiteral("StdMode=5"));
+    dataset->setFiltered(true);
+    QCOMPARE(dataset->recordCount(), 2);
+    RowCommands(*dataset, true).insertBlank(false);
+    QCOMPARE(dataset->fieldText(0), QStringLiteral("6"));
+}
+
+void TestRowCommands::readOnlyRefused_data()
+{
+    QTest::addColumn<Command>("command");
+    QTest::newRow("paste") << Command::PasteBefore;
+    QTest::newRow("append data") << Command::AppendData;
+    QTest::newRow("delete") << Command::Delete;
+    QTest::newRow("cut") << Command::Cut;
+    QTest::newRow("insert blank") << Command::InsertBlank;
+    QTest::newRow("append blank") << Command::AppendBlank;
+}
+
+void TestRowCommands::readOnlyRefused()
+{
+    QFETCH(Command, command);
+    QTemporaryDir dir;
+    const auto file = openSqliteFile(dir.filePath(QStringLiteral("GEEM2.DB")), true);
+    file->execute(QStringLiteral("CREATE TABLE StdItems(Idx integer PRIMARY KEY, Name text, "
+                                 "StdMode integer) WITHOUT ROWID"));
+    file->execute(QStringLiteral("INSERT INTO StdItems VALUES (7, 'a', 5), (8, 'b', 1)"));
+    Dataset dataset(file->openTable(QStringLiteral("StdItems")));
+    const RowBuffer buffer = RowBuffer::ofCurrentRow(dataset);
+    dataset.setRecNo(2);
+    RowCommands commands(dataset, true);
+    const QString failure = failureOf([&] {
+        switch (command) {
+        case Command::PasteBefore:
+            commands.YJSJ_BDE(buffer, false, false);
+            break;
+        case Command::AppendData:
+            commands.YJSJ_BDE(buffer, true, true);
+            break;
+        case Command::Delete:
+            commands.deleteRow();
+            break;
+        case Command::Cut:
+            commands.cut();
+            break;
+        case Command::InsertBlank:
+        case Command::AppendBlank:
+            commands.insertBlank(command == Command::AppendBlank);
+            break;
+        }
+    });
+    QCOMPARE(failure, QStringLiteral("ReadOnly"));
+    QCOMPARE(dataset.state(), Dataset::State::Browse);
+    QCOMPARE(datasetRows(dataset), (QStringList {"7|a|5", "8|b|1"}));
+    QCOMPARE(dataset.recNo(), 2);
+}
+
+void TestRowCommands::accessRefusedWithItsReason()
+{
+    const QString path = QStringLiteral(TARNEL_FIXTURES_DIR "/gom-server/Mud2/DB/HeroDB.MDB");
+    if (!QFile::exists(path))
+        QSKIP("the GOM server fixture (HeroDB.MDB) is not available");
+    Dataset dataset(openAccessFile(path)->openTable(QStringLiteral("StdItems")));
+    if (!dataset.isReadOnly())
+        QSKIP("Access files are writable on this platform");
+    const int rows = dataset.recordCount();
+    dataset.setRecNo(3);
+    try {
+        RowCommands(dataset, true).deleteRow();
+        QFAIL("the delete was not refused");
+    } catch (const ToolkitError &error) {
+        QCOMPARE(error.kind(), ToolkitError::Kind::ReadOnly);
+        QCOMPARE(error.message(), QStringLiteral("此平台上的Access数据库只能读取，不能修改"));
+    }
+    QCOMPARE(dataset.recordCount(), rows);
+    QCOMPARE(dataset.recNo(), 3);
+}
+
+QTEST_APPLESS_MAIN(TestRowCommands)
+#include "tst_rowcommands.moc"
