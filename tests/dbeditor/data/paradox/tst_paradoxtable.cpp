@@ -632,6 +632,13 @@ void TestParadoxTable::lockedFile()
         }
     }
     const QByteArray before = readBytes(path);
+#ifdef Q_OS_WIN
+    // Windows refuses a folder with the same "access denied" as a read-only file.
+    const ToolkitError::Kind refused = ToolkitError::Kind::ReadOnly;
+#else
+    const ToolkitError::Kind refused
+        = readOnlyFile ? ToolkitError::Kind::ReadOnly : ToolkitError::Kind::Locked;
+#endif
     Row after = rows.at(0);
     after.values[1] = QStringLiteral("锁");
     try {
@@ -639,7 +646,7 @@ void TestParadoxTable::lockedFile()
         QFAIL("wrote a file that cannot be opened for writing");
     } catch (const ToolkitError &e) {
         // A file this user may not write is read only, not held by another program.
-        QCOMPARE(e.kind(), readOnlyFile ? ToolkitError::Kind::ReadOnly : ToolkitError::Kind::Locked);
+        QCOMPARE(e.kind(), refused);
         QVERIFY(e.message().contains(QStringLiteral("Magic.DB")));
     }
     Row extra = rows.at(0);
@@ -647,7 +654,7 @@ void TestParadoxTable::lockedFile()
         table->insertRow(0, extra);
         QFAIL("rewrote a file that cannot be opened for writing");
     } catch (const ToolkitError &e) {
-        QCOMPARE(e.kind(), readOnlyFile ? ToolkitError::Kind::ReadOnly : ToolkitError::Kind::Locked);
+        QCOMPARE(e.kind(), refused);
     }
     if (readOnlyFile) {
         QCOMPARE(readBytes(path), before);
