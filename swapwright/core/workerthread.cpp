@@ -101,9 +101,12 @@ void WorkerThread::enterFolder(const NativePath &folder)
 qsizetype WorkerThread::addRow(const NativePath &folder, const NativePath &fileName,
     const QString &status, const QString &remark, const FileStatus *now)
 {
-    m_rows.append(ResultRow::forFile(m_rows.size() + 1, folder, fileName, status, remark, now));
+    // Most rows are in the folder of the row before.
+    if (m_rowFolder.text.isEmpty() || m_rowFolder.path != folder)
+        m_rowFolder = ResultRow::FolderText::of(folder);
+    m_rows.append(ResultRow::forFile(m_rows.size() + 1, m_rowFolder, fileName, status, remark, now));
     // A row comes right after its folder and the step of its file.
-    send(RunReport::currentFolder(folder.toText()));
+    send(RunReport::currentFolder(m_rowFolder.text));
     flushSteps();
     send(RunReport::newRow(m_rows.constLast()));
     return m_rows.size() - 1;

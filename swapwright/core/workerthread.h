@@ -119,6 +119,7 @@ private:
     const std::any *m_prepared = &m_nothingPrepared;
     const std::any m_nothingPrepared;
     NativePath m_currentFolder;
+    ResultRow::FolderText m_rowFolder; // the last folder a row was made in
     bool m_anyFolder = false;
     qsizetype m_pendingSteps = 0;
     QElapsedTimer m_sinceSteps;
