@@ -1,10 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/filefeed.h"
 
-FileFeed::FileFeed(FileWalk walk, NativePath root, FileWalk::StopCheck stopWalk)
+#include <exception>
+
+namespace {
+
+// How far ahead of the worker files are prepared: enough to keep the helper busy while the
+// worker handles a few quick ones, few enough that a stop wastes little.
+constexpr qsizetype lookAhead = 128;
+// Files are taken a few at a time: handing over every single one would cost more thread
+// switches than a small file costs to search.
+constexpr qsizetype runLength = 8;
+
+} // namespace
+
+FileFeed::FileFeed(FileWalk walk, NativePath root, FileWalk::StopCheck stopWalk, Prepare prepare)
     : m_walk(std::move(walk))
     , m_root(std::move(root))
     , m_stopWalk(std::move(stopWalk))
+    , m_prepare(std::move(prepare))
 {
 }
 
@@ -16,6 +30,8 @@ FileFeed::~FileFeed()
 void FileFeed::start()
 {
     m_thread = std::thread([this] { walk(); });
+    if (m_prepare)
+        m_helper = std::thread([this] { help(); });
 }
 
 void FileFeed::walk()
@@ -31,7 +47,7 @@ void FileFeed::walk()
     std::lock_guard lock(m_mutex);
     m_stopped = m_stopped || cut;
     m_done = true;
-    m_ready.notify_one();
+    m_changed.notify_all();
 }
 
 void FileFeed::walkAll()
@@ -40,11 +56,13 @@ void FileFeed::walkAll()
         m_root, nullptr,
         [this](const NativePath &folder, const NativePath &name) {
             std::lock_guard lock(m_mutex);
-            const bool wasEmpty = m_queue.empty();
-            m_queue.push_back({folder, name});
+            m_queue.push_back({{folder, name, {}}, State::Waiting});
             ++m_found;
-            if (wasEmpty)
-                m_ready.notify_one();
+            // The worker may wait for a first file, the helper for a run of them; past the
+            // look-ahead nobody waits for more.
+            const qsizetype size = qsizetype(m_queue.size());
+            if (size == 1 || (size <= lookAhead && size % runLength == 0))
+                m_changed.notify_all();
         },
         [this] {
             if (m_stopWalk && m_stopWalk())
@@ -54,21 +72,126 @@ void FileFeed::walkAll()
         });
 }
 
-std::optional<FileFeed::Entry> FileFeed::next()
+bool FileFeed::halted() const
+{
+    return m_halt || (m_stopWalk && m_stopWalk());
+}
+
+qsizetype FileFeed::waitingAhead() const
+{
+    const qsizetype end = qMin<qsizetype>(lookAhead, qsizetype(m_queue.size()));
+    qsizetype waiting = 0;
+    for (qsizetype i = 0; i < end; ++i)
+        waiting += m_queue[size_t(i)].state == State::Waiting ? 1 : 0;
+    return waiting;
+}
+
+FileFeed::Run FileFeed::claimRun()
+{
+    Run run;
+    const qsizetype end = qMin<qsizetype>(lookAhead, qsizetype(m_queue.size()));
+    qsizetype i = 0;
+    while (i < end && m_queue[size_t(i)].state != State::Waiting)
+        ++i;
+    for (; i < end && run.size() < runLength && m_queue[size_t(i)].state == State::Waiting; ++i) {
+        m_queue[size_t(i)].state = State::Working;
+        run.append(&m_queue[size_t(i)]);
+    }
+    return run;
+}
+
+bool FileFeed::prepareRun(const Run &run, Lane &lane, const KeepGoing &keepGoing,
+    std::unique_lock<std::mutex> &lock)
+{
+    // The slots stay queued while the lock is let go: the worker waits for a slot being
+    // prepared, and `stop` clears the queue only after the helper ended.
+    QVarLengthArray<Entry, runLength> entries;
+    for (const Slot *slot : run)
+        entries.append({slot->entry.folder, slot->entry.name, {}});
+    lock.unlock();
+    qsizetype done = 0;
+    std::exception_ptr error;
+    try {
+        for (; done < entries.size(); ++done)
+            entries[done].prepared = m_prepare(entries[done], lane, keepGoing);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    lock.lock();
+    for (qsizetype i = 0; i < run.size(); ++i) {
+        if (i < done) {
+            run[i]->entry.prepared = std::move(entries[i].prepared);
+            run[i]->state = State::Done;
+        } else {
+            run[i]->state = State::Waiting;
+        }
+    }
+    if (m_workerWaiting)
+        m_changed.notify_all();
+    if (error && &lane == &m_ownLane)
+        std::rethrow_exception(error);
+    return !error;
+}
+
+void FileFeed::help()
+{
+    const KeepGoing keepGoing = [this] { return !halted(); };
+    std::unique_lock lock(m_mutex);
+    while (!m_stopped) {
+        const Run run = claimRun();
+        if (run.isEmpty()) {
+            // Every file in reach is taken: done once the walk is over and nothing lies beyond.
+            if (m_done && qsizetype(m_queue.size()) <= lookAhead)
+                return;
+            m_helperWaiting = true;
+            m_changed.wait(lock);
+            m_helperWaiting = false;
+            continue;
+        }
+        // A file that fails here is left to the worker, which meets the error itself.
+        if (!prepareRun(run, m_helperLane, keepGoing, lock))
+            return;
+    }
+}
+
+std::optional<FileFeed::Entry> FileFeed::next(const KeepGoing &keepGoing)
 {
     std::unique_lock lock(m_mutex);
-    m_ready.wait(lock, [this] { return !m_queue.empty() || m_done; });
-    if (m_queue.empty())
-        return std::nullopt;
-    Entry entry = std::move(m_queue.front());
-    m_queue.pop_front();
-    return entry;
+    for (;;) {
+        if (m_queue.empty() && !m_done) {
+            m_workerWaiting = true;
+            m_changed.wait(lock, [this] { return !m_queue.empty() || m_done; });
+            m_workerWaiting = false;
+        }
+        if (m_queue.empty())
+            return std::nullopt;
+        Slot &front = m_queue.front();
+        if (!m_prepare || front.state == State::Done) {
+            Entry entry = std::move(front.entry);
+            m_queue.pop_front();
+            // The helper is woken for a run's worth of files, not for each one.
+            if (m_helperWaiting && (m_done || waitingAhead() >= runLength))
+                m_changed.notify_all();
+            return entry;
+        }
+        // The front files first; while the helper prepares them, the next ones nobody took.
+        const Run run = claimRun();
+        if (run.isEmpty()) {
+            m_workerWaiting = true;
+            m_changed.wait(lock);
+            m_workerWaiting = false;
+            continue;
+        }
+        prepareRun(run, m_ownLane, keepGoing, lock);
+    }
 }
 
 bool FileFeed::hasReady() const
 {
     std::lock_guard lock(m_mutex);
-    return !m_queue.empty() || m_done;
+    if (m_queue.empty())
+        return m_done;
+    return !m_prepare || m_queue.front().state != State::Working;
 }
 
 std::optional<qsizetype> FileFeed::total() const
@@ -82,8 +205,13 @@ void FileFeed::stop()
     {
         std::lock_guard lock(m_mutex);
         m_stopped = true;
-        m_queue.clear();
+        m_halt = true;
+        m_changed.notify_all();
     }
+    if (m_helper.joinable())
+        m_helper.join();
     if (m_thread.joinable())
         m_thread.join();
+    std::lock_guard lock(m_mutex);
+    m_queue.clear();
 }

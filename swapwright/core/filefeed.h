@@ -2,9 +2,16 @@
 #pragma once
 
 #include "core/filewalk.h"
+#include "core/nativefolder.h"
 
+#include <QByteArray>
+#include <QVarLengthArray>
+
+#include <any>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -13,8 +20,13 @@
 /// files: the worker takes the files in walk order while the walk goes on, and learns the count
 /// once the walk is over.
 ///
-/// Thread rules: `start`, `next`, `stop` and the destructor are called from one thread (the
-/// worker's); the walk thread only fills the queue.
+/// With a `Prepare` step, the work on a file that needs nothing from the files before it (for a
+/// find: opening and searching it) is shared between a helper thread and the worker: the helper
+/// prepares files a little ahead, the worker prepares those it reaches first, and the worker
+/// still takes every file in walk order, prepared.
+///
+/// Thread rules: `start`, `next`, `hasReady`, `stop` and the destructor are called from one
+/// thread (the worker's); the walk thread only fills the queue.
 class FileFeed final
 {
 public:
@@ -23,20 +35,34 @@ public:
     {
         NativePath folder; ///< with its trailing separator
         NativePath name;
+        std::any prepared; ///< what `Prepare` made of it (empty without one)
     };
 
+    /// What one thread keeps from one prepared file to the next.
+    struct Lane
+    {
+        QByteArray buffer;
+        NativeFolder folder;
+    };
+
+    /// Tells whether to go on (false once the run is stopped).
+    using KeepGoing = std::function<bool()>;
+    /// Prepares one file; called on the helper thread and on the worker's, never twice at once
+    /// with the same lane.
+    using Prepare = std::function<std::any(const Entry &entry, Lane &lane, const KeepGoing &keepGoing)>;
+
     /// `stopWalk` is asked between entries too (the user's stop reaches a long walk at once).
-    FileFeed(FileWalk walk, NativePath root, FileWalk::StopCheck stopWalk = {});
+    FileFeed(FileWalk walk, NativePath root, FileWalk::StopCheck stopWalk = {}, Prepare prepare = {});
     ~FileFeed();
     FileFeed(const FileFeed &) = delete;
     FileFeed &operator=(const FileFeed &) = delete;
 
-    /// Starts the walk.
+    /// Starts the walk (and the helper).
     void start();
     /// The next file, waiting for the walk if need be; nothing once the walk is over and every
-    /// file was taken.
-    std::optional<Entry> next();
-    /// Whether `next()` would return at once.
+    /// file was taken. Files prepared on this thread are asked `keepGoing` between blocks.
+    std::optional<Entry> next(const KeepGoing &keepGoing = {});
+    /// Whether `next()` would return without waiting for another thread.
     bool hasReady() const;
     /// The number of files the walk found, once it is over.
     std::optional<qsizetype> total() const;
@@ -44,17 +70,45 @@ public:
     void stop();
 
 private:
+    enum class State { Waiting, Working, Done };
+    struct Slot
+    {
+        Entry entry;
+        State state = State::Waiting;
+    };
+
     void walk();
     void walkAll();
+    using Run = QVarLengthArray<Slot *, 8>;
+
+    void help();
+    bool halted() const;
+    /// How many files in reach of the look-ahead wait to be prepared.
+    qsizetype waitingAhead() const;
+    /// Marks a few waiting files in a row as being prepared: the first waiting one in reach of
+    /// the look-ahead and those after it.
+    Run claimRun();
+    /// Prepares the files of `run` with the lock let go; false (files left waiting) when a
+    /// preparation failed on the helper's lane, which it then leaves to the worker. On the
+    /// worker's lane the failure is thrown.
+    bool prepareRun(const Run &run, Lane &lane, const KeepGoing &keepGoing,
+        std::unique_lock<std::mutex> &lock);
 
     FileWalk m_walk;
     NativePath m_root;
     FileWalk::StopCheck m_stopWalk;
+    Prepare m_prepare;
     std::thread m_thread;
+    std::thread m_helper;
+    Lane m_helperLane;
+    Lane m_ownLane;
     mutable std::mutex m_mutex;
-    std::condition_variable m_ready;
-    std::deque<Entry> m_queue;
+    std::condition_variable m_changed;
+    std::deque<Slot> m_queue; // references stay valid while the back grows
     qsizetype m_found = 0;
     bool m_done = false;
     bool m_stopped = false;
+    bool m_helperWaiting = false;
+    bool m_workerWaiting = false;
+    std::atomic<bool> m_halt = false; // m_stopped, for a file being prepared
 };

@@ -7,7 +7,9 @@
 #include <QByteArray>
 #include <QString>
 
-/// The find worker: lists the matching files that hold the text, or every matching file.
+/// The find worker: lists the matching files that hold the text, or every matching file. Files
+/// are opened and searched on two threads (the feed's helper and this one); rows, and the
+/// checks for a file met twice, follow the walk's order.
 class FindThread final : public WorkerThread
 {
     Q_OBJECT
@@ -26,9 +28,20 @@ public:
 
     explicit FindThread(Parameters parameters, QObject *parent = nullptr);
 
+    /// What opening and searching one file found.
+    struct Scan
+    {
+        bool opened = false;
+        QString error; ///< why it could not be opened
+        FileStatus status;
+        bool read = false; ///< every byte needed was read
+        bool found = false;
+        bool stopped = false; ///< the run was stopped before the search was over
+    };
+
 private:
     void fileStep(const NativePath &folder, const NativePath &fileName) override;
+    FileFeed::Prepare preparation() const override;
 
     Parameters m_parameters;
-    QByteArray m_buffer; // the files' bytes, one after the other
 };

@@ -4,7 +4,12 @@
 #include <QByteArrayView>
 #include <QVarLengthArray>
 
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // The search engine behind MbcsPos, MbcsReplace and the streaming replace: one pattern prepared
 // once, one text scanned left to right. Internal to the engine; the rules are in mbcstext.h.
@@ -22,8 +27,9 @@ constexpr bool isLetter(unsigned char b)
     return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
 }
 
-// The first `needle` in `haystack`, or nullptr.
-inline const unsigned char *findBytes(
+// The first `needle` in `haystack`, or nullptr: the plain byte search, used alone where no
+// vector instructions are at hand and for the last few bytes otherwise.
+inline const unsigned char *findBytesPlain(
     const unsigned char *haystack, size_t length, const unsigned char *needle, size_t size)
 {
 #if defined(__GLIBC__)
@@ -40,6 +46,42 @@ inline const unsigned char *findBytes(
             return at;
     }
     return nullptr;
+#endif
+}
+
+// The first `needle` in `haystack`, or nullptr.
+inline const unsigned char *findBytes(
+    const unsigned char *haystack, size_t length, const unsigned char *needle, size_t size)
+{
+#if defined(__SSE2__)
+    if (size < 2 || length < size)
+        return findBytesPlain(haystack, length, needle, size);
+    // 32 starts at a time: only where both the needle's first and last byte are in place are
+    // the bytes between compared. GBK text is mostly lead bytes, so a one-byte filter (memchr,
+    // or memmem's pairs) stops every few bytes; two bytes a needle apart rarely agree by chance.
+    const size_t last = size - 1;
+    const __m128i firsts = _mm_set1_epi8(static_cast<char>(needle[0]));
+    const __m128i lasts = _mm_set1_epi8(static_cast<char>(needle[last]));
+    const unsigned char *at = haystack;
+    const unsigned char *const stop = haystack + (length - size) + 1; // one past the last start
+    const auto candidates = [&](const unsigned char *from) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + last));
+        return static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, firsts), _mm_cmpeq_epi8(b, lasts))));
+    };
+    for (; stop - at >= 32; at += 32) {
+        // The loads reach at + 31 + last, the last byte of the haystack at most.
+        quint32 mask = candidates(at) | (quint32(candidates(at + 16)) << 16);
+        for (; mask != 0; mask &= mask - 1) {
+            const unsigned char *hit = at + std::countr_zero(mask);
+            if (std::memcmp(hit + 1, needle + 1, size - 2) == 0)
+                return hit;
+        }
+    }
+    return findBytesPlain(at, size_t(haystack + length - at), needle, size);
+#else
+    return findBytesPlain(haystack, length, needle, size);
 #endif
 }
 

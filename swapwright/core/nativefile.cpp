@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/nativefile.h"
 
+#include "core/nativefolder.h"
 #include "core/systemerror.h"
 
 #ifdef Q_OS_WIN
@@ -40,6 +41,8 @@ FileStatus statusFrom(const BY_HANDLE_FILE_INFORMATION &info)
     return s;
 }
 #else
+constexpr int openFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
 FileStatus statusFrom(const struct stat &st)
 {
     FileStatus s;
@@ -105,23 +108,49 @@ bool NativeFile::open(const NativePath &path)
         return false;
     }
     m_handle = handle;
+#else
+    // Not blocking: a name that became a pipe since the walk saw it must not hang the run.
+    const int fd = ::open(path.c_str(), openFlags);
+    if (fd < 0) {
+        m_error = SystemError::last();
+        return false;
+    }
+    m_fd = fd;
+#endif
+    return finishOpening();
+}
+
+bool NativeFile::open(const NativeFolder &folder, const NativePath &name)
+{
+#ifndef Q_OS_WIN
+    if (folder.descriptor() >= 0) {
+        close();
+        m_error.clear();
+        const int fd = ::openat(folder.descriptor(), name.c_str(), openFlags);
+        if (fd < 0) {
+            m_error = SystemError::last();
+            return false;
+        }
+        m_fd = fd;
+        return finishOpening();
+    }
+#endif
+    return open(folder.path() + name);
+}
+
+bool NativeFile::finishOpening()
+{
+#ifdef Q_OS_WIN
     BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(handle, &info)) {
+    if (!GetFileInformationByHandle(m_handle, &info)) {
         m_error = SystemError::last();
         close();
         return false;
     }
     m_status = statusFrom(info);
 #else
-    // Not blocking: a name that became a pipe since the walk saw it must not hang the run.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        m_error = SystemError::last();
-        return false;
-    }
-    m_fd = fd;
     struct stat st;
-    if (::fstat(fd, &st) != 0) {
+    if (::fstat(m_fd, &st) != 0) {
         m_error = SystemError::last();
         close();
         return false;

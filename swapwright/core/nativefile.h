@@ -27,6 +27,8 @@ struct FileStatus
     QDateTime lastWriteTime() const;
 };
 
+class NativeFolder;
+
 /// A file opened for reading by its native path. Every failure keeps the system's error text.
 class NativeFile final
 {
@@ -37,6 +39,8 @@ public:
 
     /// Opens a regular file (links followed); false for anything else, with the error text.
     bool open(const NativePath &path);
+    /// The same for the file `name` in `folder`.
+    bool open(const NativeFolder &folder, const NativePath &name);
     void close();
     bool isOpen() const;
 
@@ -58,6 +62,8 @@ public:
     static bool isLink(const NativePath &path);
 
 private:
+    bool finishOpening();
+
 #ifdef Q_OS_WIN
     void *m_handle = nullptr;
 #else

@@ -6,20 +6,25 @@
 
 #include <QLocale>
 
-ResultRow ResultRow::forFile(qsizetype number, const NativePath &folder,
-    const NativePath &fileName, const QString &status, const QString &remark,
-    const FileStatus *now)
+ResultRow::FolderText ResultRow::FolderText::of(const NativePath &path)
+{
+    FolderText folder {path, path.toText(), {}};
+    folder.lower = folder.text.toLower();
+    return folder;
+}
+
+ResultRow ResultRow::forFile(qsizetype number, const FolderText &folder, const NativePath &fileName,
+    const QString &status, const QString &remark, const FileStatus *now)
 {
     const QString name = fileName.toText();
-    const QString folderText = folder.toText();
     ResultRow row;
     row.number = QString::number(number);
     row.status = status;
     row.fileName = name.toLower();
     row.extension = extensionOf(name).toLower();
-    row.folder = folderText.toLower();
-    row.fullPath = folderText + name;
-    row.path = folder + fileName;
+    row.folder = folder.lower;
+    row.fullPath = folder.text + name;
+    row.path = folder.path + fileName;
     if (now)
         row.date = formatTime(now->lastWriteTime());
     else if (const std::optional<FileStatus> status = NativeFile::statusOf(row.path))

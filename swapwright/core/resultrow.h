@@ -29,9 +29,19 @@ public:
     QString fullPath; ///< the file as found, as text
     NativePath path; ///< the file as the system names it, for the delete pass and the viewer
 
+    /// A folder as the rows show it, worked out once for all its files.
+    struct FolderText
+    {
+        NativePath path; ///< with its trailing separator
+        QString text;
+        QString lower;
+
+        static FolderText of(const NativePath &path);
+    };
+
     /// The row for `folder` + `fileName` at 1-based position `number`; its date from `now`, else
     /// from the file as it is.
-    static ResultRow forFile(qsizetype number, const NativePath &folder, const NativePath &fileName,
+    static ResultRow forFile(qsizetype number, const FolderText &folder, const NativePath &fileName,
         const QString &status, const QString &remark = {}, const FileStatus *now = nullptr);
     /// A row about the run rather than a file: only its number, status and remark.
     static ResultRow note(qsizetype number, const QString &status, const QString &remark);

@@ -101,9 +101,12 @@ void WorkerThread::enterFolder(const NativePath &folder)
 qsizetype WorkerThread::addRow(const NativePath &folder, const NativePath &fileName,
     const QString &status, const QString &remark, const FileStatus *now)
 {
-    m_rows.append(ResultRow::forFile(m_rows.size() + 1, folder, fileName, status, remark, now));
+    // Most rows are in the folder of the row before.
+    if (m_rowFolder.text.isEmpty() || m_rowFolder.path != folder)
+        m_rowFolder = ResultRow::FolderText::of(folder);
+    m_rows.append(ResultRow::forFile(m_rows.size() + 1, m_rowFolder, fileName, status, remark, now));
     // A row comes right after its folder and the step of its file.
-    send(RunReport::currentFolder(folder.toText()));
+    send(RunReport::currentFolder(m_rowFolder.text));
     flushSteps();
     send(RunReport::newRow(m_rows.constLast()));
     return m_rows.size() - 1;
@@ -130,13 +133,14 @@ bool WorkerThread::claim(
         return true;
     const auto earlier = m_claims.constFind(identity);
     if (earlier == m_claims.constEnd()) {
-        m_claims.insert(identity, {m_currentName, false});
+        m_claims.insert(identity, {m_currentFolder, m_currentName, false});
         m_claimedNow.append(identity);
         return true;
     }
     step();
     if (earlier->listed)
-        addRow(folder, fileName, ResultRow::skipped(), ResultRow::sameFileAs(earlier->firstName));
+        addRow(folder, fileName, ResultRow::skipped(),
+            ResultRow::sameFileAs((earlier->firstFolder + earlier->firstName).toText()));
     return false;
 }
 
@@ -144,17 +148,19 @@ void WorkerThread::claimAlso(const FileIdentity &identity)
 {
     if (!identity.valid || m_claims.contains(identity))
         return;
-    m_claims.insert(identity, {m_currentName, false});
+    m_claims.insert(identity, {m_currentFolder, m_currentName, false});
     m_claimedNow.append(identity);
 }
 
-void WorkerThread::handle(const NativePath &folder, const NativePath &fileName)
+void WorkerThread::handle(const FileFeed::Entry &entry)
 {
-    enterFolder(folder);
-    m_currentName = (folder + fileName).toText();
+    enterFolder(entry.folder);
+    m_currentName = entry.name;
     m_claimedNow.clear();
     const qsizetype rowsBefore = m_rows.size();
-    fileStep(folder, fileName);
+    m_prepared = &entry.prepared;
+    fileStep(entry.folder, entry.name);
+    m_prepared = &m_nothingPrepared;
     if (m_rows.size() > rowsBefore) {
         for (const FileIdentity &identity : std::as_const(m_claimedNow))
             m_claims[identity].listed = true;
@@ -170,7 +176,8 @@ void WorkerThread::run()
     // regardless, since it is the only signal that the run is over.
     try {
         FileFeed feed(FileWalk(m_filter, m_includeSubfolders),
-            NativePath::fromText(NormalizePath(m_root)), [this] { return bool(m_stopRequested); });
+            NativePath::fromText(NormalizePath(m_root)), [this] { return bool(m_stopRequested); },
+            preparation());
         feed.start();
         bool counted = false;
         for (;;) {
@@ -181,7 +188,7 @@ void WorkerThread::run()
             // Reports held back reach the window before a wait for the walk.
             if (!feed.hasReady())
                 flushReports();
-            const std::optional<FileFeed::Entry> entry = feed.next();
+            const std::optional<FileFeed::Entry> entry = feed.next([this] { return keepGoing(); });
             if (!counted) {
                 if (const std::optional<qsizetype> total = feed.total()) {
                     flushSteps();
@@ -191,7 +198,7 @@ void WorkerThread::run()
             }
             if (!entry)
                 break;
-            handle(entry->folder, entry->name);
+            handle(*entry);
         }
         feed.stop();
         flushSteps();

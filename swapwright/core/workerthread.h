@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/filefeed.h"
 #include "core/fileidentity.h"
 #include "core/filewalk.h"
 #include "core/nativefile.h"
@@ -52,6 +53,12 @@ protected:
     /// The mode's file step for one file of the walk, run on the worker thread. It reports the
     /// file's step (`step()`) and its row, if any.
     virtual void fileStep(const NativePath &folder, const NativePath &fileName) = 0;
+    /// The part of the file step that needs nothing from the files before it, to be run ahead
+    /// on the feed's helper thread (none by default); the file step finds its result in
+    /// `prepared()`.
+    virtual FileFeed::Prepare preparation() const { return {}; }
+    /// What the preparation made of the current file; empty without one.
+    const std::any &prepared() const { return *m_prepared; }
     /// What the mode does once the walk is over (the restore worker's delete pass).
     virtual void afterWalk() { }
 
@@ -84,12 +91,13 @@ protected:
 private:
     struct Claim
     {
-        QString firstName;
+        NativePath firstFolder; // the first name's, kept apart: joined only when shown
+        NativePath firstName;
         bool listed = false;
     };
 
     void run() final;
-    void handle(const NativePath &folder, const NativePath &fileName);
+    void handle(const FileFeed::Entry &entry);
     void enterFolder(const NativePath &folder);
     void flushSteps();
     void addNote(const QString &status, const QString &remark);
@@ -107,8 +115,11 @@ private:
     QList<ResultRow> m_rows;
     QHash<FileIdentity, Claim> m_claims;
     QList<FileIdentity> m_claimedNow; // by the current file
-    QString m_currentName;
+    NativePath m_currentName; // of the current file, without its folder (m_currentFolder)
+    const std::any *m_prepared = &m_nothingPrepared;
+    const std::any m_nothingPrepared;
     NativePath m_currentFolder;
+    ResultRow::FolderText m_rowFolder; // the last folder a row was made in
     bool m_anyFolder = false;
     qsizetype m_pendingSteps = 0;
     QElapsedTimer m_sinceSteps;

@@ -1,11 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/swapwrightheadless.h"
-#include "ui/mainform.h"
-#include "ui/swapwrightpickers.h"
-#include "common/ui/messageboxprompt.h"
-#include "common/ui/chineselocale.h"
+#include "ui/windowsmain.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 
@@ -15,6 +11,8 @@
 #include <fcntl.h>
 #include <io.h>
 #include <qt_windows.h>
+#elif defined(SWAPWRIGHT_WINDOWS_MODULE)
+#include <dlfcn.h>
 #endif
 
 namespace {
@@ -41,19 +39,37 @@ int runHeadless(int argc, char *argv[])
     return Headless::run(QCoreApplication::arguments().mid(1), out, err);
 }
 
+#ifdef SWAPWRIGHT_WINDOWS_MODULE
+// The windows, with the GUI libraries they bring, are loaded only now: a headless run, often
+// shorter than loading those, never pays for them. The module lies beside the program (the
+// program's run path says so).
+int runWindows(int *argc, char **argv)
+{
+    void *module = ::dlopen(SWAPWRIGHT_WINDOWS_MODULE, RTLD_NOW | RTLD_LOCAL);
+    if (!module) {
+        std::fprintf(stderr, "Swapwright: %s\n", ::dlerror());
+        return 1;
+    }
+    const auto windowsMain
+        = reinterpret_cast<int (*)(int *, char **)>(::dlsym(module, "swapwrightWindowsMain"));
+    if (!windowsMain) {
+        std::fprintf(stderr, "Swapwright: %s\n", ::dlerror());
+        return 1;
+    }
+    return windowsMain(argc, argv);
+}
+#else
+int runWindows(int *argc, char **argv)
+{
+    return swapwrightWindowsMain(argc, argv);
+}
+#endif
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     if (argc > 1 && Headless::isHeadlessRequest(QString::fromLocal8Bit(argv[1])))
         return runHeadless(argc, argv);
-
-    QApplication app(argc, argv);
-    installChineseLocale(app);
-    QApplication::setApplicationName(QStringLiteral("Swapwright"));
-    Prompt::install(std::make_unique<MessageBoxPrompt>());
-    Pickers::install(std::make_unique<SwapwrightPickers>());
-    MainForm window;
-    window.show();
-    return app.exec();
+    return runWindows(&argc, argv);
 }

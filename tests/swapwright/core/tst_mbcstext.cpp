@@ -87,6 +87,7 @@ private Q_SLOTS:
     void replace();
     void replaceWithHugeBoundIsExact();
     void agreesWithTheRule();
+    void agreesWithTheRuleOnLongTexts();
     void adversarialTextStaysLinear_data();
     void adversarialTextStaysLinear();
     void findAndReplaceAgree_data();
@@ -244,6 +245,29 @@ void TestMbcsText::agreesWithTheRule()
             QCOMPARE(MbcsReplace(text, pattern, replacement, caseSensitive),
                 referenceReplace(text, pattern, replacement, caseSensitive));
         }
+    }
+}
+
+void TestMbcsText::agreesWithTheRuleOnLongTexts()
+{
+    // Long enough for the search to go many bytes at a time: matches at every offset within
+    // such a stretch, across its end and in the bytes after the last whole stretch, with
+    // patterns longer than a stretch too.
+    QRandomGenerator random(19991231);
+    for (int round = 0; round < 3000; ++round) {
+        const QByteArray text = randomBytes(random, random.bounded(0, 400));
+        QByteArray pattern;
+        if (random.bounded(4) > 0 && !text.isEmpty()) {
+            const qsizetype at = random.bounded(int(text.size()));
+            pattern = text.mid(at, random.bounded(2, 48));
+        } else {
+            pattern = randomBytes(random, random.bounded(2, 6));
+        }
+        for (qsizetype start = 0; start <= text.size() + 1; start += random.bounded(1, 40)) {
+            QCOMPARE(MbcsPos(text, pattern, start), referencePos(text, pattern, start, false));
+            QCOMPARE(MbcsPosNoCase(text, pattern, start), referencePos(text, pattern, start, true));
+        }
+        QCOMPARE(MbcsReplace(text, pattern, "#", true), referenceReplace(text, pattern, "#", true));
     }
 }
 

@@ -12,6 +12,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -229,6 +231,7 @@ private Q_SLOTS:
     void findWithText();
     void findEmptyTextListsEverything();
     void findUnreadableFile();
+    void findManyFilesInWalkOrder();
     void restoreCopiesBack();
     void restoreOffDeleteOn();
     void restoreFailureKeepsBackup();
@@ -587,6 +590,53 @@ void TestWorkers::findEmptyTextListsEverything()
     p.includeSubfolders = false;
     p.mask = QStringLiteral("*.rpk");
     QCOMPARE(runWorker(new FindThread(p)).fileNames(), QStringList {"a.txt.rpk"});
+}
+
+void TestWorkers::findManyFilesInWalkOrder()
+{
+    // Files are searched on two threads, a few at a time; the rows, and which name of a file met
+    // twice comes first, still follow the walk. Many more files than are searched ahead, links
+    // among them whose first name may be searched on either thread.
+    for (int i = 0; i < 600; ++i) {
+        writeFile(path(QStringLiteral("d%1/f%2.txt").arg(i % 3).arg(i, 3, 10, QLatin1Char('0'))),
+            i % 7 == 0 ? "x needle\n" : "x nothing\n");
+    }
+    for (int i = 0; i < 40; ++i) {
+        const QString target = path(QStringLiteral("d%1/f%2.txt").arg(i % 3).arg(i, 3, 10, QLatin1Char('0')));
+        if (!QFile::link(target, path(QStringLiteral("d%1/link%2.txt").arg((i + 1) % 3).arg(i))))
+            QSKIP("this file system cannot make links");
+    }
+
+    // What a walk file by file on one thread gives.
+    QStringList expected;
+    QHash<QString, QString> firstNames; // real file -> first name met
+    QSet<QString> listed;
+    FileWalk({QStringLiteral(".txt"), false}, true)
+        .run(NativePath::fromText(root()), nullptr,
+            [&](const NativePath &folder, const NativePath &name) {
+                const QString shown = (folder + name).toText();
+                const QString real = QFileInfo(shown).canonicalFilePath();
+                if (firstNames.contains(real)) {
+                    if (listed.contains(real))
+                        expected << QStringLiteral("跳过 ") + shown;
+                    return;
+                }
+                firstNames.insert(real, shown);
+                if (readAll(shown).contains("needle")) {
+                    listed.insert(real);
+                    expected << QStringLiteral("完成 ") + shown;
+                }
+            });
+    QVERIFY(expected.size() >= 86); // every seventh file holds the text
+
+    FindThread::Parameters p {root(), "needle", QStringLiteral("*.txt"), true, true};
+    const Outcome out = runWorker(new FindThread(p));
+    QStringList found;
+    for (const ResultRow &row : out.rows)
+        found << row.status + u' ' + row.fullPath;
+    QCOMPARE(found, expected);
+    QCOMPARE(out.steps, 640);
+    QCOMPARE(out.counted, 640);
 }
 
 void TestWorkers::findUnreadableFile()
