@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/sqlite/sqlitefilter.h"
 
+#include "data/sqlite/utf8check.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -101,41 +103,6 @@ private:
     const QStringList &m_columns;
 };
 
-/// True for valid UTF-8 made only of one- to three-byte sequences (characters up to U+FFFF).
-bool isPlainUtf8(const unsigned char *p, int n)
-{
-    int i = 0;
-    while (i < n) {
-        const unsigned char lead = p[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        int extra;
-        char32_t code;
-        char32_t least;
-        if ((lead & 0xE0) == 0xC0) {
-            extra = 1, code = lead & 0x1F, least = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2, code = lead & 0x0F, least = 0x800;
-        } else {
-            return false;
-        }
-        if (n - i <= extra)
-            return false;
-        for (int k = 1; k <= extra; ++k) {
-            const unsigned char trail = p[i + k];
-            if ((trail & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (trail & 0x3F);
-        }
-        if (code < least || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
 void plainFunction(sqlite3_context *context, int, sqlite3_value **arguments)
 {
     sqlite3_value *value = arguments[0];
@@ -144,7 +111,7 @@ void plainFunction(sqlite3_context *context, int, sqlite3_value **arguments)
         return;
     }
     const unsigned char *text = sqlite3_value_text(value);
-    sqlite3_result_int(context, isPlainUtf8(text, sqlite3_value_bytes(value)) ? 1 : 0);
+    sqlite3_result_int(context, Utf8Check::isValid(text, sqlite3_value_bytes(value), 3) ? 1 : 0);
 }
 
 } // namespace

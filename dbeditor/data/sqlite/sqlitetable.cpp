@@ -3,6 +3,7 @@
 
 #include "common/gbkcodec.h"
 #include "data/sqlite/sqlitefilter.h"
+#include "data/sqlite/utf8check.h"
 #include "data/storageerrors.h"
 
 #include <QCoreApplication>
@@ -44,43 +45,6 @@ std::optional<FieldType> declaredType(const QString &declared)
     return std::nullopt;
 }
 
-bool isUtf8(const unsigned char *p, qsizetype n)
-{
-    qsizetype i = 0;
-    while (i < n) {
-        const unsigned char lead = p[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        int extra;
-        char32_t code;
-        char32_t least;
-        if ((lead & 0xE0) == 0xC0) {
-            extra = 1, code = lead & 0x1F, least = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2, code = lead & 0x0F, least = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3, code = lead & 0x07, least = 0x10000;
-        } else {
-            return false;
-        }
-        if (n - i <= extra)
-            return false;
-        for (int k = 1; k <= extra; ++k) {
-            const unsigned char trail = p[i + k];
-            if ((trail & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (trail & 0x3F);
-        }
-        // Overlong forms and surrogates are not UTF-8 either.
-        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
 QVariant readValue(sqlite3_stmt *statement, int column)
 {
     // One look-up of the cell, then its value: a big table has millions of them. The value is
@@ -96,7 +60,7 @@ QVariant readValue(sqlite3_stmt *statement, int column)
         const int size = sqlite3_value_bytes(value);
         const auto *chars = reinterpret_cast<const char *>(text);
         // Older tools wrote GBK into files that are meant to hold UTF-8.
-        if (isUtf8(text, size))
+        if (Utf8Check::isValid(text, size))
             return QVariant(size == 0 ? QStringLiteral("") : QString::fromUtf8(chars, size));
         return QVariant(Gbk::decode(QByteArrayView(chars, size)));
     }
