@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/clicommands.h"
+#include "clirun.h"
 #include "common/gbkcodec.h"
 
 #include <QDir>
@@ -10,22 +10,6 @@
 
 namespace {
 const QString fixturesDir = QStringLiteral(TARNEL_FIXTURES_DIR);
-
-struct Run
-{
-    int exit = 0;
-    QString out;
-    QString err;
-};
-
-Run cli(const QStringList &args)
-{
-    Run run;
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    run.exit = runCli(args, out, err);
-    return run;
-}
 
 QByteArray bytesOf(const QString &path)
 {
@@ -79,7 +63,7 @@ void TestExchangeCommands::init()
 
 QString TestExchangeCommands::dump(const QString &form, const QString &table)
 {
-    const Run run
+    const CliRun run
         = cli({"dump", "--dir", m_server, "--form", form, "--table", table, "--file", "GEEM2.db"});
     return run.exit == 0 ? run.out : run.err;
 }
@@ -110,7 +94,7 @@ void TestExchangeCommands::usageErrors_data()
 void TestExchangeCommands::usageErrors()
 {
     QFETCH(QStringList, args);
-    const Run run = cli(args);
+    const CliRun run = cli(args);
     QCOMPARE(run.exit, 2);
     QVERIFY(run.err.contains(QStringLiteral("Usage: dbeditor-cli ") + args.front()));
 }
@@ -135,7 +119,7 @@ void TestExchangeCommands::exportImportRoundTrip()
     QFETCH(QString, format);
     const QString before = dump(form, table);
     const QString out = m_dir->filePath(QStringLiteral("out"));
-    Run run = cli({"export", "--dir", m_server, "--form", form, "--file", "GEEM2.db", "--table",
+    CliRun run = cli({"export", "--dir", m_server, "--form", form, "--file", "GEEM2.db", "--table",
         table, "--format", format, "--out", out});
     QCOMPARE(run.exit, 0);
     const QString file = QDir(out).entryList(QDir::Files).value(0);
@@ -190,7 +174,7 @@ void TestExchangeCommands::importRefusals()
     if (extra.contains(QStringLiteral("--backup")))
         writeFile(m_server + QStringLiteral("/Mud2/DB/Back"), QStringLiteral("not a folder"));
     const QString before = dump(QStringLiteral("paradox"), QStringLiteral("Magic"));
-    const Run run = cli(
+    const CliRun run = cli(
         QStringList {"import", "--dir", m_server, "--table", "Magic", "--input", input} + extra);
     QCOMPARE(run.exit, 1);
     QVERIFY2(run.err.contains(reason), qPrintable(run.err));
@@ -203,7 +187,7 @@ void TestExchangeCommands::rejectedValuesGoToTheErrorFile()
     const QString input = m_dir->filePath(QStringLiteral("in.csv"));
     writeFile(input, QStringLiteral("新怪,abc,1\r\n另一怪,1,1\r\n"));
     const QString errors = m_dir->filePath(QStringLiteral("errors.txt"));
-    const Run run = cli({"import", "--dir", m_server, "--form", "sqlite", "--file", "GEEM2.db",
+    const CliRun run = cli({"import", "--dir", m_server, "--form", "sqlite", "--file", "GEEM2.db",
         "--table", "Monster", "--input", input, "--errors", errors});
     QCOMPARE(run.exit, 0);
     QVERIFY2(run.out.contains(QStringLiteral("1 appended")), qPrintable(run.out));

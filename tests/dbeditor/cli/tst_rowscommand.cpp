@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/clicommands.h"
+#include "clirun.h"
 #include "rowtables.h"
 
 #include <QTemporaryDir>
@@ -11,22 +11,6 @@
 using namespace RowTables;
 
 namespace {
-
-struct Run
-{
-    int exit = 0;
-    QString out;
-    QString err;
-};
-
-Run cli(const QStringList &args)
-{
-    Run run;
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    run.exit = runCli(args, out, err);
-    return run;
-}
 
 const QList<Row> rows = {item(7, QStringLiteral("甲"), 5), item(3, QStringLiteral("乙"), 1),
     item(9, QStringLiteral("丙"), 6)};
@@ -80,7 +64,7 @@ void TestRowsCommand::usage_data()
 void TestRowsCommand::usage()
 {
     QFETCH(QStringList, args);
-    const Run run = cli(args);
+    const CliRun run = cli(args);
     QCOMPARE(run.exit, 2);
     QVERIFY2(run.err.contains(QStringLiteral("Usage: dbeditor-cli ") + args.first()),
         qPrintable(run.err));
@@ -126,7 +110,7 @@ void TestRowsCommand::changes()
     const QString table = args.contains(QStringLiteral("Monster")) ? QStringLiteral("Monster")
                                                                    : QStringLiteral("StdItems");
     make(dir.path(), form, table, rows);
-    const Run run = cli(
+    const CliRun run = cli(
         args + QStringList {QStringLiteral("--dir"), dir.path(), QStringLiteral("--form"), form});
     QVERIFY2(run.exit == 0, qPrintable(run.err));
     QVERIFY(run.err.isEmpty());
@@ -162,7 +146,7 @@ void TestRowsCommand::refusals()
     file->execute(QStringLiteral("CREATE TABLE StdItems(Idx integer PRIMARY KEY, Name text, "
                                  "StdMode integer) WITHOUT ROWID"));
     file->execute(QStringLiteral("INSERT INTO StdItems VALUES (7, 'a', 5), (8, 'b', 1)"));
-    const Run run = cli(args
+    const CliRun run = cli(args
         + QStringList {QStringLiteral("--dir"), dir.path(), QStringLiteral("--form"),
             QStringLiteral("sqlite")});
     QCOMPARE(run.exit, 1);
