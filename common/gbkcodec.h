@@ -17,6 +17,10 @@ QString decode(QByteArrayView bytes);
 /// Encodes text as GBK, or nothing when some character has no GBK form.
 std::optional<QByteArray> encode(QStringView text);
 
+/// Appends the GBK form of `text` to `out`. False, with `out` as it was, when some character has
+/// no GBK form. For text written piece by piece into one buffer.
+bool appendTo(QByteArray &out, QStringView text);
+
 /// The first character of `text` that has no GBK form, or -1 when all have one.
 qsizetype firstUnencodable(QStringView text);
 

@@ -7,6 +7,10 @@
 #include <QCoreApplication>
 #include <QDir>
 
+namespace {
+constexpr qsizetype bufferSize = 1 << 20;
+} // namespace
+
 GbkTextFile::GbkTextFile(const QString &path)
     : m_path(path)
     , m_file(path)
@@ -19,16 +23,35 @@ GbkTextFile::GbkTextFile(const QString &path)
 
 bool GbkTextFile::append(QStringView text)
 {
-    const auto bytes = Gbk::encode(text);
-    if (!bytes)
+    if (!Gbk::appendTo(m_buffer, text))
         return false;
-    if (m_file.write(*bytes) != bytes->size())
-        fail(m_file.errorString());
+    flushIfFull();
     return true;
+}
+
+void GbkTextFile::appendAscii(QByteArrayView bytes)
+{
+    m_buffer.append(bytes);
+    flushIfFull();
+}
+
+void GbkTextFile::flushIfFull()
+{
+    if (m_buffer.size() >= bufferSize)
+        flush();
+}
+
+void GbkTextFile::flush()
+{
+    if (m_file.write(m_buffer) != m_buffer.size())
+        fail(m_file.errorString());
+    // Keeps the room for the next piece.
+    m_buffer.truncate(0);
 }
 
 void GbkTextFile::commit()
 {
+    flush();
     if (!m_file.commit())
         fail(m_file.errorString());
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QSaveFile>
 #include <QString>
 #include <QStringView>
@@ -19,6 +21,8 @@ public:
     /// Appends `text` as GBK. False, with nothing written, when a character of it has no GBK
     /// form. Throws ToolkitError naming the file when the write fails.
     bool append(QStringView text);
+    /// Appends bytes below 0x80 (separators, quotes, line ends), their own GBK form.
+    void appendAscii(QByteArrayView bytes);
     /// Puts the finished file in place. Throws ToolkitError naming the file when it cannot.
     void commit();
 
@@ -28,7 +32,11 @@ public:
 
 private:
     [[noreturn]] void fail(const QString &why) const;
+    void flushIfFull();
+    void flush();
 
     QString m_path;
     QSaveFile m_file;
+    /// Text gathered for the file, so that many small pieces make few writes.
+    QByteArray m_buffer;
 };
