@@ -94,21 +94,16 @@ quint32 lookUp(char16_t unit)
     return entry;
 }
 
-/// Appends the GBK form of `text` to `out`; the position of the first character without one
-/// (`out` then as it was), or -1.
-qsizetype appendForm(QByteArray &out, QStringView text)
+/// Encodes `text` into `out`, which has room for two bytes a unit; the end of the bytes, or
+/// nullptr with `*bad` set to the position of the first character without a GBK form.
+char *encodeUnits(QStringView text, char *out, qsizetype *bad)
 {
-    const qsizetype start = out.size();
     const qsizetype n = text.size();
-    // Two bytes for each unit is enough for GBK; a longer native form makes its own room.
-    out.resize(start + 2 * n);
-    char *p = out.data();
-    qsizetype at = start;
     const char16_t *units = text.utf16();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t unit = units[i];
         if (unit < 0x80) {
-            p[at++] = char(unit);
+            *out++ = char(unit);
             continue;
         }
         const bool pair = QChar::isHighSurrogate(unit) && i + 1 < n
@@ -116,31 +111,41 @@ qsizetype appendForm(QByteArray &out, QStringView text)
         const quint32 entry = pair ? Known | Native : lookUp(unit);
         const quint32 length = (entry >> 16) & 3;
         if (entry & Native) {
+            // GBK has no form longer than two bytes a unit; the codec decides the rest.
             const qsizetype width = pair ? 2 : 1;
             const auto bytes = encodeNative(text.sliced(i, width));
-            if (!bytes) {
-                out.truncate(start);
-                return i;
+            if (!bytes || bytes->size() > 2 * width) {
+                *bad = i;
+                return nullptr;
             }
-            if (bytes->size() > 2 * width) {
-                out.resize(out.size() + bytes->size() - 2 * width);
-                p = out.data();
-            }
-            std::memcpy(p + at, bytes->constData(), size_t(bytes->size()));
-            at += bytes->size();
+            std::memcpy(out, bytes->constData(), size_t(bytes->size()));
+            out += bytes->size();
             i += width - 1;
         } else if (length == 2) {
-            p[at++] = char(entry >> 8);
-            p[at++] = char(entry);
+            *out++ = char(entry >> 8);
+            *out++ = char(entry);
         } else if (length == 1) {
-            p[at++] = char(entry);
+            *out++ = char(entry);
         } else {
-            out.truncate(start);
-            return i;
+            *bad = i;
+            return nullptr;
         }
     }
-    out.truncate(at);
-    return -1;
+    return out;
+}
+
+/// Appends the GBK form of `text` to `out`; the position of the first character without one
+/// (`out` then as it was), or -1.
+qsizetype appendForm(QByteArray &out, QStringView text)
+{
+    if (text.isEmpty())
+        return -1;
+    const qsizetype start = out.size();
+    out.resize(start + 2 * text.size());
+    qsizetype bad = -1;
+    const char *end = encodeUnits(text, out.data() + start, &bad);
+    out.truncate(end ? end - out.constData() : start);
+    return bad;
 }
 
 } // namespace
@@ -193,6 +198,12 @@ std::optional<QByteArray> encode(QStringView text)
 bool appendTo(QByteArray &out, QStringView text)
 {
     return appendForm(out, text) < 0;
+}
+
+char *encodeInto(QStringView text, char *out)
+{
+    qsizetype bad = -1;
+    return encodeUnits(text, out, &bad);
 }
 
 qsizetype firstUnencodable(QStringView text)

@@ -21,6 +21,11 @@ std::optional<QByteArray> encode(QStringView text);
 /// no GBK form. For text written piece by piece into one buffer.
 bool appendTo(QByteArray &out, QStringView text);
 
+/// Encodes `text` as GBK into `out`, not null, with room for 2 * text.size() bytes (no GBK form
+/// is longer). The end of the bytes written, or nullptr when some character has no GBK form. For
+/// writers that keep their own buffer.
+char *encodeInto(QStringView text, char *out);
+
 /// The first character of `text` that has no GBK form, or -1 when all have one.
 qsizetype firstUnencodable(QStringView text);
 

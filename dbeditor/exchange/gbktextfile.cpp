@@ -7,6 +7,9 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 constexpr qsizetype bufferSize = 1 << 20;
 } // namespace
@@ -19,34 +22,42 @@ GbkTextFile::GbkTextFile(const QString &path)
     m_file.setDirectWriteFallback(false);
     if (!m_file.open(QIODevice::WriteOnly))
         fail(m_file.errorString());
+    makeRoom(bufferSize);
 }
 
 bool GbkTextFile::append(QStringView text)
 {
-    if (!Gbk::appendTo(m_buffer, text))
+    makeRoom(2 * text.size());
+    char *const end = Gbk::encodeInto(text, m_buffer.get() + m_used);
+    if (!end)
         return false;
-    flushIfFull();
+    m_used = end - m_buffer.get();
     return true;
 }
 
 void GbkTextFile::appendAscii(QByteArrayView bytes)
 {
-    m_buffer.append(bytes);
-    flushIfFull();
+    makeRoom(bytes.size());
+    std::memcpy(m_buffer.get() + m_used, bytes.data(), size_t(bytes.size()));
+    m_used += bytes.size();
 }
 
-void GbkTextFile::flushIfFull()
+void GbkTextFile::makeRoom(qsizetype bytes)
 {
-    if (m_buffer.size() >= bufferSize)
-        flush();
+    if (m_used + bytes <= m_capacity)
+        return;
+    flush();
+    if (bytes > m_capacity) {
+        m_capacity = std::max(bufferSize, bytes);
+        m_buffer.reset(new char[size_t(m_capacity)]);
+    }
 }
 
 void GbkTextFile::flush()
 {
-    if (m_file.write(m_buffer) != m_buffer.size())
+    if (m_used > 0 && m_file.write(m_buffer.get(), m_used) != m_used)
         fail(m_file.errorString());
-    // Keeps the room for the next piece.
-    m_buffer.truncate(0);
+    m_used = 0;
 }
 
 void GbkTextFile::commit()

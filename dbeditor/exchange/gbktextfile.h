@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <memory>
+
 /// A text file written whole or not at all: GBK text without a byte-order mark, its lines ended
 /// with CR LF by the caller. The text goes to a temporary file beside the target; `commit` puts
 /// it in place of an earlier file of that name. Dropped without `commit`, the earlier file stays
@@ -32,11 +34,14 @@ public:
 
 private:
     [[noreturn]] void fail(const QString &why) const;
-    void flushIfFull();
+    /// Makes room for `bytes` more in the buffer.
+    void makeRoom(qsizetype bytes);
     void flush();
 
     QString m_path;
     QSaveFile m_file;
     /// Text gathered for the file, so that many small pieces make few writes.
-    QByteArray m_buffer;
+    std::unique_ptr<char[]> m_buffer;
+    qsizetype m_capacity = 0;
+    qsizetype m_used = 0;
 };
