@@ -216,7 +216,9 @@ void setText(QString &text, const void *units, qsizetype count)
             text.resize(0);
         return;
     }
-    text.resize(count);
+    // resize is a call even when the size stays; a column's values are often as long.
+    if (text.size() != count)
+        text.resize(count);
     std::memcpy(text.data(), units, size_t(count) * 2);
 }
 
@@ -225,7 +227,8 @@ void setNumber(QString &text, qint64 number)
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
     const qsizetype count = end - digits;
-    text.resize(count);
+    if (text.size() != count)
+        text.resize(count);
     QChar *out = text.data();
     for (qsizetype i = 0; i < count; ++i)
         out[i] = QLatin1Char(digits[i]);
