@@ -162,7 +162,8 @@ void TestRowStore::textsAsValueTextGivesThem()
     PackedRow::append(packed, {QStringLiteral("名"), qint64(5)});
     PackedRow::texts(packed, fields, texts);
     QCOMPARE(texts.mid(0, 3), (QStringList {QStringLiteral("名"), QStringLiteral("5"), {}}));
-    QVERIFY(std::all_of(texts.cbegin() + 2, texts.cend(), [](const QString &t) { return t.isEmpty(); }));
+    QVERIFY(std::all_of(
+        texts.cbegin() + 2, texts.cend(), [](const QString &t) { return t.isEmpty(); }));
 }
 
 QTEST_APPLESS_MAIN(TestRowStore)
