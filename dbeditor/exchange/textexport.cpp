@@ -116,10 +116,13 @@ public:
     }
 
     /// Field `field` of row `row` (0-based).
-    void value(QStringView text, int row, int field)
+    void value(QStringView text, int row, int field) { value(text, row, field, text); }
+
+    /// Part of a field's text (trimmed); a refusal shows `whole`.
+    void value(QStringView text, int row, int field, QStringView whole)
     {
         if (!m_file.append(text))
-            refuse(row + 1, m_dataset.fields().at(field).name, text.toString());
+            refuse(row + 1, m_dataset.fields().at(field).name, whole.toString());
     }
 
     /// As value, quoted for CSV where needed, inner quotes doubled.
@@ -203,7 +206,7 @@ TextExportResult exportTxt(const Dataset &dataset, const Rows &rows,
             continue;
         rows.texts(row, texts);
         for (const int f : std::as_const(shown)) {
-            file.value(trimBlanks(texts.at(f)), row, f);
+            file.value(trimBlanks(texts.at(f)), row, f, texts.at(f));
             file.text(separator);
         }
         file.lineEnd();
