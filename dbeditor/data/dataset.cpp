@@ -155,21 +155,39 @@ QString Dataset::storedTextAt(int index, int field) const
 
 QStringList Dataset::rowTexts(int row) const
 {
-    if (m_state != State::Browse && row == m_current)
-        return textsOf(m_buffer.values);
-    const qsizetype index = fileIndexOf(row);
-    if (index < 0 || index >= m_rows.size())
-        return textsOf({});
-    return textsOf(m_rows.row(index).values);
+    QStringList texts;
+    rowTexts(row, texts);
+    return texts;
 }
 
 QStringList Dataset::storedRowTexts(int index) const
 {
+    QStringList texts;
+    storedRowTexts(index, texts);
+    return texts;
+}
+
+void Dataset::rowTexts(int row, QStringList &texts) const
+{
+    if (m_state != State::Browse && row == m_current) {
+        texts = textsOf(m_buffer.values);
+        return;
+    }
+    const qsizetype index = fileIndexOf(row);
     if (index < 0 || index >= m_rows.size())
-        return textsOf({});
-    if (m_state == State::Edit && fileIndexOf(m_current) == index)
-        return textsOf(m_buffer.values);
-    return textsOf(m_rows.row(index).values);
+        texts = textsOf({});
+    else
+        m_rows.texts(index, m_fields, texts);
+}
+
+void Dataset::storedRowTexts(int index, QStringList &texts) const
+{
+    if (index < 0 || index >= m_rows.size())
+        texts = textsOf({});
+    else if (m_state == State::Edit && fileIndexOf(m_current) == index)
+        texts = textsOf(m_buffer.values);
+    else
+        m_rows.texts(index, m_fields, texts);
 }
 
 QStringList Dataset::textsOf(const QList<QVariant> &values) const

@@ -121,6 +121,10 @@ public:
     QStringList rowTexts(int row) const;
     /// As rowTexts, for stored row `index` in file order.
     QStringList storedRowTexts(int index) const;
+    /// As rowTexts and storedRowTexts, into `texts`, whose strings keep their room: a loop over
+    /// many rows into one list makes few strings.
+    void rowTexts(int row, QStringList &texts) const;
+    void storedRowTexts(int index, QStringList &texts) const;
 
     // Changes of stored rows by file position, whatever the filter and search (for undo). Each
     // goes through the storage's checks like any post; the cursor stays on its row where it can.

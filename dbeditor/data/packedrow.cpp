@@ -3,6 +3,7 @@
 
 #include <QDate>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -199,9 +200,91 @@ QVariant get(const uchar *&p, const uchar *end)
     }
 }
 
+/// Whole numbers valueText writes with all their digits and nothing else.
+constexpr double DigitsLimit = 1e15;
+
+bool isFloating(FieldType type)
+{
+    return type == FieldType::Number || type == FieldType::Money || type == FieldType::Real;
+}
+
+/// Text kept in a string that keeps its room.
+void setText(QString &text, const void *units, qsizetype count)
+{
+    if (count == 0) {
+        if (!text.isEmpty())
+            text.resize(0);
+        return;
+    }
+    // resize is a call even when the size stays; a column's values are often as long.
+    if (text.size() != count)
+        text.resize(count);
+    std::memcpy(text.data(), units, size_t(count) * 2);
+}
+
+void setNumber(QString &text, qint64 number)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    const qsizetype count = end - digits;
+    if (text.size() != count)
+        text.resize(count);
+    QChar *out = text.data();
+    for (qsizetype i = 0; i < count; ++i)
+        out[i] = QLatin1Char(digits[i]);
+}
+
 } // namespace
 
 namespace PackedRow {
+
+void texts(QByteArrayView packed, const QList<Field> &fields, QStringList &texts)
+{
+    texts.resize(fields.size());
+    const auto *p = reinterpret_cast<const uchar *>(packed.data());
+    const auto *end = p + packed.size();
+    for (qsizetype f = 0; f < fields.size(); ++f) {
+        QString &text = texts[f];
+        const FieldType type = fields[f].type;
+        if (p >= end) {
+            setText(text, nullptr, 0);
+            continue;
+        }
+        const uchar tag = *p;
+        if (tag == NullTag) {
+            ++p;
+            setText(text, nullptr, 0);
+        } else if (tag == TextTag) {
+            // Text shows as it is stored, whatever the field's type.
+            const uchar *at = p + 1;
+            const auto count = qsizetype(getVarint(at, end));
+            setText(text, at, count);
+            p = at + 2 * count;
+        } else if (tag == IntegerTag && type != FieldType::Logical && type != FieldType::Date) {
+            // A floating field shows a whole number through a double: exact below the limit.
+            const uchar *at = p + 1;
+            const qint64 number = getSigned(at, end);
+            if (isFloating(type) && std::fabs(double(number)) >= DigitsLimit) {
+                text = valueText(get(p, end), type);
+            } else {
+                setNumber(text, number);
+                p = at;
+            }
+        } else if (tag == WholeDoubleTag && isFloating(type)) {
+            const uchar *at = p + 1;
+            const qint64 number = getSigned(at, end);
+            if (std::fabs(double(number)) >= DigitsLimit) {
+                text = valueText(get(p, end), type);
+            } else {
+                setNumber(text, number);
+                p = at;
+            }
+        } else {
+            text = valueText(get(p, end), type);
+        }
+    }
+}
+
 
 void append(QByteArray &out, const QList<QVariant> &values)
 {

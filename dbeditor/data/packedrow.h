@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "data/field.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -24,6 +26,11 @@ QVariant value(QByteArrayView packed, int field);
 
 /// Every value of a packed row.
 QList<QVariant> values(QByteArrayView packed);
+
+/// The text of each of `fields` in a packed row, as valueText gives it, put into `texts` (one per
+/// field; a field past the row's last value is empty). The strings of `texts` keep their room,
+/// so reading row after row into one list makes no string for a number, null or short text.
+void texts(QByteArrayView packed, const QList<Field> &fields, QStringList &texts);
 
 /// Reads the values of a packed row one after the other.
 class Reader final

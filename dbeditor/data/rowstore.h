@@ -34,6 +34,11 @@ public:
     Row row(qsizetype pos) const;
     /// One value of the row at `pos`.
     QVariant value(qsizetype pos, int field) const { return PackedRow::value(packed(pos), field); }
+    /// The texts of the row at `pos` for `fields` into `texts` (see PackedRow::texts).
+    void texts(qsizetype pos, const QList<Field> &fields, QStringList &texts) const
+    {
+        PackedRow::texts(packed(pos), fields, texts);
+    }
     /// The row at `pos` for reading values; valid until the store changes.
     RowValues values(qsizetype pos) const { return RowValues(packed(pos)); }
 

@@ -7,6 +7,13 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <algorithm>
+#include <cstring>
+
+namespace {
+constexpr qsizetype bufferSize = 1 << 20;
+} // namespace
+
 GbkTextFile::GbkTextFile(const QString &path)
     : m_path(path)
     , m_file(path)
@@ -15,20 +22,47 @@ GbkTextFile::GbkTextFile(const QString &path)
     m_file.setDirectWriteFallback(false);
     if (!m_file.open(QIODevice::WriteOnly))
         fail(m_file.errorString());
+    makeRoom(bufferSize);
 }
 
 bool GbkTextFile::append(QStringView text)
 {
-    const auto bytes = Gbk::encode(text);
-    if (!bytes)
+    makeRoom(2 * text.size());
+    char *const end = Gbk::encodeInto(text, m_buffer.get() + m_used);
+    if (!end)
         return false;
-    if (m_file.write(*bytes) != bytes->size())
-        fail(m_file.errorString());
+    m_used = end - m_buffer.get();
     return true;
+}
+
+void GbkTextFile::appendAscii(QByteArrayView bytes)
+{
+    makeRoom(bytes.size());
+    std::memcpy(m_buffer.get() + m_used, bytes.data(), size_t(bytes.size()));
+    m_used += bytes.size();
+}
+
+void GbkTextFile::makeRoom(qsizetype bytes)
+{
+    if (m_used + bytes <= m_capacity)
+        return;
+    flush();
+    if (bytes > m_capacity) {
+        m_capacity = std::max(bufferSize, bytes);
+        m_buffer.reset(new char[size_t(m_capacity)]);
+    }
+}
+
+void GbkTextFile::flush()
+{
+    if (m_used > 0 && m_file.write(m_buffer.get(), m_used) != m_used)
+        fail(m_file.errorString());
+    m_used = 0;
 }
 
 void GbkTextFile::commit()
 {
+    flush();
     if (!m_file.commit())
         fail(m_file.errorString());
 }

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QSaveFile>
 #include <QString>
 #include <QStringView>
+
+#include <memory>
 
 /// A text file written whole or not at all: GBK text without a byte-order mark, its lines ended
 /// with CR LF by the caller. The text goes to a temporary file beside the target; `commit` puts
@@ -19,6 +23,8 @@ public:
     /// Appends `text` as GBK. False, with nothing written, when a character of it has no GBK
     /// form. Throws ToolkitError naming the file when the write fails.
     bool append(QStringView text);
+    /// Appends bytes below 0x80 (separators, quotes, line ends), their own GBK form.
+    void appendAscii(QByteArrayView bytes);
     /// Puts the finished file in place. Throws ToolkitError naming the file when it cannot.
     void commit();
 
@@ -28,7 +34,14 @@ public:
 
 private:
     [[noreturn]] void fail(const QString &why) const;
+    /// Makes room for `bytes` more in the buffer.
+    void makeRoom(qsizetype bytes);
+    void flush();
 
     QString m_path;
     QSaveFile m_file;
+    /// Text gathered for the file, so that many small pieces make few writes.
+    std::unique_ptr<char[]> m_buffer;
+    qsizetype m_capacity = 0;
+    qsizetype m_used = 0;
 };

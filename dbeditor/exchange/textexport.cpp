@@ -23,13 +23,8 @@ QString tr(const char *text)
     return QCoreApplication::translate("TextExport", text);
 }
 
-const QString lineEnd = QStringLiteral("\r\n");
-
-/// Rows encoded in one piece: one encoder per piece instead of one per value.
-constexpr int rowsPerPiece = 2048;
-
 /// Blanks and control characters off both ends, as the TXT export writes its values.
-QString trimBlanks(const QString &text)
+QStringView trimBlanks(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -37,11 +32,30 @@ QString trimBlanks(const QString &text)
         ++begin;
     while (end > begin && text[end - 1].unicode() <= u' ')
         --end;
-    return (begin == 0 && end == text.size()) ? text : text.mid(begin, end - begin);
+    return text.sliced(begin, end - begin);
 }
 
-/// A CSV value. A ";" is quoted as well: the import takes ";" for the separator wherever it
-/// stands unquoted in the first line.
+/// True when a CSV value must be quoted: what csvField quotes, and ";" as well, since the import
+/// takes ";" for the separator wherever it stands unquoted in the first line.
+bool needsQuotes(QStringView text)
+{
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u',':
+        case u';':
+        case u' ':
+        case u'"':
+        case u'\r':
+        case u'\n':
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+/// A CSV value, as the header is made.
 QString csvValue(const QString &text)
 {
     QString value = csvField(text, u',');
@@ -66,10 +80,13 @@ public:
     {
         return m_all ? m_dataset.storedTextAt(row, field) : m_dataset.textAt(row, field);
     }
-    /// Every field's text of a row, cheaper than text() field by field.
-    QStringList texts(int row) const
+    /// Every field's text of a row into `texts`, cheaper than text() field by field.
+    void texts(int row, QStringList &texts) const
     {
-        return m_all ? m_dataset.storedRowTexts(row) : m_dataset.rowTexts(row);
+        if (m_all)
+            m_dataset.storedRowTexts(row, texts);
+        else
+            m_dataset.rowTexts(row, texts);
     }
 
 private:
@@ -77,87 +94,68 @@ private:
     bool m_all;
 };
 
-/// A value that has no GBK form: which row (1-based, in export order), which field, what text.
-struct Culprit
-{
-    int row = 0;
-    QString field;
-    QString text;
-};
-
-[[noreturn]] void refuse(const QString &path, const Culprit &culprit)
-{
-    throw ToolkitError(tr("第 %1 行的字段 %2 含有GBK无法表示的字符，文件 %3 未写出：%4")
-                           .arg(culprit.row)
-                           .arg(culprit.field, GbkTextFile::shown(path), culprit.text),
-        ToolkitError::Kind::InvalidValue);
-}
-
-/// Lines going into one file, encoded in pieces. `fields` lists the fields a line is made of,
-/// so a text without a GBK form can be traced to its row and field.
-class LineWriter
+/// One file of an export. A value without a GBK form refuses the file, naming its row (1-based,
+/// in export order) and field.
+class ExportFile
 {
 public:
-    LineWriter(const QString &path, const Rows &rows, const Dataset &dataset, QList<int> fields)
+    ExportFile(const QString &path, const Dataset &dataset)
         : m_file(path)
-        , m_rows(rows)
         , m_dataset(dataset)
-        , m_fields(std::move(fields))
     {
     }
 
-    /// A line that is not made of a row (the CSV header).
-    void addText(const QString &line)
+    void ascii(QByteArrayView bytes) { m_file.appendAscii(bytes); }
+    void lineEnd() { m_file.appendAscii("\r\n"); }
+
+    /// Text that is not a row's value (a header, a decoration checked before).
+    void text(QStringView text)
     {
-        m_piece += line;
-        m_piece += lineEnd;
+        if (!m_file.append(text))
+            refuse(0, tr("(表头)"), QString());
     }
 
-    void addRow(int row, const QString &line)
+    /// Field `field` of row `row` (0-based).
+    void value(QStringView text, int row, int field) { value(text, row, field, text); }
+
+    /// Part of a field's text (trimmed); a refusal shows `whole`.
+    void value(QStringView text, int row, int field, QStringView whole)
     {
-        m_piece += line;
-        m_piece += lineEnd;
-        m_pieceRows.append(row);
-        if (m_pieceRows.size() >= rowsPerPiece)
-            writePiece();
+        if (!m_file.append(text))
+            refuse(row + 1, m_dataset.fields().at(field).name, whole.toString());
     }
 
-    void commit()
+    /// As value, quoted for CSV where needed, inner quotes doubled.
+    void csvValue(QStringView text, int row, int field)
     {
-        writePiece();
-        m_file.commit();
+        if (!needsQuotes(text)) {
+            value(text, row, field);
+            return;
+        }
+        ascii("\"");
+        qsizetype from = 0;
+        for (qsizetype quote; (quote = text.indexOf(u'"', from)) >= 0; from = quote + 1) {
+            if (!m_file.append(text.sliced(from, quote - from)))
+                refuse(row + 1, m_dataset.fields().at(field).name, text.toString());
+            ascii("\"\"");
+        }
+        value(text.sliced(from), row, field);
+        ascii("\"");
     }
+
+    void commit() { m_file.commit(); }
 
 private:
-    void writePiece()
+    [[noreturn]] void refuse(int row, const QString &field, const QString &text) const
     {
-        if (m_piece.isEmpty())
-            return;
-        if (!m_file.append(m_piece))
-            refuse(m_file.path(), culprit());
-        m_piece.clear();
-        m_pieceRows.clear();
-    }
-
-    Culprit culprit() const
-    {
-        for (const int row : m_pieceRows) {
-            for (const int field : m_fields) {
-                const QString text = m_rows.text(row, field);
-                if (!Gbk::encode(text))
-                    return {row + 1, m_dataset.fields().at(field).name, text};
-            }
-        }
-        // Field names and the decoration texts were checked before; what is left is a header.
-        return {0, tr("(表头)"), QString()};
+        throw ToolkitError(tr("第 %1 行的字段 %2 含有GBK无法表示的字符，文件 %3 未写出：%4")
+                               .arg(row)
+                               .arg(field, GbkTextFile::shown(m_file.path()), text),
+            ToolkitError::Kind::InvalidValue);
     }
 
     GbkTextFile m_file;
-    const Rows &m_rows;
     const Dataset &m_dataset;
-    QList<int> m_fields;
-    QString m_piece;
-    QList<int> m_pieceRows;
 };
 
 void report(const ExportProgress &progress, qint64 done, qint64 total)
@@ -198,24 +196,24 @@ TextExportResult exportTxt(const Dataset &dataset, const Rows &rows,
             shown << f;
     }
     const QString path = pathIn(options.folder, fileName(options));
-    LineWriter writer(path, rows, dataset, shown);
+    ExportFile file(path, dataset);
+    const QStringView separator(&options.separator, 1);
     TextExportResult result;
     const int count = rows.count();
-    QString line;
+    QStringList texts;
     for (int row = 0; row < count; ++row) {
         if (rows.skipped(row))
             continue;
-        line.clear();
-        const QStringList texts = rows.texts(row);
+        rows.texts(row, texts);
         for (const int f : std::as_const(shown)) {
-            line += trimBlanks(texts.at(f));
-            line += options.separator;
+            file.value(trimBlanks(texts.at(f)), row, f, texts.at(f));
+            file.text(separator);
         }
-        writer.addRow(row, line);
+        file.lineEnd();
         ++result.rows;
         report(progress, row + 1, count);
     }
-    writer.commit();
+    file.commit();
     result.files << path;
     return result;
 }
@@ -234,26 +232,26 @@ TextExportResult exportCsv(const Dataset &dataset, const Rows &rows,
         throw ToolkitError(
             tr("字段名含有GBK无法表示的字符，文件 %1 未写出").arg(GbkTextFile::shown(path)),
             ToolkitError::Kind::InvalidValue);
-    LineWriter writer(path, rows, dataset, all);
-    writer.addText(header.join(u','));
+    ExportFile file(path, dataset);
+    file.text(header.join(u','));
+    file.lineEnd();
     TextExportResult result;
     const int count = rows.count();
-    QString line;
+    QStringList texts;
     for (int row = 0; row < count; ++row) {
         if (rows.skipped(row))
             continue;
-        line.clear();
-        const QStringList texts = rows.texts(row);
+        rows.texts(row, texts);
         for (const int f : std::as_const(all)) {
             if (f > 0)
-                line += u',';
-            line += csvValue(texts.at(f));
+                file.ascii(",");
+            file.csvValue(texts.at(f), row, f);
         }
-        writer.addRow(row, line);
+        file.lineEnd();
         ++result.rows;
         report(progress, row + 1, count);
     }
-    writer.commit();
+    file.commit();
     result.files << path;
     return result;
 }
@@ -264,17 +262,20 @@ TextExportResult exportField(const Dataset &dataset, const Rows &rows,
     const int field = fieldOf(dataset, options.field);
     checkDecoration(options);
     const QString path = pathIn(options.folder, fileName(options));
-    LineWriter writer(path, rows, dataset, {field});
+    ExportFile file(path, dataset);
     TextExportResult result;
     const int count = rows.count();
     for (int row = 0; row < count; ++row) {
         if (rows.skipped(row))
             continue;
-        writer.addRow(row, options.before + rows.text(row, field) + options.after);
+        file.text(options.before);
+        file.value(rows.text(row, field), row, field);
+        file.text(options.after);
+        file.lineEnd();
         ++result.rows;
         report(progress, row + 1, count);
     }
-    writer.commit();
+    file.commit();
     result.files << path;
     return result;
 }
@@ -305,10 +306,14 @@ TextExportResult exportCategories(const Dataset &dataset, const Rows &rows,
         if (members[c].isEmpty())
             continue;
         const QString path = pathIn(folder, categories[c].name + QStringLiteral(".txt"));
-        LineWriter writer(path, rows, dataset, {name});
-        for (const int row : std::as_const(members[c]))
-            writer.addRow(row, options.before + rows.text(row, name) + options.after);
-        writer.commit();
+        ExportFile file(path, dataset);
+        for (const int row : std::as_const(members[c])) {
+            file.text(options.before);
+            file.value(rows.text(row, name), row, name);
+            file.text(options.after);
+            file.lineEnd();
+        }
+        file.commit();
         result.files << path;
     }
     return result;

@@ -3,6 +3,37 @@
 
 #include <QTest>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#else
+#include <QStringEncoder>
+#endif
+
+namespace {
+
+/// The system's codec on its own, as the toolkit's encoder must agree with it.
+std::optional<QByteArray> systemForm(QStringView text)
+{
+#ifdef Q_OS_WIN
+    const auto *wide = reinterpret_cast<const wchar_t *>(text.utf16());
+    BOOL usedDefault = FALSE;
+    char bytes[8];
+    const int n = WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS, wide, int(text.size()), bytes,
+        int(sizeof bytes), nullptr, &usedDefault);
+    if (usedDefault)
+        return std::nullopt;
+    return QByteArray(bytes, n);
+#else
+    QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
+    const QByteArray bytes = encoder.encode(text);
+    if (encoder.hasError())
+        return std::nullopt;
+    return bytes;
+#endif
+}
+
+} // namespace
+
 class TestGbkCodec : public QObject
 {
     Q_OBJECT
@@ -11,6 +42,9 @@ private Q_SLOTS:
     void decode();
     void roundTrip();
     void unencodable();
+    void everyBmpCharacterAsTheSystemCodec();
+    void appendTo_data();
+    void appendTo();
 };
 
 void TestGbkCodec::decode_data()
@@ -52,6 +86,59 @@ void TestGbkCodec::unencodable()
     QCOMPARE(Gbk::firstUnencodable(text), 2);
     QCOMPARE(Gbk::firstUnencodable(QStringLiteral("刀剑")), -1);
     QCOMPARE(Gbk::firstUnencodable(QString::fromUtf8("x\xF0\x9F\x98\x80")), 1);
+}
+
+void TestGbkCodec::everyBmpCharacterAsTheSystemCodec()
+{
+    // Twice: the first use of a character asks the codec, the second finds it kept.
+    int withForm = 0;
+    for (int round = 0; round < 2; ++round) {
+        withForm = 0;
+        for (char32_t code = 0; code <= 0xFFFF; ++code) {
+            const char16_t unit = char16_t(code);
+            const QStringView text(&unit, 1);
+            const auto expected = systemForm(text);
+            const auto actual = Gbk::encode(text);
+            if (actual != expected)
+                QFAIL(qPrintable(QStringLiteral("U+%1: %2 instead of %3")
+                                     .arg(quint32(code), 4, 16, QLatin1Char('0'))
+                                     .arg(QString::fromLatin1(actual.value_or("none").toHex()),
+                                         QString::fromLatin1(expected.value_or("none").toHex()))));
+            withForm += expected.has_value();
+        }
+    }
+    // About 22,000 characters have a GBK form; a codec that refused everything would agree too.
+    QVERIFY2(withForm > 20000, qPrintable(QString::number(withForm)));
+}
+
+void TestGbkCodec::appendTo_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes"); // empty: no GBK form, nothing appended
+    QTest::newRow("ascii") << QStringLiteral("Idx,\"a b\"\r\n") << QByteArray("Idx,\"a b\"\r\n");
+    QTest::newRow("two-byte") << QStringLiteral("木剑") << QByteArray("\xc4\xbe\xbd\xa3");
+    QTest::newRow("euro, one byte") << QStringLiteral("€5") << QByteArray("\x80" "5");
+    QTest::newRow("private use") << QStringLiteral("\uE000") << QByteArray("\xaa\xa1");
+    QTest::newRow("no form in the middle") << QStringLiteral("ab한c") << QByteArray();
+    QTest::newRow("beyond U+FFFF") << QStringLiteral("刀\U0001F600") << QByteArray();
+    QTest::newRow("lone high surrogate")
+        << (QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b")) << QByteArray();
+    QTest::newRow("lone high surrogate at the end")
+        << (QStringLiteral("a") + QChar(0xD83D)) << QByteArray();
+    QTest::newRow("lone low surrogate") << QString(QChar(0xDE00)) << QByteArray();
+}
+
+void TestGbkCodec::appendTo()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    // Appended after what the buffer holds, which stays whole either way.
+    QByteArray out("head;");
+    const bool encoded = Gbk::appendTo(out, text);
+    QCOMPARE(encoded, !bytes.isEmpty());
+    QCOMPARE(out, QByteArray("head;") + bytes);
+    QCOMPARE(Gbk::encode(text), encoded ? std::optional<QByteArray>(bytes) : std::nullopt);
+    QCOMPARE(systemForm(text), Gbk::encode(text));
 }
 
 QTEST_APPLESS_MAIN(TestGbkCodec)

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -18,6 +19,7 @@ private Q_SLOTS:
     void rowChangesKeepTheOthers();
     void valuesInAnyOrder();
     void smallNumbersPackSmall();
+    void textsAsValueTextGivesThem();
 };
 
 void TestRowStore::valuesComeBackTyped_data()
@@ -121,6 +123,47 @@ void TestRowStore::smallNumbersPackSmall()
     QByteArray packed;
     PackedRow::append(packed, values);
     QVERIFY2(packed.size() <= 140, qPrintable(QString::number(packed.size())));
+}
+
+void TestRowStore::textsAsValueTextGivesThem()
+{
+    // Every field type against values of every kind, the boundaries of whole numbers written
+    // with all digits among them; one list reused, as an export reads row after row.
+    const QList<FieldType> types {FieldType::Alpha, FieldType::Short, FieldType::Long,
+        FieldType::AutoInc, FieldType::Number, FieldType::Money, FieldType::Logical,
+        FieldType::Date, FieldType::Integer, FieldType::Real, FieldType::Text, FieldType::Blob};
+    QList<Field> fields;
+    for (const FieldType type : types)
+        fields.append({QStringLiteral("F%1").arg(fields.size()), type, 0, false});
+    const QList<QVariant> values {QVariant(), qint64(0), qint64(-42), qint64(999999999999999),
+        qint64(1000000000000000), qint64(-999999999999999), qint64(-1000000000000000),
+        std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min(), 1234.0, -7.0,
+        999999999999999.0, 1e15, -1e15, 9007199254740991.0, 0.1, -0.0, 1e300,
+        QStringLiteral("屠龙刀 Dragon"), QStringLiteral(""), QStringLiteral("42"),
+        QStringLiteral("\U0001F600"), QByteArray("\x00\xFF", 2), true, false,
+        QDate(2001, 2, 3), qint64(1)};
+    QStringList texts;
+    for (const QVariant &value : values) {
+        QByteArray packed;
+        PackedRow::append(packed, QList<QVariant>(fields.size(), value));
+        PackedRow::texts(packed, fields, texts);
+        QCOMPARE(texts.size(), fields.size());
+        for (qsizetype f = 0; f < fields.size(); ++f) {
+            const QString expected = valueText(PackedRow::value(packed, int(f)), fields[f].type);
+            QVERIFY2(texts[f] == expected,
+                qPrintable(QStringLiteral("%1 as type %2: %3, not %4")
+                               .arg(value.toString())
+                               .arg(int(fields[f].type))
+                               .arg(texts[f], expected)));
+        }
+    }
+    // A row shorter than the fields: the rest are empty.
+    QByteArray packed;
+    PackedRow::append(packed, {QStringLiteral("名"), qint64(5)});
+    PackedRow::texts(packed, fields, texts);
+    QCOMPARE(texts.mid(0, 3), (QStringList {QStringLiteral("名"), QStringLiteral("5"), {}}));
+    QVERIFY(std::all_of(
+        texts.cbegin() + 2, texts.cend(), [](const QString &t) { return t.isEmpty(); }));
 }
 
 QTEST_APPLESS_MAIN(TestRowStore)
