@@ -126,8 +126,10 @@ QString ResultRow::formatTime(const QDateTime &time)
 {
     if (!time.isValid())
         return {};
-    // The formats do not change during a run; each thread works them out once. The default
-    // locale: the programs make it Chinese at start-up, whatever the system says.
+    // The formats do not change during a run: worked out once, for every thread. The default
+    // locale: the programs make it Chinese at start-up, whatever the system says. Not a
+    // thread_local: MinGW frees a thread's storage before it runs such destructors, which
+    // corrupted the heap whenever a worker thread ended.
     struct Formats
     {
         QLocale locale;
@@ -141,7 +143,7 @@ QString ResultRow::formatTime(const QDateTime &time)
             return format.trimmed();
         }
     };
-    thread_local const Formats formats;
+    static const Formats formats;
     return formats.locale.toString(time.date(), formats.date) + u' '
         + formats.locale.toString(time.time(), formats.time);
 }

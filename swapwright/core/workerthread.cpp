@@ -75,9 +75,10 @@ QList<RunReport> WorkerThread::takeReports()
 
 void WorkerThread::step()
 {
-    ++m_pendingSteps;
-    if (m_sinceSteps.elapsed() >= stepBatchMs)
+    // The steps due go before this file's: a row made next must follow its own file's step.
+    if (m_pendingSteps > 0 && m_sinceSteps.elapsed() >= stepBatchMs)
         flushSteps();
+    ++m_pendingSteps;
 }
 
 void WorkerThread::flushSteps()
