@@ -17,12 +17,13 @@ std::optional<QByteArray> systemForm(QStringView text)
 #ifdef Q_OS_WIN
     const auto *wide = reinterpret_cast<const wchar_t *>(text.utf16());
     BOOL usedDefault = FALSE;
-    char bytes[8];
-    const int n = WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS, wide, int(text.size()), bytes,
-        int(sizeof bytes), nullptr, &usedDefault);
-    if (usedDefault)
+    QByteArray bytes(2 * text.size(), Qt::Uninitialized); // no GBK form is longer
+    const int n = WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS, wide, int(text.size()),
+        bytes.data(), int(bytes.size()), nullptr, &usedDefault);
+    if (usedDefault || (n == 0 && !text.isEmpty()))
         return std::nullopt;
-    return QByteArray(bytes, n);
+    bytes.truncate(n);
+    return bytes;
 #else
     QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
     const QByteArray bytes = encoder.encode(text);
