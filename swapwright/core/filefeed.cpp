@@ -77,13 +77,15 @@ bool FileFeed::halted() const
     return m_halt || (m_stopWalk && m_stopWalk());
 }
 
-qsizetype FileFeed::waitingAhead() const
+bool FileFeed::runWaitingAhead() const
 {
+    // From the far end of the reach, where the files nobody took yet lie: usually a run's worth
+    // is found there at once.
     const qsizetype end = qMin<qsizetype>(lookAhead, qsizetype(m_queue.size()));
     qsizetype waiting = 0;
-    for (qsizetype i = 0; i < end; ++i)
+    for (qsizetype i = end - 1; i >= 0 && waiting < runLength; --i)
         waiting += m_queue[size_t(i)].state == State::Waiting ? 1 : 0;
-    return waiting;
+    return waiting >= runLength;
 }
 
 FileFeed::Run FileFeed::claimRun()
@@ -170,7 +172,7 @@ std::optional<FileFeed::Entry> FileFeed::next(const KeepGoing &keepGoing)
             Entry entry = std::move(front.entry);
             m_queue.pop_front();
             // The helper is woken for a run's worth of files, not for each one.
-            if (m_helperWaiting && (m_done || waitingAhead() >= runLength))
+            if (m_helperWaiting && (m_done || runWaitingAhead()))
                 m_changed.notify_all();
             return entry;
         }

@@ -83,8 +83,8 @@ private:
 
     void help();
     bool halted() const;
-    /// How many files in reach of the look-ahead wait to be prepared.
-    qsizetype waitingAhead() const;
+    /// Whether a run's worth of files in reach of the look-ahead wait to be prepared.
+    bool runWaitingAhead() const;
     /// Marks a few waiting files in a row as being prepared: the first waiting one in reach of
     /// the look-ahead and those after it.
     Run claimRun();

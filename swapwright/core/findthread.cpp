@@ -83,5 +83,5 @@ void FindThread::fileStep(const NativePath &folder, const NativePath &fileName)
         return;
     step();
     if (m_parameters.findText.isEmpty() || (scan->read && scan->found))
-        addRow(folder, fileName, ResultRow::done(), {}, &scan->status);
+        addRow(folder, fileName, m_doneText, {}, &scan->status);
 }
