@@ -130,8 +130,11 @@ void WorkerThread::updateRow(qsizetype index, const QString &status, const QStri
 
 WorkerThread::Claim &WorkerThread::newClaim(const FileIdentity &identity, bool *isNew)
 {
-    // One look-up per file: most files are met once.
+    // One look-up per file: most files are met once. The table grows four times over when
+    // full: it holds every file of the run, and moving its entries costs more than the space.
     const qsizetype before = m_claims.size();
+    if (before >= m_claims.capacity())
+        m_claims.reserve(qMax<qsizetype>(1024, before * 4));
     Claim &claim = m_claims[identity];
     *isNew = m_claims.size() > before;
     if (*isNew) {
