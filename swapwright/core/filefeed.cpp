@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/filefeed.h"
 
+#include <chrono>
 #include <exception>
 
 namespace {
@@ -8,6 +9,8 @@ namespace {
 // How far ahead of the worker files are prepared: enough to keep the helper busy while the
 // worker handles a few quick ones, few enough that a stop wastes little.
 constexpr qsizetype lookAhead = 128;
+// How long the worker waits for the walk or the helper before it looks at its reports.
+constexpr std::chrono::milliseconds waitSlice(20);
 // Files are taken a few at a time: handing over every single one would cost more thread
 // switches than a small file costs to search.
 constexpr qsizetype runLength = 8;
@@ -156,14 +159,27 @@ void FileFeed::help()
     }
 }
 
+void FileFeed::waitForChange(std::unique_lock<std::mutex> &lock, const KeepGoing &keepGoing)
+{
+    // The worker holds reports back between hand-overs; a long wait for the walk or the helper
+    // lets it hand them over when they are due, not only after the wait.
+    m_workerWaiting = true;
+    const bool woken = m_changed.wait_for(lock, waitSlice) == std::cv_status::no_timeout;
+    m_workerWaiting = false;
+    if (!woken && keepGoing) {
+        lock.unlock();
+        keepGoing();
+        lock.lock();
+    }
+}
+
 std::optional<FileFeed::Entry> FileFeed::next(const KeepGoing &keepGoing)
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
         if (m_queue.empty() && !m_done) {
-            m_workerWaiting = true;
-            m_changed.wait(lock, [this] { return !m_queue.empty() || m_done; });
-            m_workerWaiting = false;
+            waitForChange(lock, keepGoing);
+            continue;
         }
         if (m_queue.empty())
             return std::nullopt;
@@ -179,21 +195,11 @@ std::optional<FileFeed::Entry> FileFeed::next(const KeepGoing &keepGoing)
         // The front files first; while the helper prepares them, the next ones nobody took.
         const Run run = claimRun();
         if (run.isEmpty()) {
-            m_workerWaiting = true;
-            m_changed.wait(lock);
-            m_workerWaiting = false;
+            waitForChange(lock, keepGoing);
             continue;
         }
         prepareRun(run, m_ownLane, keepGoing, lock);
     }
-}
-
-bool FileFeed::hasReady() const
-{
-    std::lock_guard lock(m_mutex);
-    if (m_queue.empty())
-        return m_done;
-    return !m_prepare || m_queue.front().state != State::Working;
 }
 
 std::optional<qsizetype> FileFeed::total() const

@@ -205,9 +205,9 @@ void WorkerThread::run()
                 ending = RunReport::Ending::Stopped;
                 break;
             }
-            // Reports held back reach the window before a wait for the walk.
-            if (!feed.hasReady())
-                flushReports();
+            // Reports held back reach the window while the feed is waited for: `keepGoing` hands
+            // them over when due (handing them over before every short wait would wake the
+            // window hundreds of times a second).
             const std::optional<FileFeed::Entry> entry = feed.next([this] { return keepGoing(); });
             if (!counted) {
                 if (const std::optional<qsizetype> total = feed.total()) {
