@@ -95,13 +95,15 @@ FileFeed::Run FileFeed::claimRun()
 {
     Run run;
     const qsizetype end = qMin<qsizetype>(lookAhead, qsizetype(m_queue.size()));
-    qsizetype i = 0;
+    // The slots before m_scanFrom are taken: the search for a waiting one starts there.
+    qsizetype i = qMax<qsizetype>(0, m_scanFrom - m_taken);
     while (i < end && m_queue[size_t(i)].state != State::Waiting)
         ++i;
     for (; i < end && run.size() < runLength && m_queue[size_t(i)].state == State::Waiting; ++i) {
         m_queue[size_t(i)].state = State::Working;
         run.append(&m_queue[size_t(i)]);
     }
+    m_scanFrom = m_taken + i;
     return run;
 }
 
@@ -129,6 +131,7 @@ bool FileFeed::prepareRun(const Run &run, Lane &lane, const KeepGoing &keepGoing
             run[i]->state = State::Done;
         } else {
             run[i]->state = State::Waiting;
+            m_scanFrom = m_taken; // left waiting: the search starts over from the front
         }
     }
     if (m_workerWaiting)
@@ -187,6 +190,7 @@ std::optional<FileFeed::Entry> FileFeed::next(const KeepGoing &keepGoing)
         if (!m_prepare || front.state == State::Done) {
             Entry entry = std::move(front.entry);
             m_queue.pop_front();
+            ++m_taken;
             // The helper is woken for a run's worth of files, not for each one.
             if (m_helperWaiting && (m_done || runWaitingAhead()))
                 m_changed.notify_all();

@@ -107,6 +107,8 @@ private:
     std::condition_variable m_changed;
     std::deque<Slot> m_queue; // references stay valid while the back grows
     qsizetype m_found = 0;
+    qsizetype m_taken = 0; // files the worker took: the queue's front is file number m_taken
+    qsizetype m_scanFrom = 0; // the files from m_taken up to this one are not waiting
     bool m_done = false;
     bool m_stopped = false;
     bool m_helperWaiting = false;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #ifdef Q_OS_WIN
@@ -126,8 +127,12 @@ QList<Entry> listFolder(const NativePath &folder)
     // ASCII names sort as their bytes do, with no text made of them.
     if (std::all_of(entries.cbegin(), entries.cend(),
             [](const Entry &entry) { return NativePath::isAscii(entry.name.native()); })) {
-        std::sort(entries.begin(), entries.end(),
-            [](const Entry &a, const Entry &b) { return a.name.native() < b.name.native(); });
+        std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+            const QByteArray &x = a.name.native();
+            const QByteArray &y = b.name.native();
+            return std::string_view(x.constData(), size_t(x.size()))
+                < std::string_view(y.constData(), size_t(y.size()));
+        });
         return entries;
     }
 #endif
