@@ -26,7 +26,6 @@ public:
     static QString clockFormat(const QLocale &locale);
 
 private:
-
     QLocale m_locale;
     QString m_dateFormat;
     QString m_timeFormat;

@@ -202,7 +202,8 @@ bool nameMatches(
     // Masks are ASCII but for the rare one typed in Chinese: compare that as the name shows.
     if (asciiExtension)
         return sameAsciiInsensitive(own, *asciiExtension);
-    return NativePath::textOf(own.toByteArray()).compare(filter.extension, Qt::CaseInsensitive) == 0;
+    return NativePath::textOf(own.toByteArray()).compare(filter.extension, Qt::CaseInsensitive)
+        == 0;
 }
 
 std::optional<QByteArray> asciiBytes(const QString &text)

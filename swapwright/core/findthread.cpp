@@ -76,10 +76,10 @@ FileFeed::Prepare FindThread::preparation() const
 {
     // A copy of the parameters: the helper thread must not share this object's members. The
     // pattern is prepared once for the run; both threads only read it.
-    auto prepared = std::make_shared<const Mbcs::Pattern>(
-        m_parameters.findText, !m_parameters.caseSensitive);
-    return [parameters = m_parameters, prepared](const FileFeed::Entry &entry,
-               FileFeed::Lane &lane, const FileFeed::KeepGoing &keepGoing) -> std::any {
+    auto prepared
+        = std::make_shared<const Mbcs::Pattern>(m_parameters.findText, !m_parameters.caseSensitive);
+    return [parameters = m_parameters, prepared](const FileFeed::Entry &entry, FileFeed::Lane &lane,
+               const FileFeed::KeepGoing &keepGoing) -> std::any {
         return scanFile(parameters, *prepared, entry, lane, keepGoing);
     };
 }

@@ -40,7 +40,6 @@ void WorkerThread::send(RunReport report)
         flushReports();
 }
 
-
 bool WorkerThread::keepGoing()
 {
     if (!m_outgoing.isEmpty() && m_sinceHandOver.elapsed() >= stepBatchMs) {

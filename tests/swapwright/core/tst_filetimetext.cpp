@@ -6,8 +6,8 @@
 #include <QList>
 #include <QTest>
 
-#include <cstdlib>
 #include <ctime>
+#include <optional>
 
 namespace {
 
@@ -60,14 +60,19 @@ void TestFileTimeText::sameTextAsTheDirectConversion_data()
     QTest::newRow("local zone") << QByteArray() << msecs("2024-06-01T12:00:00Z");
     QTest::newRow("before 1970") << QByteArray() << msecs("1969-12-31T23:30:00Z");
 #ifndef Q_OS_WIN
-    QTest::newRow("no daylight saving") << QByteArray("Asia/Shanghai") << msecs("2024-03-10T00:00:00Z");
+    QTest::newRow("no daylight saving")
+        << QByteArray("Asia/Shanghai") << msecs("2024-03-10T00:00:00Z");
     QTest::newRow("clock forward") << QByteArray("Europe/Berlin") << msecs("2021-03-28T01:00:00Z");
     QTest::newRow("clock back") << QByteArray("Europe/Berlin") << msecs("2020-10-25T01:00:00Z");
     // Brazil moved its clocks at midnight: that day had no 00:00.
-    QTest::newRow("midnight skipped") << QByteArray("America/Sao_Paulo") << msecs("2018-11-04T03:00:00Z");
-    QTest::newRow("midnight twice") << QByteArray("America/Sao_Paulo") << msecs("2019-02-17T02:00:00Z");
-    QTest::newRow("half-hour change") << QByteArray("Australia/Lord_Howe") << msecs("2021-04-04T15:00:00Z");
-    QTest::newRow("offset change without DST") << QByteArray("Asia/Pyongyang") << msecs("2018-05-04T14:30:00Z");
+    QTest::newRow("midnight skipped")
+        << QByteArray("America/Sao_Paulo") << msecs("2018-11-04T03:00:00Z");
+    QTest::newRow("midnight twice")
+        << QByteArray("America/Sao_Paulo") << msecs("2019-02-17T02:00:00Z");
+    QTest::newRow("half-hour change")
+        << QByteArray("Australia/Lord_Howe") << msecs("2021-04-04T15:00:00Z");
+    QTest::newRow("offset change without DST")
+        << QByteArray("Asia/Pyongyang") << msecs("2018-05-04T14:30:00Z");
 #endif
 }
 
