@@ -84,6 +84,8 @@ void TestFileTimeText::sameTextAsTheDirectConversion()
     std::optional<ZoneScope> scope;
     if (!zone.isEmpty())
         scope.emplace(zone);
+#else
+    Q_UNUSED(zone)
 #endif
     // Times in an order that uses and leaves the kept day: ascending over two days around the
     // change in 7-minute steps (with odd milliseconds), then back and forth across it, and the
