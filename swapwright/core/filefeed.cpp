@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/filefeed.h"
 
+#include <chrono>
 #include <exception>
 
 namespace {
@@ -8,6 +9,8 @@ namespace {
 // How far ahead of the worker files are prepared: enough to keep the helper busy while the
 // worker handles a few quick ones, few enough that a stop wastes little.
 constexpr qsizetype lookAhead = 128;
+// How long the worker waits for the walk or the helper before it looks at its reports.
+constexpr std::chrono::milliseconds waitSlice(20);
 // Files are taken a few at a time: handing over every single one would cost more thread
 // switches than a small file costs to search.
 constexpr qsizetype runLength = 8;
@@ -77,26 +80,30 @@ bool FileFeed::halted() const
     return m_halt || (m_stopWalk && m_stopWalk());
 }
 
-qsizetype FileFeed::waitingAhead() const
+bool FileFeed::runWaitingAhead() const
 {
+    // From the far end of the reach, where the files nobody took yet lie: usually a run's worth
+    // is found there at once.
     const qsizetype end = qMin<qsizetype>(lookAhead, qsizetype(m_queue.size()));
     qsizetype waiting = 0;
-    for (qsizetype i = 0; i < end; ++i)
+    for (qsizetype i = end - 1; i >= 0 && waiting < runLength; --i)
         waiting += m_queue[size_t(i)].state == State::Waiting ? 1 : 0;
-    return waiting;
+    return waiting >= runLength;
 }
 
 FileFeed::Run FileFeed::claimRun()
 {
     Run run;
     const qsizetype end = qMin<qsizetype>(lookAhead, qsizetype(m_queue.size()));
-    qsizetype i = 0;
+    // The slots before m_scanFrom are taken: the search for a waiting one starts there.
+    qsizetype i = qMax<qsizetype>(0, m_scanFrom - m_taken);
     while (i < end && m_queue[size_t(i)].state != State::Waiting)
         ++i;
     for (; i < end && run.size() < runLength && m_queue[size_t(i)].state == State::Waiting; ++i) {
         m_queue[size_t(i)].state = State::Working;
         run.append(&m_queue[size_t(i)]);
     }
+    m_scanFrom = m_taken + i;
     return run;
 }
 
@@ -124,6 +131,7 @@ bool FileFeed::prepareRun(const Run &run, Lane &lane, const KeepGoing &keepGoing
             run[i]->state = State::Done;
         } else {
             run[i]->state = State::Waiting;
+            m_scanFrom = m_taken; // left waiting: the search starts over from the front
         }
     }
     if (m_workerWaiting)
@@ -154,14 +162,27 @@ void FileFeed::help()
     }
 }
 
+void FileFeed::waitForChange(std::unique_lock<std::mutex> &lock, const KeepGoing &keepGoing)
+{
+    // The worker holds reports back between hand-overs; a long wait for the walk or the helper
+    // lets it hand them over when they are due, not only after the wait.
+    m_workerWaiting = true;
+    const bool woken = m_changed.wait_for(lock, waitSlice) == std::cv_status::no_timeout;
+    m_workerWaiting = false;
+    if (!woken && keepGoing) {
+        lock.unlock();
+        keepGoing();
+        lock.lock();
+    }
+}
+
 std::optional<FileFeed::Entry> FileFeed::next(const KeepGoing &keepGoing)
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
         if (m_queue.empty() && !m_done) {
-            m_workerWaiting = true;
-            m_changed.wait(lock, [this] { return !m_queue.empty() || m_done; });
-            m_workerWaiting = false;
+            waitForChange(lock, keepGoing);
+            continue;
         }
         if (m_queue.empty())
             return std::nullopt;
@@ -169,29 +190,20 @@ std::optional<FileFeed::Entry> FileFeed::next(const KeepGoing &keepGoing)
         if (!m_prepare || front.state == State::Done) {
             Entry entry = std::move(front.entry);
             m_queue.pop_front();
+            ++m_taken;
             // The helper is woken for a run's worth of files, not for each one.
-            if (m_helperWaiting && (m_done || waitingAhead() >= runLength))
+            if (m_helperWaiting && (m_done || runWaitingAhead()))
                 m_changed.notify_all();
             return entry;
         }
         // The front files first; while the helper prepares them, the next ones nobody took.
         const Run run = claimRun();
         if (run.isEmpty()) {
-            m_workerWaiting = true;
-            m_changed.wait(lock);
-            m_workerWaiting = false;
+            waitForChange(lock, keepGoing);
             continue;
         }
         prepareRun(run, m_ownLane, keepGoing, lock);
     }
-}
-
-bool FileFeed::hasReady() const
-{
-    std::lock_guard lock(m_mutex);
-    if (m_queue.empty())
-        return m_done;
-    return !m_prepare || m_queue.front().state != State::Working;
 }
 
 std::optional<qsizetype> FileFeed::total() const

@@ -25,7 +25,7 @@
 /// prepares files a little ahead, the worker prepares those it reaches first, and the worker
 /// still takes every file in walk order, prepared.
 ///
-/// Thread rules: `start`, `next`, `hasReady`, `stop` and the destructor are called from one
+/// Thread rules: `start`, `next`, `total`, `stop` and the destructor are called from one
 /// thread (the worker's); the walk thread only fills the queue.
 class FileFeed final
 {
@@ -60,10 +60,10 @@ public:
     /// Starts the walk (and the helper).
     void start();
     /// The next file, waiting for the walk if need be; nothing once the walk is over and every
-    /// file was taken. Files prepared on this thread are asked `keepGoing` between blocks.
+    /// file was taken. Files prepared on this thread are asked `keepGoing` between blocks, and a
+    /// long wait asks it every few milliseconds (to hand over reports; a stop is seen by the
+    /// walk).
     std::optional<Entry> next(const KeepGoing &keepGoing = {});
-    /// Whether `next()` would return without waiting for another thread.
-    bool hasReady() const;
     /// The number of files the walk found, once it is over.
     std::optional<qsizetype> total() const;
     /// Ends the walk early (files already queued are dropped).
@@ -82,9 +82,10 @@ private:
     using Run = QVarLengthArray<Slot *, 8>;
 
     void help();
+    void waitForChange(std::unique_lock<std::mutex> &lock, const KeepGoing &keepGoing);
     bool halted() const;
-    /// How many files in reach of the look-ahead wait to be prepared.
-    qsizetype waitingAhead() const;
+    /// Whether a run's worth of files in reach of the look-ahead wait to be prepared.
+    bool runWaitingAhead() const;
     /// Marks a few waiting files in a row as being prepared: the first waiting one in reach of
     /// the look-ahead and those after it.
     Run claimRun();
@@ -106,6 +107,8 @@ private:
     std::condition_variable m_changed;
     std::deque<Slot> m_queue; // references stay valid while the back grows
     qsizetype m_found = 0;
+    qsizetype m_taken = 0; // files the worker took: the queue's front is file number m_taken
+    qsizetype m_scanFrom = 0; // the files from m_taken up to this one are not waiting
     bool m_done = false;
     bool m_stopped = false;
     bool m_helperWaiting = false;

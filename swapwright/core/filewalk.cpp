@@ -4,6 +4,8 @@
 #include <QList>
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #ifdef Q_OS_WIN
@@ -121,6 +123,19 @@ QList<Entry> listFolder(const NativePath &folder)
 #endif
     // One order on every system (a Linux folder lists in the file system's own order): by the
     // name as shown.
+#ifndef Q_OS_WIN
+    // ASCII names sort as their bytes do, with no text made of them.
+    if (std::all_of(entries.cbegin(), entries.cend(),
+            [](const Entry &entry) { return NativePath::isAscii(entry.name.native()); })) {
+        std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+            const QByteArray &x = a.name.native();
+            const QByteArray &y = b.name.native();
+            return std::string_view(x.constData(), size_t(x.size()))
+                < std::string_view(y.constData(), size_t(y.size()));
+        });
+        return entries;
+    }
+#endif
     QList<std::pair<QString, qsizetype>> keys;
     keys.reserve(entries.size());
     for (qsizetype i = 0; i < entries.size(); ++i)
@@ -168,24 +183,44 @@ bool FileWalk::Filter::matches(const QString &fileName) const
     return !own.isEmpty() && own.compare(extension, Qt::CaseInsensitive) == 0;
 }
 
+#ifndef Q_OS_WIN
+namespace {
+
+// `Filter::matches` for a name as the system spells it; `asciiExtension` is the filter's
+// extension as bytes when it is ASCII (worked out once per walk), else null.
+bool nameMatches(
+    const FileWalk::Filter &filter, const QByteArray &name, const QByteArray *asciiExtension)
+{
+    const qsizetype dot = name.lastIndexOf('.');
+    const QByteArrayView own = dot < 0 ? QByteArrayView() : QByteArrayView(name).sliced(dot);
+    if (filter.skipBackups && sameAsciiInsensitive(own, ".rpk"))
+        return false;
+    if (filter.extension == QLatin1String(".*"))
+        return true;
+    if (own.isEmpty())
+        return false;
+    // Masks are ASCII but for the rare one typed in Chinese: compare that as the name shows.
+    if (asciiExtension)
+        return sameAsciiInsensitive(own, *asciiExtension);
+    return NativePath::textOf(own.toByteArray()).compare(filter.extension, Qt::CaseInsensitive)
+        == 0;
+}
+
+std::optional<QByteArray> asciiBytes(const QString &text)
+{
+    return isAscii(text) ? std::optional<QByteArray>(text.toLatin1()) : std::nullopt;
+}
+
+} // namespace
+#endif
+
 bool FileWalk::Filter::matches(const NativePath &fileName) const
 {
 #ifdef Q_OS_WIN
     return matches(fileName.native());
 #else
-    const QByteArray &name = fileName.native();
-    const qsizetype dot = name.lastIndexOf('.');
-    const QByteArrayView own = dot < 0 ? QByteArrayView() : QByteArrayView(name).sliced(dot);
-    if (skipBackups && sameAsciiInsensitive(own, ".rpk"))
-        return false;
-    if (extension == QLatin1String(".*"))
-        return true;
-    if (own.isEmpty())
-        return false;
-    // Masks are ASCII but for the rare one typed in Chinese: compare that as the name shows.
-    if (isAscii(extension))
-        return sameAsciiInsensitive(own, extension.toLatin1());
-    return NativePath::textOf(own.toByteArray()).compare(extension, Qt::CaseInsensitive) == 0;
+    const std::optional<QByteArray> ascii = asciiBytes(extension);
+    return nameMatches(*this, fileName.native(), ascii ? &*ascii : nullptr);
 #endif
 }
 
@@ -214,7 +249,20 @@ QString maskExtension(const QString &mask)
 FileWalk::FileWalk(Filter filter, bool includeSubfolders)
     : m_filter(std::move(filter))
     , m_includeSubfolders(includeSubfolders)
+#ifndef Q_OS_WIN
+    , m_asciiExtension(asciiBytes(m_filter.extension))
+#endif
 {
+}
+
+bool FileWalk::matches(const NativePath &fileName) const
+{
+#ifdef Q_OS_WIN
+    return m_filter.matches(fileName);
+#else
+    return nameMatches(
+        m_filter, fileName.native(), m_asciiExtension ? &*m_asciiExtension : nullptr);
+#endif
 }
 
 void FileWalk::run(const NativePath &root, const FolderVisitor &onFolder,
@@ -240,7 +288,7 @@ bool FileWalk::walk(const NativePath &folder, const FolderVisitor &onFolder,
             if (m_includeSubfolders
                 && !walk(folder + entry.name.withSuffix(separatorText), onFolder, onFile, stop))
                 return false;
-        } else if (m_filter.matches(entry.name)) {
+        } else if (matches(entry.name)) {
             onFile(folder, entry.name);
         }
     }

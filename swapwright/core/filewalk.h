@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 /// A folder path with one trailing separator and the platform's separators ("/" and "\" are both
 /// accepted as typed); a blank path is returned as it is.
@@ -64,9 +65,13 @@ public:
         const StopCheck &stop = {}) const;
 
 private:
+    bool matches(const NativePath &fileName) const;
     bool walk(const NativePath &folder, const FolderVisitor &onFolder, const FileVisitor &onFile,
         const StopCheck &stop) const;
 
     Filter m_filter;
     bool m_includeSubfolders;
+#ifndef Q_OS_WIN
+    std::optional<QByteArray> m_asciiExtension; // the filter's, when ASCII
+#endif
 };

@@ -5,12 +5,14 @@
 #include "core/nativefile.h"
 #include "core/streamreplace.h"
 
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace {
 
-FindThread::Scan scanFile(const FindThread::Parameters &parameters, const FileFeed::Entry &entry,
-    FileFeed::Lane &lane, const FileFeed::KeepGoing &keepGoing)
+FindThread::Scan scanFile(const FindThread::Parameters &parameters, const Mbcs::Pattern &prepared,
+    const FileFeed::Entry &entry, FileFeed::Lane &lane, const FileFeed::KeepGoing &keepGoing)
 {
     FindThread::Scan scan;
     const QByteArray &pattern = parameters.findText;
@@ -30,20 +32,34 @@ FindThread::Scan scanFile(const FindThread::Parameters &parameters, const FileFe
     // the raw bytes exactly where it matches the normalised text (a position after CR or LF
     // always starts a character), so most files are searched as they are read.
     const bool normalize = pattern.contains('\r') || pattern.contains('\n');
-    StreamReplace search(pattern, {}, parameters.caseSensitive);
+    std::optional<StreamReplace> search; // for a file read in several blocks
     LineEndNormalizer lines;
+    bool first = true;
     BlockReader reader(file, parameters.blockSize, &lane.buffer);
     scan.read = reader.forEachBlock([&](QByteArrayView block) {
         if (keepGoing && !keepGoing()) {
             scan.stopped = true;
             return false;
         }
-        search.feed(normalize ? lines.feed(block) : block, nullptr);
-        return search.occurrences() == 0; // the first occurrence is enough
+        // A first block shorter than the reader asked for is the whole file (it asks for one
+        // byte more than the size, or for a block): searched where it lies, with nothing held
+        // back for a next one.
+        if (first && !normalize && block.size() <= scan.status.size
+            && block.size() < parameters.blockSize) {
+            scan.found = Mbcs::Scanner(prepared, block).find(0) >= 0;
+            return false;
+        }
+        first = false;
+        if (!search)
+            search.emplace(pattern, QByteArrayView(), parameters.caseSensitive);
+        search->feed(normalize ? lines.feed(block) : block, nullptr);
+        return search->occurrences() == 0; // the first occurrence is enough
     });
-    if (scan.read && !scan.stopped && normalize && search.occurrences() == 0)
-        search.feed(lines.finish(), nullptr);
-    scan.found = search.occurrences() > 0;
+    if (search) {
+        if (scan.read && !scan.stopped && normalize && search->occurrences() == 0)
+            search->feed(lines.finish(), nullptr);
+        scan.found = search->occurrences() > 0;
+    }
     return scan;
 }
 
@@ -58,10 +74,13 @@ FindThread::FindThread(Parameters parameters, QObject *parent)
 
 FileFeed::Prepare FindThread::preparation() const
 {
-    // A copy of the parameters: the helper thread must not share this object's members.
-    return [parameters = m_parameters](const FileFeed::Entry &entry, FileFeed::Lane &lane,
+    // A copy of the parameters: the helper thread must not share this object's members. The
+    // pattern is prepared once for the run; both threads only read it.
+    auto prepared
+        = std::make_shared<const Mbcs::Pattern>(m_parameters.findText, !m_parameters.caseSensitive);
+    return [parameters = m_parameters, prepared](const FileFeed::Entry &entry, FileFeed::Lane &lane,
                const FileFeed::KeepGoing &keepGoing) -> std::any {
-        return scanFile(parameters, entry, lane, keepGoing);
+        return scanFile(parameters, *prepared, entry, lane, keepGoing);
     };
 }
 
@@ -83,5 +102,5 @@ void FindThread::fileStep(const NativePath &folder, const NativePath &fileName)
         return;
     step();
     if (m_parameters.findText.isEmpty() || (scan->read && scan->found))
-        addRow(folder, fileName, ResultRow::done(), {}, &scan->status);
+        addRow(folder, fileName, m_doneText, {}, &scan->status);
 }

@@ -44,4 +44,5 @@ private:
     FileFeed::Prepare preparation() const override;
 
     Parameters m_parameters;
+    const QString m_doneText = ResultRow::done(); // once per run, not per row
 };

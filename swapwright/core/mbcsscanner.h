@@ -8,7 +8,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 // The search engine behind MbcsPos, MbcsReplace and the streaming replace: one pattern prepared
@@ -49,16 +49,14 @@ inline const unsigned char *findBytesPlain(
 #endif
 }
 
-// The first `needle` in `haystack`, or nullptr.
-inline const unsigned char *findBytes(
+#if defined(__SSE2__)
+// The first `needle` (two bytes or more) in `haystack`, at least as long: 32 starts at a time.
+// Only where both the needle's first and last byte are in place are the bytes between
+// compared. GBK text is mostly lead bytes, so a one-byte filter (memchr, or memmem's pairs)
+// stops every few bytes; two bytes a needle apart rarely agree by chance.
+inline const unsigned char *findBytesSse2(
     const unsigned char *haystack, size_t length, const unsigned char *needle, size_t size)
 {
-#if defined(__SSE2__)
-    if (size < 2 || length < size)
-        return findBytesPlain(haystack, length, needle, size);
-    // 32 starts at a time: only where both the needle's first and last byte are in place are
-    // the bytes between compared. GBK text is mostly lead bytes, so a one-byte filter (memchr,
-    // or memmem's pairs) stops every few bytes; two bytes a needle apart rarely agree by chance.
     const size_t last = size - 1;
     const __m128i firsts = _mm_set1_epi8(static_cast<char>(needle[0]));
     const __m128i lasts = _mm_set1_epi8(static_cast<char>(needle[last]));
@@ -79,7 +77,73 @@ inline const unsigned char *findBytes(
                 return hit;
         }
     }
-    return findBytesPlain(at, size_t(haystack + length - at), needle, size);
+    // The last few starts one by one: a library search costs more to set up than they take.
+    for (; at < stop; ++at) {
+        if (at[0] == needle[0] && at[last] == needle[last]
+            && std::memcmp(at + 1, needle + 1, size - 2) == 0)
+            return at;
+    }
+    return nullptr;
+}
+#endif
+
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__)) && !defined(_WIN32)
+#define MBCS_HAVE_AVX2_PATH 1
+// Where the first and last bytes are in place among the 32 starts at `from`.
+__attribute__((target("avx2"))) inline quint32 candidatesAvx2(
+    const unsigned char *from, size_t last, __m256i firsts, __m256i lasts)
+{
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + last));
+    return static_cast<quint32>(_mm256_movemask_epi8(
+        _mm256_and_si256(_mm256_cmpeq_epi8(a, firsts), _mm256_cmpeq_epi8(b, lasts))));
+}
+
+// The same with 64 starts at a time, where the processor has AVX2. (Not on Windows: GCC does
+// not align the stack there for 32-byte values it may spill.)
+__attribute__((target("avx2"))) inline const unsigned char *findBytesAvx2(
+    const unsigned char *haystack, size_t length, const unsigned char *needle, size_t size)
+{
+    const size_t last = size - 1;
+    const __m256i firsts = _mm256_set1_epi8(static_cast<char>(needle[0]));
+    const __m256i lasts = _mm256_set1_epi8(static_cast<char>(needle[last]));
+    const unsigned char *at = haystack;
+    const unsigned char *const stop = haystack + (length - size) + 1;
+    for (; stop - at >= 64; at += 64) {
+        // The loads reach at + 63 + last, the last byte of the haystack at most.
+        quint64 mask = candidatesAvx2(at, last, firsts, lasts)
+            | (quint64(candidatesAvx2(at + 32, last, firsts, lasts)) << 32);
+        for (; mask != 0; mask &= mask - 1) {
+            const unsigned char *hit = at + std::countr_zero(mask);
+            if (std::memcmp(hit + 1, needle + 1, size - 2) == 0)
+                return hit;
+        }
+    }
+    return findBytesSse2(at, size_t(haystack + length - at), needle, size);
+}
+
+inline bool haveAvx2()
+{
+    static const bool have = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return have;
+}
+#endif
+
+// The first `needle` in `haystack`, or nullptr.
+inline const unsigned char *findBytes(
+    const unsigned char *haystack, size_t length, const unsigned char *needle, size_t size)
+{
+#if defined(__SSE2__)
+    if (size < 2 || length < size)
+        return findBytesPlain(haystack, length, needle, size);
+#if defined(MBCS_HAVE_AVX2_PATH)
+    if (haveAvx2())
+        return findBytesAvx2(haystack, length, needle, size);
+#endif
+    return findBytesSse2(haystack, length, needle, size);
 #else
     return findBytesPlain(haystack, length, needle, size);
 #endif

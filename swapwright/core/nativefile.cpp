@@ -61,15 +61,20 @@ FileStatus statusFrom(const struct stat &st)
 
 } // namespace
 
-QDateTime FileStatus::lastWriteTime() const
+qint64 FileStatus::lastWriteMSecs() const
 {
 #ifdef Q_OS_WIN
     // 100 ns steps since 1601-01-01 UTC.
     constexpr qint64 epochDifferenceMs = 11644473600000LL;
-    return QDateTime::fromMSecsSinceEpoch(lastWrite / 10000 - epochDifferenceMs);
+    return lastWrite / 10000 - epochDifferenceMs;
 #else
-    return QDateTime::fromMSecsSinceEpoch(lastWrite / 1000000);
+    return lastWrite / 1000000;
 #endif
+}
+
+QDateTime FileStatus::lastWriteTime() const
+{
+    return QDateTime::fromMSecsSinceEpoch(lastWriteMSecs());
 }
 
 bool NativeFile::isOpen() const

@@ -25,6 +25,8 @@ struct FileStatus
 
     /// The last-write time as a date.
     QDateTime lastWriteTime() const;
+    /// The last-write time in milliseconds since 1970-01-01 UTC.
+    qint64 lastWriteMSecs() const;
 };
 
 class NativeFolder;

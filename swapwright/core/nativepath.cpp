@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <cstring>
+
 NativePath NativePath::fromText(const QString &text)
 {
 #ifdef Q_OS_WIN
@@ -15,11 +17,34 @@ NativePath NativePath::fromText(const QString &text)
 #endif
 }
 
+#ifndef Q_OS_WIN
+bool NativePath::isAscii(QByteArrayView bytes)
+{
+    const char *at = bytes.data();
+    const char *const end = at + bytes.size();
+    // Eight bytes at a time: a name is a few dozen.
+    for (; end - at >= 8; at += 8) {
+        quint64 word;
+        std::memcpy(&word, at, sizeof word);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; at < end; ++at) {
+        if (static_cast<unsigned char>(*at) >= 0x80)
+            return false;
+    }
+    return true;
+}
+#endif
+
 QString NativePath::textOf(const Storage &native)
 {
 #ifdef Q_OS_WIN
     return native;
 #else
+    // Most names are ASCII, the same text in every encoding: no decoder needed.
+    if (isAscii(native))
+        return QString::fromLatin1(native);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(native);
     if (!utf8.hasError())

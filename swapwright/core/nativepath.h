@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QMetaType>
 #include <QString>
 
@@ -46,6 +47,8 @@ public:
     NativePath fileName() const;
 
 #ifndef Q_OS_WIN
+    /// Whether every byte is below 0x80 (the name reads the same in UTF-8 and GBK).
+    static bool isAscii(QByteArrayView bytes);
     /// The bytes with their terminating NUL, for the system calls.
     const char *c_str() const { return m_native.constData(); }
 #endif

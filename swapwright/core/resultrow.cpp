@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/resultrow.h"
 
+#include "core/filetimetext.h"
 #include "core/filewalk.h"
 #include "core/nativefile.h"
 
@@ -25,10 +26,12 @@ ResultRow ResultRow::forFile(qsizetype number, const FolderText &folder, const N
     row.folder = folder.lower;
     row.fullPath = folder.text + name;
     row.path = folder.path + fileName;
+    // One per thread, so per run: a worker's rows come one after the other on its thread.
+    thread_local FileTimeText times;
     if (now)
-        row.date = formatTime(now->lastWriteTime());
+        row.date = times.text(now->lastWriteMSecs());
     else if (const std::optional<FileStatus> status = NativeFile::statusOf(row.path))
-        row.date = formatTime(status->lastWriteTime());
+        row.date = times.text(status->lastWriteMSecs());
     row.remark = remark;
     return row;
 }
@@ -133,15 +136,8 @@ QString ResultRow::formatTime(const QDateTime &time)
     struct Formats
     {
         QLocale locale;
-        QString date = locale.dateFormat(QLocale::ShortFormat);
-        QString time = clockOnly(locale.timeFormat(QLocale::LongFormat));
-
-        // Qt's long time format may carry the time zone ("t"); the list shows the local clock.
-        static QString clockOnly(QString format)
-        {
-            format.remove(QLatin1String(" t")).remove(QLatin1String("t ")).remove(u't');
-            return format.trimmed();
-        }
+        QString date = FileTimeText::dateFormat(locale);
+        QString time = FileTimeText::clockFormat(locale);
     };
     static const Formats formats;
     return formats.locale.toString(time.date(), formats.date) + u' '

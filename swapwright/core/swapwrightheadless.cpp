@@ -147,16 +147,26 @@ int run(const QStringList &args, QIODevice &out, QIODevice &err)
     qsizetype done = 0;
     qsizetype failed = 0;
     qsizetype skipped = 0;
-    QByteArray text;
+    const QString doneText = ResultRow::done();
+    const QString failedText = ResultRow::failed();
+    // All lines as one text, made UTF-8 at once: per-row conversions cost more than the rows.
+    QString lines;
     for (const ResultRow &row : rows.rows()) {
-        text += row.columns().join(u'\t').toUtf8() + '\n';
-        if (row.status == ResultRow::done())
+        for (int column = 0; column < ResultRow::ColumnCount; ++column) {
+            if (column > 0)
+                lines += u'\t';
+            lines += row.column(column);
+        }
+        lines += u'\n';
+        if (row.status == doneText)
             ++done;
-        else if (row.status == ResultRow::failed())
+        else if (row.status == failedText)
             ++failed;
         else
             ++skipped;
     }
+    QByteArray text = lines.toUtf8();
+    lines.clear();
     text += QStringLiteral("files=%1\tsteps=%2\trows=%3\tdone=%4\tfailed=%5\tskipped=%6\n")
                 .arg(controller.total())
                 .arg(steps)

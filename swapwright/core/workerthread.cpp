@@ -28,14 +28,15 @@ WorkerThread::~WorkerThread()
     wait();
 }
 
-void WorkerThread::send(const RunReport &report)
+void WorkerThread::send(RunReport report)
 {
-    m_outgoing.append(report);
+    const bool last = report.kind == RunReport::Kind::Finished;
+    m_outgoing.append(std::move(report));
     // The window is woken a few times a second, not once per report; the first report goes at
     // once, so the window learns without delay that the run has found something.
     if (m_outgoing.size() == 1 && !m_sinceHandOver.isValid())
         flushReports();
-    else if (report.kind == RunReport::Kind::Finished || m_sinceHandOver.elapsed() >= stepBatchMs)
+    else if (last || m_sinceHandOver.elapsed() >= stepBatchMs)
         flushReports();
 }
 
@@ -127,30 +128,48 @@ void WorkerThread::updateRow(qsizetype index, const QString &status, const QStri
     send(RunReport::rowUpdate(index, status, remark));
 }
 
+WorkerThread::Claim &WorkerThread::newClaim(const FileIdentity &identity, bool *isNew)
+{
+    // One look-up per file: most files are met once. The table grows four times over when
+    // full: it holds every file of the run, and moving its entries costs more than the space.
+    const qsizetype before = m_claims.size();
+    if (before >= m_claims.capacity())
+        m_claims.reserve(qMax<qsizetype>(1024, before * 4));
+    Claim &claim = m_claims[identity];
+    *isNew = m_claims.size() > before;
+    if (*isNew) {
+        if (m_claimFolders.isEmpty() || m_claimFolders.constLast() != m_currentFolder)
+            m_claimFolders.append(m_currentFolder);
+        claim.firstFolder = m_claimFolders.size() - 1;
+        claim.firstName = m_currentName;
+        m_claimedNow.append(identity);
+    }
+    return claim;
+}
+
 bool WorkerThread::claim(
     const FileIdentity &identity, const NativePath &folder, const NativePath &fileName)
 {
     if (!identity.valid)
         return true;
-    const auto earlier = m_claims.constFind(identity);
-    if (earlier == m_claims.constEnd()) {
-        m_claims.insert(identity, {m_currentFolder, m_currentName, false});
-        m_claimedNow.append(identity);
+    bool isNew = false;
+    const Claim &earlier = newClaim(identity, &isNew);
+    if (isNew)
         return true;
-    }
     step();
-    if (earlier->listed)
-        addRow(folder, fileName, ResultRow::skipped(),
-            ResultRow::sameFileAs((earlier->firstFolder + earlier->firstName).toText()));
+    if (earlier.listed) {
+        const NativePath first = m_claimFolders.at(earlier.firstFolder) + earlier.firstName;
+        addRow(folder, fileName, ResultRow::skipped(), ResultRow::sameFileAs(first.toText()));
+    }
     return false;
 }
 
 void WorkerThread::claimAlso(const FileIdentity &identity)
 {
-    if (!identity.valid || m_claims.contains(identity))
+    if (!identity.valid)
         return;
-    m_claims.insert(identity, {m_currentFolder, m_currentName, false});
-    m_claimedNow.append(identity);
+    bool isNew = false;
+    newClaim(identity, &isNew);
 }
 
 void WorkerThread::handle(const FileFeed::Entry &entry)
@@ -186,9 +205,9 @@ void WorkerThread::run()
                 ending = RunReport::Ending::Stopped;
                 break;
             }
-            // Reports held back reach the window before a wait for the walk.
-            if (!feed.hasReady())
-                flushReports();
+            // Reports held back reach the window while the feed is waited for: `keepGoing` hands
+            // them over when due (handing them over before every short wait would wake the
+            // window hundreds of times a second).
             const std::optional<FileFeed::Entry> entry = feed.next([this] { return keepGoing(); });
             if (!counted) {
                 if (const std::optional<qsizetype> total = feed.total()) {

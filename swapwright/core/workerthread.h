@@ -69,7 +69,7 @@ protected:
     bool keepGoing();
 
     /// Sends one report.
-    void send(const RunReport &report);
+    void send(RunReport report);
     /// One file step done (sent in batches, always before the next row).
     void step();
     /// Sends a new row for `folder` + `fileName` and keeps it; returns its 0-based index. The
@@ -91,7 +91,9 @@ protected:
 private:
     struct Claim
     {
-        NativePath firstFolder; // the first name's, kept apart: joined only when shown
+        // The first name's folder (an index into m_claimFolders: a folder's files share it) and
+        // name, kept apart: joined only when shown.
+        qsizetype firstFolder = -1;
         NativePath firstName;
         bool listed = false;
     };
@@ -101,6 +103,7 @@ private:
     void enterFolder(const NativePath &folder);
     void flushSteps();
     void addNote(const QString &status, const QString &remark);
+    Claim &newClaim(const FileIdentity &identity, bool *isNew);
 
     QString m_root;
     FileWalk::Filter m_filter;
@@ -114,6 +117,7 @@ private:
     QElapsedTimer m_sinceHandOver;
     QList<ResultRow> m_rows;
     QHash<FileIdentity, Claim> m_claims;
+    QList<NativePath> m_claimFolders; // the folders of first names, each once
     QList<FileIdentity> m_claimedNow; // by the current file
     NativePath m_currentName; // of the current file, without its folder (m_currentFolder)
     const std::any *m_prepared = &m_nothingPrepared;
