@@ -14,8 +14,8 @@ ResultRow::FolderText ResultRow::FolderText::of(const NativePath &path)
     return folder;
 }
 
-ResultRow ResultRow::forFile(qsizetype number, const FolderText &folder, const NativePath &fileName,
-    const QString &status, const QString &remark, const FileStatus *now)
+ResultRow ResultRow::forFile(FileTimeText &times, qsizetype number, const FolderText &folder,
+    const NativePath &fileName, const QString &status, const QString &remark, const FileStatus *now)
 {
     const QString name = fileName.toText();
     ResultRow row;
@@ -26,8 +26,6 @@ ResultRow ResultRow::forFile(qsizetype number, const FolderText &folder, const N
     row.folder = folder.lower;
     row.fullPath = folder.text + name;
     row.path = folder.path + fileName;
-    // One per thread, so per run: a worker's rows come one after the other on its thread.
-    thread_local FileTimeText times;
     if (now)
         row.date = times.text(now->lastWriteMSecs());
     else if (const std::optional<FileStatus> status = NativeFile::statusOf(row.path))

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/filetimetext.h"
 #include "core/nativepath.h"
 
 struct FileStatus;
@@ -40,9 +41,10 @@ public:
     };
 
     /// The row for `folder` + `fileName` at 1-based position `number`; its date from `now`, else
-    /// from the file as it is.
-    static ResultRow forFile(qsizetype number, const FolderText &folder, const NativePath &fileName,
-        const QString &status, const QString &remark = {}, const FileStatus *now = nullptr);
+    /// from the file as it is, made by `times` (the caller's, kept from one row to the next).
+    static ResultRow forFile(FileTimeText &times, qsizetype number, const FolderText &folder,
+        const NativePath &fileName, const QString &status, const QString &remark = {},
+        const FileStatus *now = nullptr);
     /// A row about the run rather than a file: only its number, status and remark.
     static ResultRow note(qsizetype number, const QString &status, const QString &remark);
 

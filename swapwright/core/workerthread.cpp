@@ -106,7 +106,7 @@ qsizetype WorkerThread::addRow(const NativePath &folder, const NativePath &fileN
     // Most rows are in the folder of the row before.
     if (m_rowFolder.text.isEmpty() || m_rowFolder.path != folder)
         m_rowFolder = ResultRow::FolderText::of(folder);
-    m_rows.append(ResultRow::forFile(m_rows.size() + 1, m_rowFolder, fileName, status, remark, now));
+    m_rows.append(ResultRow::forFile(m_times, m_rows.size() + 1, m_rowFolder, fileName, status, remark, now));
     // A row comes right after its folder and the step of its file.
     send(RunReport::currentFolder(m_rowFolder.text));
     flushSteps();

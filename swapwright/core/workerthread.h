@@ -116,6 +116,7 @@ private:
     QList<RunReport> m_outgoing; // sent, still held here to be handed over in one go
     QElapsedTimer m_sinceHandOver;
     QList<ResultRow> m_rows;
+    FileTimeText m_times; // the rows' dates, made on the worker thread only
     QHash<FileIdentity, Claim> m_claims;
     QList<NativePath> m_claimFolders; // the folders of first names, each once
     QList<FileIdentity> m_claimedNow; // by the current file
