@@ -71,6 +71,17 @@ inline void make(
     storage->endBulk();
 }
 
+/// Creates GEEM2.DB in `folder` with a StdItems table of two rows (Idx 7 StdMode 5, Idx 8
+/// StdMode 1) that no row of can be addressed (no rowid), so the table opens read only.
+inline std::shared_ptr<DatabaseFile> makeReadOnlySqliteItems(const QString &folder)
+{
+    const auto file = openSqliteFile(folder + QStringLiteral("/GEEM2.DB"), true);
+    file->execute(QStringLiteral("CREATE TABLE StdItems(Idx integer PRIMARY KEY, Name text, "
+                                 "StdMode integer) WITHOUT ROWID"));
+    file->execute(QStringLiteral("INSERT INTO StdItems VALUES (7, 'a', 5), (8, 'b', 1)"));
+    return file;
+}
+
 inline std::unique_ptr<TableStorage> storage(
     const QString &folder, const QString &form, const QString &table = QStringLiteral("StdItems"))
 {

@@ -142,10 +142,7 @@ void TestRowsCommand::refusals()
     QFETCH(QStringList, args);
     QFETCH(QString, reason);
     QTemporaryDir dir;
-    const auto file = openSqliteFile(dir.filePath(QStringLiteral("GEEM2.DB")), true);
-    file->execute(QStringLiteral("CREATE TABLE StdItems(Idx integer PRIMARY KEY, Name text, "
-                                 "StdMode integer) WITHOUT ROWID"));
-    file->execute(QStringLiteral("INSERT INTO StdItems VALUES (7, 'a', 5), (8, 'b', 1)"));
+    makeReadOnlySqliteItems(dir.path());
     const CliRun run = cli(args
         + QStringList {QStringLiteral("--dir"), dir.path(), QStringLiteral("--form"),
             QStringLiteral("sqlite")});

@@ -172,11 +172,7 @@ void TestItemRenumbering::failureLeavesTheTableAsStored()
 void TestItemRenumbering::readOnlyRefusedBeforeAnythingIsLifted()
 {
     QTemporaryDir dir;
-    const auto file = openSqliteFile(dir.filePath(QStringLiteral("GEEM2.DB")), true);
-    // Without a rowid no row can be addressed: the table is read only.
-    file->execute(QStringLiteral("CREATE TABLE StdItems(Idx integer PRIMARY KEY, Name text, "
-                                 "StdMode integer) WITHOUT ROWID"));
-    file->execute(QStringLiteral("INSERT INTO StdItems VALUES (7, 'a', 5), (8, 'b', 1)"));
+    const auto file = makeReadOnlySqliteItems(dir.path());
     Dataset dataset(file->openTable(QStringLiteral("StdItems")));
     dataset.setFilter(QStringLiteral("StdMode=5"));
     dataset.setFiltered(true);

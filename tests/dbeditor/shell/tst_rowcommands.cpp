@@ -222,10 +222,7 @@ void TestRowCommands::readOnlyRefused()
 {
     QFETCH(Command, command);
     QTemporaryDir dir;
-    const auto file = openSqliteFile(dir.filePath(QStringLiteral("GEEM2.DB")), true);
-    file->execute(QStringLiteral("CREATE TABLE StdItems(Idx integer PRIMARY KEY, Name text, "
-                                 "StdMode integer) WITHOUT ROWID"));
-    file->execute(QStringLiteral("INSERT INTO StdItems VALUES (7, 'a', 5), (8, 'b', 1)"));
+    const auto file = makeReadOnlySqliteItems(dir.path());
     Dataset dataset(file->openTable(QStringLiteral("StdItems")));
     const RowBuffer buffer = RowBuffer::ofCurrentRow(dataset);
     dataset.setRecNo(2);

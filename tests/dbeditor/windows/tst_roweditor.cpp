@@ -209,12 +209,7 @@ void TestRowEditor::failedSortingIsToldAndUndone()
 void TestRowEditor::readOnlyTablesAreRefused()
 {
     QDir().mkpath(dbFolder());
-    {
-        const auto file = openSqliteFile(dbFolder() + QStringLiteral("/GEEM2.DB"), true);
-        file->execute(QStringLiteral("CREATE TABLE StdItems(Idx integer PRIMARY KEY, Name text, "
-                                     "StdMode integer) WITHOUT ROWID"));
-        file->execute(QStringLiteral("INSERT INTO StdItems VALUES (7, 'a', 5), (8, 'b', 1)"));
-    }
+    makeReadOnlySqliteItems(dbFolder());
     auto window = openServer(QStringLiteral("sqlite"), false);
     Dataset *dataset = window->page(TableId::Items)->dataset();
     QVERIFY(dataset && dataset->isReadOnly());
