@@ -1,12 +1,16 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# tarnel_add_test(NAME name SOURCES ... LIBS ...): one QtTest executable registered with CTest.
-# Every test runs on the offscreen platform and with its own settings locations, so a test never
-# needs a display and never touches the user's stores.
+# tarnel_add_test(NAME name SOURCES ... LIBS ... [SCREEN WxH]): one QtTest executable registered
+# with CTest. Every test runs on the offscreen platform and with its own settings locations, so a
+# test never needs a display and never touches the user's stores. SCREEN gives the offscreen
+# screen that size (the platform's own is 800x800).
+#
+# tarnel_add_test_run(NAME name TARGET test SCREEN WxH [ARGS ...]): the same test program once
+# more, on a screen of another size.
 #
 # In the Windows cross build (cmake/TarnelWine.cmake) every test program is built, and those named
 # in TARNEL_WINE_SUITES run under Wine with the label "wine".
 function(tarnel_add_test)
-    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "" "NAME;SCREEN" "SOURCES;LIBS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
     set(fixtures "${PROJECT_SOURCE_DIR}/../shared/fixtures")
@@ -27,8 +31,36 @@ function(tarnel_add_test)
         endif()
         return()
     endif()
-    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-    set_tests_properties(${T_NAME} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}-config"
-        TIMEOUT 300)
+    tarnel_register_run(${T_NAME} ${T_NAME} "${T_SCREEN}")
+endfunction()
+
+function(tarnel_add_test_run)
+    cmake_parse_arguments(T "" "NAME;TARGET;SCREEN" "ARGS" ${ARGN})
+    if(TARNEL_WINDOWS_UNDER_WINE)
+        return()
+    endif()
+    tarnel_register_run(${T_NAME} ${T_TARGET} "${T_SCREEN}" ${T_ARGS})
+endfunction()
+
+function(tarnel_register_run name target screen)
+    set(platform offscreen)
+    if(screen)
+        string(REPLACE "x" ";" extent ${screen})
+        list(GET extent 0 width)
+        list(GET extent 1 height)
+        set(config "${CMAKE_CURRENT_BINARY_DIR}/${name}-screen.json")
+        file(WRITE ${config} "{\"screens\": [{\"name\": \"${screen}\", \"x\": 0, \"y\": 0, "
+             "\"width\": ${width}, \"height\": ${height}, \"logicalDpi\": 96}]}\n")
+        set(platform "offscreen:configfile=${config}")
+    endif()
+    add_test(NAME ${name} COMMAND ${target} ${ARGN})
+    # Labelled "window" when it shows windows, so the window suites can run again under
+    # another font.
+    set(labels)
+    if(CMAKE_CURRENT_SOURCE_DIR MATCHES "/(windows|widgets|ui)$")
+        set(labels window)
+    endif()
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=${platform};XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/${name}-config"
+        LABELS "${labels}" TIMEOUT 300)
 endfunction()

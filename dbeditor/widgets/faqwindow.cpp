@@ -40,5 +40,8 @@ FaqWindow::FaqWindow(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(tabs);
-    setFixedSize(560, 220);
+    // About 40 characters across; as tall as the longest answer wraps in this font.
+    const int width = fontMetrics().horizontalAdvance(QString(40, QChar(0x6C49)))
+        + layout->contentsMargins().left() + layout->contentsMargins().right();
+    setFixedSize(width, std::max(layout->totalHeightForWidth(width), layout->totalSizeHint().height()));
 }

@@ -5,6 +5,8 @@
 #include "data/recordmodel.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
 #include <QListWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -73,4 +75,18 @@ QStringList ItemInfoPanel::lines() const
     for (int i = 0; i < m_text->count(); ++i)
         out << m_text->item(i)->text();
     return out;
+}
+
+QSize ItemInfoPanel::sizeForLines(int lines, int characters) const
+{
+    // A line's height is what the list's delegate gives an item in this font and style, so
+    // the measure holds for whichever Chinese font the system offers.
+    QListWidget probe;
+    probe.setFont(m_text->font());
+    probe.setStyle(m_text->style());
+    probe.addItem(QString(characters, QChar(0x6C49)));
+    const QSize item = probe.sizeHintForIndex(probe.model()->index(0, 0));
+    const int frame = 2 * m_text->frameWidth();
+    const int scrollBar = m_text->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_text);
+    return {item.width() + frame + scrollBar, lines * item.height() + frame};
 }

@@ -25,6 +25,9 @@ public:
     void followDataset(Dataset *dataset);
     void setLines(const QStringList &lines);
     QStringList lines() const;
+    /// The size the description list needs to show `lines` lines of `characters` Chinese
+    /// characters whole, measured in its own font and style.
+    QSize sizeForLines(int lines, int characters) const;
     QListWidget *textView() const { return m_text; }
     QTableView *recordView() const { return m_record; }
 

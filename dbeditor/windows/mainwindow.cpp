@@ -33,6 +33,7 @@
 #include "windows/settingsdialog.h"
 #include "windows/tablepage.h"
 #include "windows/roweditor.h"
+#include "windows/screenfit.h"
 #include "shell/texthelpers.h"
 #include "common/prompt.h"
 #include "common/ui/systemopener.h"
@@ -49,11 +50,14 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSplitter>
 #include <QApplication>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -116,7 +120,6 @@ MainWindow::MainWindow(const QString &serverOverride, QWidget *parent)
 {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(tr("Tarnel数据库编辑器（内部版）"));
-    resize(1200, 760);
     m_search.savedCategories = QList<bool>(categoryActionCount, false);
 
     auto *central = new QWidget(this);
@@ -198,6 +201,9 @@ MainWindow::MainWindow(const QString &serverOverride, QWidget *parent)
         [this](const QString &message, ToolkitError::Kind kind) { handleError(message, kind); });
     // The error line stays until the user's next action.
     qApp->installEventFilter(this);
+    resize(preferredSize());
+    fitOnScreen();
+    restoreItemPanelSizes();
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
@@ -279,7 +285,6 @@ void MainWindow::buildCategories()
     m_itemPanelSplit->addWidget(categoryPart);
     m_itemPanelSplit->setStretchFactor(0, 1);
     items->sidePanel()->layout()->addWidget(m_itemPanelSplit);
-    restoreItemPanelSizes();
     connect(m_itemPanelSplit, &QSplitter::splitterMoved, this, &MainWindow::storeItemPanelSizes);
     if (auto *pageSplit = qobject_cast<QSplitter *>(items->sidePanel()->parentWidget()))
         connect(pageSplit, &QSplitter::splitterMoved, this, &MainWindow::storeItemPanelSizes);
@@ -303,10 +308,56 @@ void MainWindow::buildCategories()
     };
 }
 
+MainWindow::ItemPanelSizes MainWindow::defaultItemPanelSizes() const
+{
+    // A weapon's description (20 lines of about 18 characters) whole, and every category page
+    // with its captions, measured in the fonts the system gives.
+    const QSize description = m_itemInfo->sizeForLines(20, 18);
+    const QSize categories = m_itemPanelSplit->widget(1)->sizeHint();
+    return {std::max(description.width(), categories.width()), description.height(),
+            categories.height()};
+}
+
+QSize MainWindow::preferredSize()
+{
+    ensurePolished();
+    const ItemPanelSizes panel = defaultItemPanelSizes();
+    const QWidget *pageSplit = page(TableId::Items)->sidePanel()->parentWidget();
+    const QSize hint = sizeHint();
+    const int side = panel.description + m_itemPanelSplit->handleWidth() + panel.categories;
+    const int height = hint.height() - pageSplit->sizeHint().height()
+        + std::max(side, pageSplit->sizeHint().height());
+    // Beside the panel, room for about 64 characters of grid.
+    const int width = panel.width + fontMetrics().horizontalAdvance(QString(64, QChar(0x6C49)));
+    return {std::max(width, hint.width()), height};
+}
+
+void MainWindow::fitOnScreen()
+{
+    const QScreen *shown = screen();
+    if (!shown)
+        return;
+    QMargins frame;
+    if (isVisible() && frameGeometry() != geometry()) {
+        frame = QMargins(geometry().left() - frameGeometry().left(),
+                         geometry().top() - frameGeometry().top(),
+                         frameGeometry().right() - geometry().right(),
+                         frameGeometry().bottom() - geometry().bottom());
+    } else {
+        // Before the window manager framed it: a title bar as the style draws one.
+        const int edge = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+        frame = QMargins(edge, edge + style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this),
+                         edge, edge);
+    }
+    const QRect fitted = fitToScreen(geometry(), shown->availableGeometry(), frame);
+    if (fitted != geometry())
+        setGeometry(fitted);
+}
+
 void MainWindow::restoreItemPanelSizes()
 {
-    // Room for 20 description lines of 16 pixels and the category boxes below.
-    QList<int> sizes = {380, 340, 180};
+    const ItemPanelSizes fallback = defaultItemPanelSizes();
+    QList<int> sizes = {fallback.width, fallback.description, fallback.categories};
     const QStringList stored = m_store.readText(Setting::itemsPanelSizes).split(QLatin1Char(','));
     if (stored.size() == 3) {
         QList<int> read;
@@ -319,9 +370,12 @@ void MainWindow::restoreItemPanelSizes()
         if (read.size() == 3)
             sizes = read;
     }
+    // The splitter shares its height by these weights; a side panel stored wider than this
+    // screen allows leaves the grid a third of the window.
     m_itemPanelSplit->setSizes({sizes[1], sizes[2]});
+    const int side = std::min(sizes[0], width() * 2 / 3);
     if (auto *pageSplit = qobject_cast<QSplitter *>(page(TableId::Items)->sidePanel()->parentWidget()))
-        pageSplit->setSizes({sizes[0], std::max(width() - sizes[0], 400)});
+        pageSplit->setSizes({side, std::max(width() - side, width() / 3)});
 }
 
 void MainWindow::storeItemPanelSizes()
@@ -695,7 +749,16 @@ void MainWindow::buildStatusBar()
         auto *panel = new QLabel(fixed[i], statusBar());
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         panel->setAlignment(i == 6 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
-        panel->setMinimumWidth(i == 6 ? 0 : 100);
+        if (i == 6) {
+            // A long backup failure must not widen the window past the screen.
+            panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        } else {
+            // Room for the panel's caption or the longest value it shows ("SQLite数据库").
+            const QFontMetrics metrics = panel->fontMetrics();
+            panel->setMinimumWidth(std::max(metrics.horizontalAdvance(fixed[i]),
+                                            metrics.horizontalAdvance(tr("SQLite数据库")))
+                                   + 2 * metrics.averageCharWidth());
+        }
         statusBar()->addWidget(panel, i == 6 ? 1 : 0);
         m_status[i] = panel;
     }
@@ -706,6 +769,8 @@ void MainWindow::buildStatusBar()
                        "padding: 0 4px; }"));
     m_errorStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_errorStatus->hide();
+    // The whole message is in its tool tip; the line never widens the window past the screen.
+    m_errorStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusBar()->addWidget(m_errorStatus, 3);
 }
 
@@ -714,6 +779,8 @@ void MainWindow::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (!m_shown) {
         m_shown = true;
+        // Once framed, the title bar's real height is known: fit again with it.
+        QTimer::singleShot(0, this, &MainWindow::fitOnScreen);
         ErrorGuard::run([this] { firstShow(); });
     }
 }

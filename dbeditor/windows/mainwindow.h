@@ -140,6 +140,18 @@ private:
     void buildExchangeDialogs();
     /// Each page's note: why its table is not open, or why it cannot be changed.
     void updatePageNotes();
+    /// The item side panel's width and the heights of its description and category parts.
+    struct ItemPanelSizes
+    {
+        int width = 0;
+        int description = 0;
+        int categories = 0;
+    };
+    ItemPanelSizes defaultItemPanelSizes() const;
+    /// The first size: the item side panel whole beside the grid, from the fonts' metrics.
+    QSize preferredSize();
+    /// Keeps the window with its frame inside the free area of its screen.
+    void fitOnScreen();
     void restoreItemPanelSizes();
     void storeItemPanelSizes();
 

@@ -38,6 +38,16 @@ void TestFaqWindow::pages()
         QVERIFY(label);
         QCOMPARE(label->text(), texts[i]);
     }
+    // Every answer whole in the window, in whichever font this machine gives.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (int i = 0; i < 2; ++i) {
+        tabs->setCurrentIndex(i);
+        auto *label = qobject_cast<QLabel *>(tabs->widget(i));
+        QTRY_VERIFY(label->isVisible());
+        QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
+                 qPrintable(QStringLiteral("%1 needs %2 of %3").arg(i).arg(label->heightForWidth(label->width())).arg(label->height())));
+    }
 }
 
 QTEST_MAIN(TestFaqWindow)

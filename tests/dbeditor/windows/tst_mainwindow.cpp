@@ -36,7 +36,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -104,6 +106,8 @@ private Q_SLOTS:
     void damagedTableSaysSoOnItsPage();
     void refusedValueIsWorded();
     void itemPanelFitsDescriptionAndCategories();
+    void firstWindowFitsTheScreen_data();
+    void firstWindowFitsTheScreen();
     void manualBackupOfTheLoadedDatabase_data();
     void manualBackupOfTheLoadedDatabase();
     void failedBackupsAreTold();
@@ -439,6 +443,53 @@ void TestMainWindow::itemPanelFitsDescriptionAndCategories()
     // The categories keep their height; the description takes the rest of the panel.
     QTRY_COMPARE(again->findChild<QSplitter *>(QStringLiteral("ItemPanelSplit"))->sizes().value(1),
                  stored[2].toInt());
+}
+
+void TestMainWindow::firstWindowFitsTheScreen_data()
+{
+    QTest::addColumn<QString>("storedPanel");
+    QTest::newRow("first start") << QString();
+    QTest::newRow("panel stored larger than any screen") << QStringLiteral("9000,9000,9000");
+}
+
+void TestMainWindow::firstWindowFitsTheScreen()
+{
+    QFETCH(QString, storedPanel);
+    makeServer(serverPath("fit"), QString(), false);
+    {
+        SettingsStore store;
+        InitialiseSettings(store, ProgramVersion(), true);
+        store.writeFlag(Setting::itemsLeftPanel, true);
+        if (!storedPanel.isEmpty())
+            store.writeText(Setting::itemsPanelSizes, storedPanel);
+    }
+    auto window = makeWindow(serverPath("fit"));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QRect available = window->screen()->availableGeometry();
+    // Frame and title bar included, whatever the screen this run was given.
+    QTRY_VERIFY2(available.contains(window->frameGeometry()),
+                 qPrintable(QStringLiteral("%1x%2 at %3,%4 on %5x%6")
+                                .arg(window->frameGeometry().width())
+                                .arg(window->frameGeometry().height())
+                                .arg(window->frameGeometry().x())
+                                .arg(window->frameGeometry().y())
+                                .arg(available.width())
+                                .arg(available.height())));
+    QStatusBar *status = window->statusBar();
+    QVERIFY(status->isVisible());
+    QVERIFY(available.contains(QRect(status->mapToGlobal(QPoint()), status->size())));
+    for (int i = 0; i < 6; ++i) {
+        const QLabel *panel = window->statusPanel(i);
+        QVERIFY(panel->width() >= panel->fontMetrics().horizontalAdvance(panel->text()));
+    }
+    // The grid keeps room beside a side panel however wide it was stored.
+    const QWidget *side = window->page(TableId::Items)->sidePanel();
+    QTRY_VERIFY(side->isVisible());
+    QVERIFY(window->page(TableId::Items)->grid()->width() >= window->width() / 4);
+    QVERIFY(side->width() <= window->width() * 2 / 3);
+    // A long error does not push the window past the screen.
+    window->handleError(QString(400, QChar(0x9519)), ToolkitError::Kind::General);
+    QTRY_VERIFY(available.contains(window->frameGeometry()));
 }
 
 void TestMainWindow::reinitialiseCancelled()
