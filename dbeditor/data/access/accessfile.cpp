@@ -196,8 +196,9 @@ void AccessFileTable::readRows(const RowReceiver &receive, const FilterExpressio
         receive(values, 0);
         ++count;
     }
-    // The table definition counts its rows: fewer read means pages libmdb could not read.
-    if (count != m_table->num_rows)
+    // The table definition counts its rows: fewer read means pages libmdb could not read. More
+    // is a stale counter: Access keeps it loosely and corrects it only when compacting.
+    if (count < m_table->num_rows)
         damaged(m_connection->path);
 }
 

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <functional>
 #include <memory>
@@ -17,7 +18,10 @@
 namespace {
 
 const QString heroFixture = QStringLiteral(TARNEL_FIXTURES_DIR "/gom-server/Mud2/DB/HeroDB.MDB");
+const QString staleCounterFixture
+    = QStringLiteral(TARNEL_FIXTURES_DIR "/access-stale-counter/HeroDB.MDB");
 constexpr int pageSize = 4096; // the fixture is a Jet 4 file
+constexpr int itemsDefinitionPage = 20; // StdItems' table definition in the fixture
 
 
 int fieldIndex(const QList<Field> &fields, const QString &name)
@@ -65,6 +69,8 @@ private Q_SLOTS:
     void corruptPagesDoNotCrash();
     void cutFileIsNeverHalfRead_data();
     void cutFileIsNeverHalfRead();
+    void rowCounterOfTheDefinition_data();
+    void rowCounterOfTheDefinition();
 
 private:
     QString copyOfHeroFile();
@@ -421,6 +427,47 @@ void TestAccessFile::cutFileIsNeverHalfRead()
         }
     }
     QVERIFY(refused > 0);
+}
+
+void TestAccessFile::rowCounterOfTheDefinition_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("counter"); // -1 keeps the source's
+    QTest::addColumn<int>("rows");    // -1: refused as damaged
+    // Access keeps the counter loosely: a lower one is stale, never a reason to refuse.
+    QTest::newRow("real file with a stale counter") << staleCounterFixture << -1 << 735;
+    QTest::newRow("counter of zero") << heroFixture << 0 << 735;
+    QTest::newRow("counter one short") << heroFixture << 734 << 735;
+    QTest::newRow("counter right") << heroFixture << 735 << 735;
+    // More counted than stored means rows on pages that cannot be read.
+    QTest::newRow("counter one over") << heroFixture << 736 << -1;
+    QTest::newRow("counter far over") << heroFixture << 100000 << -1;
+}
+
+void TestAccessFile::rowCounterOfTheDefinition()
+{
+    QFETCH(QString, source);
+    QFETCH(int, counter);
+    QFETCH(int, rows);
+    if (!QFile::exists(source))
+        QSKIP("the Access fixtures are not available");
+    QByteArray content = contentOf(source);
+    if (counter >= 0)
+        qToLittleEndian<quint32>(quint32(counter),
+                                 content.data() + itemsDefinitionPage * pageSize + 16);
+    const QString path = m_dir->filePath(QStringLiteral("counter.mdb"));
+    writeFile(path, content);
+    if (rows < 0) {
+        QCOMPARE(failureOf([&] { openAccessFile(path)->openTable(QStringLiteral("StdItems"))->readAll(); }),
+                 QStringLiteral("Damaged"));
+        return;
+    }
+    const QList<Row> read = openAccessFile(path)->openTable(QStringLiteral("StdItems"))->readAll();
+    QCOMPARE(read.size(), qsizetype(rows));
+    // The same rows as the file with the right counter.
+    const QList<Row> original = openAccessFile(copyOfHeroFile())->openTable(QStringLiteral("StdItems"))->readAll();
+    QCOMPARE(read.last().values, original.last().values);
+    QCOMPARE(read.first().values, original.first().values);
 }
 
 QTEST_APPLESS_MAIN(TestAccessFile)
