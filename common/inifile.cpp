@@ -81,6 +81,15 @@ QString IniFile::value(const QString &section, const QString &key) const
     return line.mid(line.indexOf(u'=') + 1);
 }
 
+QString IniFile::profileValue(const QString &section, const QString &key) const
+{
+    QString text = value(section, key).trimmed();
+    if (text.size() >= 2 && (text.front() == u'"' || text.front() == u'\'')
+        && text.back() == text.front())
+        text = text.mid(1, text.size() - 2);
+    return text;
+}
+
 void IniFile::setValue(const QString &section, const QString &key, const QString &value)
 {
     QString clean = value;

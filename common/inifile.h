@@ -17,8 +17,11 @@ public:
     /// Writes the file through a temporary file in its folder, creating the folder if needed.
     bool save() const;
 
-    /// The value of `key` in `section`, or empty text.
+    /// The value of `key` in `section` as written after the "=", or empty text.
     QString value(const QString &section, const QString &key) const;
+    /// The value as the Windows profile functions return it: blanks around it trimmed and one
+    /// pair of enclosing quotes (" or ') taken off. For files other programs write.
+    QString profileValue(const QString &section, const QString &key) const;
     /// Sets `key` in `section`, adding either where missing. Line breaks become blanks.
     void setValue(const QString &section, const QString &key, const QString &value);
 

@@ -17,6 +17,6 @@ ServerConfig ServerConfig::read(const QString &folder)
     IniFile ini(iniPath(folder));
     ini.load();
     const QString section = QStringLiteral("GameConf");
-    return {ini.value(section, QStringLiteral("GameName")),
-            ini.value(section, QStringLiteral("GameDirectory"))};
+    return {ini.profileValue(section, QStringLiteral("GameName")),
+            ini.profileValue(section, QStringLiteral("GameDirectory"))};
 }

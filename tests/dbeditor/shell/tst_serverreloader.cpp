@@ -13,6 +13,7 @@ class TestServerReloader : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void readsTheServerRootsConfig_data();
     void readsTheServerRootsConfig();
     void commandOfTheShownPage_data();
     void commandOfTheShownPage();
@@ -21,22 +22,34 @@ private Q_SLOTS:
 
 namespace {
 /// A server root with "mud2/db" and a GBK "CONFIG.INI" (found without regard to case).
-QString makeServer(const QTemporaryDir &dir)
+QString makeServer(const QTemporaryDir &dir,
+                   const QString &config = QStringLiteral(
+                       "[GameConf]\r\nGameDirectory=D:\\MirServer\\\r\nGameName=测试服\r\n"))
 {
     const QString root = dir.filePath(QStringLiteral("MirServer"));
     QDir().mkpath(root + QStringLiteral("/Mud2/DB"));
     QFile ini(root + QStringLiteral("/CONFIG.INI"));
     if (ini.open(QIODevice::WriteOnly))
-        ini.write(*Gbk::encode(
-            QStringLiteral("[GameConf]\r\nGameDirectory=D:\\MirServer\\\r\nGameName=测试服\r\n")));
+        ini.write(*Gbk::encode(config));
     return root;
 }
 } // namespace
 
+void TestServerReloader::readsTheServerRootsConfig_data()
+{
+    QTest::addColumn<QString>("config");
+    QTest::newRow("plain") << QStringLiteral("[GameConf]\r\nGameDirectory=D:\\MirServer\\\r\nGameName=测试服\r\n");
+    // As the Windows profile functions read them: blanks around a value and its quotes go.
+    QTest::newRow("blanks around") << QStringLiteral("[GameConf]\r\nGameDirectory = D:\\MirServer\\ \r\nGameName = 测试服 \r\n");
+    QTest::newRow("tabs") << QStringLiteral("[GameConf]\r\nGameDirectory=\tD:\\MirServer\\\t\r\nGameName=\t测试服\t\r\n");
+    QTest::newRow("quoted") << QStringLiteral("[GameConf]\r\nGameDirectory=\"D:\\MirServer\\\"\r\nGameName= '测试服'\r\n");
+}
+
 void TestServerReloader::readsTheServerRootsConfig()
 {
+    QFETCH(QString, config);
     QTemporaryDir dir;
-    const QString root = makeServer(dir);
+    const QString root = makeServer(dir, config);
     const ServerReloader reloader(root + QStringLiteral("\\Mud2\\DB"));
     QCOMPARE(reloader.serverRoot(), root);
     QCOMPARE(reloader.configPath(), root + QStringLiteral("/CONFIG.INI"));
