@@ -94,14 +94,27 @@ QString callOf(const CliCommand &command)
     return command.name.toString() + u' ' + command.synopsis.toString();
 }
 
+void printUsage(QTextStream &stream)
+{
+    stream << "Usage: dbeditor-cli COMMAND [ARGUMENTS]" << Qt::endl;
+    stream << "       dbeditor-cli [COMMAND] --help" << Qt::endl;
+    stream << "Commands:" << Qt::endl;
+    for (const CliCommand &command : Commands)
+        stream << "  " << callOf(command) << Qt::endl << "      " << command.summary << Qt::endl;
+    stream << "Exit codes: 0 done, 1 refused or failed (the reason word first on stderr), 2 usage."
+           << Qt::endl;
+}
+
 int usageError(QTextStream &err, const QString &problem)
 {
     err << "dbeditor-cli: " << problem << Qt::endl;
-    err << "Usage: dbeditor-cli COMMAND [ARGUMENTS]" << Qt::endl;
-    err << "Commands:" << Qt::endl;
-    for (const CliCommand &command : Commands)
-        err << "  " << callOf(command) << Qt::endl << "      " << command.summary << Qt::endl;
+    printUsage(err);
     return CliExit::Usage;
+}
+
+bool asksForHelp(const QString &argument)
+{
+    return argument == u"--help" || argument == u"-h";
 }
 
 int dispatch(const QStringList &args, QTextStream &out, QTextStream &err)
@@ -109,11 +122,20 @@ int dispatch(const QStringList &args, QTextStream &out, QTextStream &err)
     if (args.isEmpty())
         return usageError(err, QStringLiteral("no command given"));
     const QString &name = args.front();
+    if (asksForHelp(name) || name == u"help") {
+        printUsage(out);
+        return CliExit::Success;
+    }
     const auto command = std::find_if(std::cbegin(Commands), std::cend(Commands),
         [&name](const CliCommand &c) { return c.name == name; });
     if (command == std::cend(Commands))
         return usageError(err, QStringLiteral("unknown command \"%1\"").arg(name));
     const QStringList arguments = args.mid(1);
+    if (std::any_of(arguments.cbegin(), arguments.cend(), asksForHelp)) {
+        out << "Usage: dbeditor-cli " << callOf(*command) << Qt::endl
+            << "  " << command->summary << Qt::endl;
+        return CliExit::Success;
+    }
     if (command->argumentCount >= 0 && arguments.size() != command->argumentCount) {
         return usageError(
             err, QStringLiteral("wrong arguments; expected: %1").arg(callOf(*command)));

@@ -102,6 +102,9 @@ int run(const QStringList &args, QIODevice &out, QIODevice &err)
             values.insert(arg, args[++i]);
         } else if (options.flags.contains(arg)) {
             flags.insert(arg, true);
+        } else if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            writeText(out, usage());
+            return 0;
         } else {
             return optionError(err, QStringLiteral("unknown option %1 for %2").arg(arg, word));
         }

@@ -11,6 +11,7 @@ class TestCliCommands : public QObject
 private slots:
     void run_data();
     void run();
+    void helpOnEveryCommand();
 };
 
 void TestCliCommands::run_data()
@@ -66,6 +67,42 @@ void TestCliCommands::run()
         QCOMPARE(errText, QString());
     else
         QVERIFY2(errText.contains(errPart), qPrintable(errText));
+}
+
+void TestCliCommands::helpOnEveryCommand()
+{
+    const auto runOf = [](const QStringList &args, QString &out, QString &err) {
+        QTextStream outStream(&out);
+        QTextStream errStream(&err);
+        return runCli(args, outStream, errStream);
+    };
+    QString usage;
+    QString err;
+    QCOMPARE(runOf({QStringLiteral("--help")}, usage, err), 0);
+    QCOMPARE(err, QString());
+    QVERIFY(usage.startsWith(QStringLiteral("Usage: dbeditor-cli COMMAND")));
+    for (const QString &ask : {QStringLiteral("-h"), QStringLiteral("help")}) {
+        QString out;
+        QCOMPARE(runOf({ask}, out, err), 0);
+        QCOMPARE(out, usage);
+    }
+    // Every command the usage lists answers --help (anywhere among its options) with its own.
+    QStringList names;
+    for (const QString &line : usage.split(u'\n')) {
+        if (line.startsWith(QStringLiteral("  ")) && !line.startsWith(QStringLiteral("   ")))
+            names << line.trimmed().section(u' ', 0, 0);
+    }
+    QVERIFY(names.size() >= 10);
+    for (const QString &name : names) {
+        for (const QStringList &args : {QStringList{name, QStringLiteral("--help")},
+                                        QStringList{name, QStringLiteral("--dir"), QStringLiteral("x"), QStringLiteral("-h")}}) {
+            QString out;
+            err.clear();
+            QCOMPARE(runOf(args, out, err), 0);
+            QVERIFY2(out.startsWith(QStringLiteral("Usage: dbeditor-cli %1").arg(name)), qPrintable(out));
+            QCOMPARE(err, QString());
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(TestCliCommands)

@@ -60,6 +60,8 @@ private Q_SLOTS:
     void restoreWithDeletePrintsFinalRows();
     void inputChecks_data();
     void inputChecks();
+    void helpOfEveryMode_data();
+    void helpOfEveryMode();
     void optionErrors_data();
     void optionErrors();
 
@@ -172,6 +174,28 @@ void TestHeadless::inputChecks()
     QCOMPARE(r.exitCode, 2);
     QCOMPARE(r.err, message + u'\n');
     QVERIFY(r.lines.isEmpty());
+    QCOMPARE(readAll(path("a.txt")), QByteArray("one OLD\n"));
+}
+
+void TestHeadless::helpOfEveryMode_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("alone") << QStringList {"--help"};
+    QTest::newRow("short") << QStringList {"-h"};
+    QTest::newRow("find") << QStringList {"find", "--help"};
+    QTest::newRow("replace among options") << QStringList {"replace", "--dir", "DIR", "-h"};
+    QTest::newRow("restore") << QStringList {"restore", "--help"};
+}
+
+void TestHeadless::helpOfEveryMode()
+{
+    QFETCH(QStringList, args);
+    args.replaceInStrings(QStringLiteral("DIR"), m_dir->path());
+    const Run r = run(args);
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.lines.value(0).startsWith(QStringLiteral("usage: Swapwright replace")),
+             qPrintable(r.lines.join(u'\n')));
+    QCOMPARE(r.err, QString());
     QCOMPARE(readAll(path("a.txt")), QByteArray("one OLD\n"));
 }
 
