@@ -65,6 +65,8 @@ void DataModule::noteOpenFailure(const QString &message, std::optional<TableId> 
 bool DataModule::OpenDatabase(const QString &databaseDirectory)
 {
     m_openErrors = {};
+    // What a backup copies is what this load opens: after a failed load, nothing.
+    m_loaded.reset();
     m_state.connectionMode = ConnectionMode::read(m_store);
     m_state.accessFileName = m_store.readText(Setting::accessFileName);
     m_state.sqliteFileName = m_store.readText(Setting::sqliteFileName);

@@ -768,8 +768,6 @@ void TestMainWindow::manualBackupOfTheLoadedDatabase()
     makeServer(serverPath("s"), QString(), true);
     auto window = makeWindow(serverPath("s") + typed);
     window->findChild<QAction *>(form)->trigger();
-    // A folder typed afterwards that loads nothing does not become the backup's source.
-    window->folderBox()->setText(serverPath("typed"));
     const QString db = serverPath("s") + QStringLiteral("/Mud2/DB");
     const QStringList before = entriesBelow(serverPath("s"));
     m_prompt->shown.clear();
@@ -799,6 +797,13 @@ void TestMainWindow::manualBackupOfTheLoadedDatabase()
     // Nothing else appeared: no folders below the typed text, no second "Mud2/DB".
     QStringList expected = before + added + QStringList{"Mud2/DB/Back"};
     expected.sort();
+    QCOMPARE(entriesBelow(serverPath("s")), expected);
+    // A folder typed afterwards that loads nothing is what the box shows: the server loaded
+    // before is not backed up in its place, and nothing is made below the typed text.
+    window->folderBox()->setText(serverPath("typed"));
+    m_prompt->shown.clear();
+    manual->trigger();
+    QVERIFY(m_prompt->texts().value(0).startsWith(QStringLiteral("备份失败！\r\n")));
     QCOMPARE(entriesBelow(serverPath("s")), expected);
     QVERIFY(!QFileInfo::exists(serverPath("typed")));
     for (const QString &file : files) {
