@@ -94,6 +94,9 @@ DataGrid::DataGrid(QWidget *parent)
     disconnect(header, &QHeaderView::sectionEntered, this, nullptr);
     connectHeader(header);
     for (FrozenColumnView *view : {m_leftView, m_rightView}) {
+        // Administrators right-click exactly there (Idx, Name): the row menu opens as on any cell.
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
         connectHeader(view->horizontalHeader());
         connect(view, &QAbstractItemView::clicked, this,
             [this](const QModelIndex &index) { Q_EMIT cellClicked(index.row(), index.column()); });
@@ -335,10 +338,32 @@ void DataGrid::updatePositionPanel()
 
 // Keys.
 
+namespace {
+
+/// Shift+F10 asks for the focused control's menu. Windows itself turns it into a context menu
+/// event; elsewhere only the menu key is, so the grid does it.
+bool asksForMenu(const QKeyEvent *event)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(event)
+    return false;
+#else
+    return event->key() == Qt::Key_F10
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier;
+#endif
+}
+
+} // namespace
+
 void DataGrid::keyPressEvent(QKeyEvent *event)
 {
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     const int key = event->key();
+    if (asksForMenu(event)) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+        requestRowMenu(&menu, this);
+        return;
+    }
     if (plain && m_enterMovesNext && (key == Qt::Key_Return || key == Qt::Key_Enter)
         && state() != EditingState) {
         moveToNextCell();
@@ -754,4 +779,44 @@ void DataGrid::updateGeometries()
 {
     QTableView::updateGeometries();
     placeFrozenViews();
+}
+
+void DataGrid::contextMenuEvent(QContextMenuEvent *event)
+{
+    requestRowMenu(event, this);
+}
+
+bool DataGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool menuKey
+        = event->type() == QEvent::KeyPress && asksForMenu(static_cast<QKeyEvent *>(event));
+    if (event->type() == QEvent::ContextMenu || menuKey) {
+        for (FrozenColumnView *view : {m_leftView, m_rightView}) {
+            if (watched != view && watched != view->viewport())
+                continue;
+            if (menuKey) {
+                QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+                requestRowMenu(&menu, view);
+            } else {
+                requestRowMenu(static_cast<QContextMenuEvent *>(event), view);
+            }
+            return true;
+        }
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+void DataGrid::requestRowMenu(QContextMenuEvent *event, QTableView *view)
+{
+    event->accept();
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        Q_EMIT rowMenuRequested(event->globalPos());
+        return;
+    }
+    // From the keyboard: under the current cell, as a mouse click on it would open it.
+    const QRect cell = view->visualRect(view->currentIndex());
+    const QPoint at = cell.isValid() && view->viewport()->rect().intersects(cell)
+        ? cell.bottomLeft()
+        : QPoint(0, 0);
+    Q_EMIT rowMenuRequested(view->viewport()->mapToGlobal(at));
 }

@@ -94,9 +94,14 @@ Q_SIGNALS:
     void failed(const QString &message, int kind);
     /// The user tried to change a cell of a read-only table; `reason` says why it cannot be.
     void readOnlyEditTried(const QString &reason);
+    /// The row menu was asked for, by a right click on any cell, frozen columns included, or by
+    /// the menu key or Shift+F10; it opens at `globalPos`.
+    void rowMenuRequested(const QPoint &globalPos);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -126,6 +131,8 @@ private:
     void reopenEditor(const RefusedEdit &refused);
     void connectHeader(QHeaderView *header);
     void report(const QString &message, int kind);
+    /// Asks for the row menu where `event` happened in `view` (this grid or a frozen view).
+    void requestRowMenu(QContextMenuEvent *event, QTableView *view);
 
     void onDatasetCurrentChanged();
     void syncViewToDataset(bool keepSelection = false);

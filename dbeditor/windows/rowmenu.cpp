@@ -25,9 +25,7 @@ RowMenu::RowMenu(TableId table, DataGrid *grid)
     action(Command::Paste)->setEnabled(false);
     action(Command::AppendData)->setEnabled(false);
     connect(this, &QMenu::aboutToShow, this, &RowMenu::updateEnabled);
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid, &QWidget::customContextMenuRequested, this,
-        [this](const QPoint &at) { popup(m_grid->viewport()->mapToGlobal(at)); });
+    connect(grid, &DataGrid::rowMenuRequested, this, [this](const QPoint &at) { popup(at); });
 }
 
 void RowMenu::enablePaste()

@@ -19,7 +19,7 @@ class RowMenu final : public QMenu
 public:
     enum class Command { Copy, Cut, Paste, AppendData, Delete, InsertBlank, AppendBlank };
 
-    /// Opens on a right click in `grid`.
+    /// Opens where `grid` asks for its row menu (a right click, the menu key, Shift+F10).
     RowMenu(TableId table, DataGrid *grid);
 
     QAction *action(Command command) const { return m_actions[std::size_t(command)]; }

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QContextMenuEvent>
 #include <QTest>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +46,8 @@ private Q_SLOTS:
     void refusedMoveIsReported();
     void titleClickNamesField();
     void keyReleaseIsReported();
+    void rowMenuOnEveryCell_data();
+    void rowMenuOnEveryCell();
     void frozenColumnsStayInView();
     void frozenColumnsFollowMovedColumns();
     void frozenCellIsEditedInOverlay();
@@ -594,6 +597,58 @@ void TestDataGrid::keyReleaseIsReported()
     QCOMPARE(released.at(0).at(0).toInt(), int(Qt::Key_Up));
     // The cursor has moved by the time the release is reported.
     QCOMPARE(table.dataset->recNo(), 2);
+}
+
+void TestDataGrid::rowMenuOnEveryCell_data()
+{
+    QTest::addColumn<QString>("view"); // the grid itself or a frozen overlay
+    QTest::addColumn<QString>("how");
+    for (const char *view : {"grid", "frozenLeft"}) {
+        for (const char *how : {"right click", "menu key event", "shift F10"})
+            QTest::addRow("%s, %s", view, how) << view << how;
+    }
+}
+
+void TestDataGrid::rowMenuOnEveryCell()
+{
+    QFETCH(QString, view);
+    QFETCH(QString, how);
+    TestTable table(10, 4);
+    auto grid = shownGrid(table, 520);
+    grid->setFrozenColumns(2, 0);
+    QCoreApplication::processEvents();
+    QTableView *target = view == QLatin1String("grid")
+        ? static_cast<QTableView *>(grid.get())
+        : grid->findChild<QTableView *>(view);
+    QVERIFY(target && target->isVisible());
+    // A cell this view shows: a frozen one in the overlay, a scrolling one in the grid.
+    const QModelIndex cell = grid->model()->index(3, view == QLatin1String("grid") ? 3 : 1);
+    target->setCurrentIndex(cell);
+    target->setFocus();
+    QSignalSpy requests(grid.get(), &DataGrid::rowMenuRequested);
+    const QRect rect = target->visualRect(cell);
+    const QPoint globalCell = target->viewport()->mapToGlobal(rect.bottomLeft());
+    if (how == QLatin1String("right click")) {
+        const QPoint at = rect.center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, target->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(target->viewport(), &click);
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests[0][0].toPoint(), target->viewport()->mapToGlobal(at));
+        return;
+    }
+    if (how == QLatin1String("menu key event")) {
+        // What the platform makes of the menu key (and, on Windows, of Shift+F10).
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+        QApplication::sendEvent(target, &key);
+    } else {
+#ifdef Q_OS_WIN
+        QSKIP("Windows itself turns Shift+F10 into the menu key's event");
+#endif
+        QTest::keyClick(target, Qt::Key_F10, Qt::ShiftModifier);
+    }
+    QCOMPARE(requests.size(), 1);
+    // Under the current cell, in the view that shows it.
+    QCOMPARE(requests[0][0].toPoint(), globalCell);
 }
 
 void TestDataGrid::frozenColumnsStayInView()
