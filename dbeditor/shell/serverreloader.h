@@ -31,6 +31,9 @@ public:
 
     /// The notice when no server window took the command.
     static QString notSupportedNotice();
+    /// That notice with what was looked for: the Config.ini read and the window titles of
+    /// each engine, or that it names no server.
+    QString notFoundNotice() const;
 
 private:
     ServerReload::GameConf gameConf() const;

@@ -256,7 +256,8 @@ void MainWindow::buildTopPanel(QWidget *top)
         button->setObjectName(QLatin1String(name));
         row->addWidget(button);
         if (QLatin1String(name) == QLatin1String("Button13"))
-            button->setToolTip(tr("默认为GEE，请自行在软件设置中修改引擎类型"));
+            button->setToolTip(tr("先找GEE引擎的服务端窗口，再找GOM引擎的；"
+                                  "窗口标题由服务器根目录Config.ini中的GameName得出"));
     }
     auto *hidden = new QPushButton(top);
     hidden->setObjectName(QStringLiteral("Button18"));
@@ -545,7 +546,7 @@ void MainWindow::reloadServerTable()
     const auto enableAgain = qScopeGuard([button] { button->setEnabled(true); });
     const ServerReloader reloader(m_folder->text());
     if (!reloader.reload(TableId(m_tabs->currentIndex())).posted)
-        Notify(ServerReloader::notSupportedNotice(), m_state.promptMode, 2);
+        Notify(reloader.notFoundNotice(), m_state.promptMode, 2);
 }
 
 void MainWindow::buildExchangeDialogs()

@@ -100,6 +100,9 @@ void TestServerReloader::missingConfigFindsNothing()
     QCOMPARE(reloader.config().gameName, QString());
     QVERIFY(!reloader.reload(TableId::Items, windows).posted);
     QVERIFY(windows.posted.empty());
+    QVERIFY2(reloader.notFoundNotice().startsWith(
+                 QStringLiteral("暂不支持加载该类型引擎，请手动加载\r\n未找到服务端配置文件：")),
+             qPrintable(reloader.notFoundNotice()));
 }
 
 QTEST_APPLESS_MAIN(TestServerReloader)

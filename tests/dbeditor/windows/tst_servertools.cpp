@@ -371,9 +371,14 @@ void TestServerTools::reload()
     auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
     m_prompt->shown.clear();
 
-    // Where no Windows server can run, the platform's services find nothing: the notice.
+    // Where no Windows server can run, the platform's services find nothing: the notice, with
+    // the titles looked for.
     button->click();
-    QCOMPARE(m_prompt->texts(), QStringList{QStringLiteral("暂不支持加载该类型引擎，请手动加载")});
+    QCOMPARE(m_prompt->texts(),
+             QStringList{QStringLiteral("暂不支持加载该类型引擎，请手动加载\r\n"
+                                        "没有找到正在运行的服务端窗口，已查找的窗口标题：\r\n"
+                                        "“测试服 [无限版]”\r\n“GeeM2引擎控制台-测试服 [D:\\MirServer\\]”\r\n"
+                                        "“测试服 [商业版]”\r\n“GameOfMir引擎控制台 [测试服 D:\\MirServer\\]”")});
     QVERIFY(button->isEnabled());
 
     auto fake = std::make_unique<FakeServerWindows>();
