@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/systemerror.h"
 #include "cli/importcommand.h"
 
 #include "cli/backupcommand.h"
@@ -93,7 +94,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     if (!input.open(QIODevice::ReadOnly))
         return failure(err,
             QStringLiteral("无法读取文件 %1：%2")
-                .arg(QDir::toNativeSeparators(inputPath), input.errorString()));
+                .arg(QDir::toNativeSeparators(inputPath), SystemError::explained(input.errorString())));
     const ImportText text = ImportParser::prepareFile(input.readAll());
     if (text.status == ImportText::Status::Empty)
         return failure(err, QStringLiteral("请导入或粘贴数据后再进行操作！"));

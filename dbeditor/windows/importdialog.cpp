@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/systemerror.h"
 #include "windows/importdialog.h"
 
 #include "common/errorguard.h"
@@ -173,7 +174,7 @@ bool ImportDialog::loadFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         Prompt::instance().message(this, tr("提示"),
-            tr("无法读取文件 %1：%2").arg(GbkTextFile::shown(path), file.errorString()),
+            tr("无法读取文件 %1：%2").arg(GbkTextFile::shown(path), SystemError::explained(file.errorString())),
             Prompt::Icon::Warning);
         return false;
     }

@@ -3,7 +3,7 @@
 
 #include "core/nativefile.h"
 #include "core/pendingfile.h"
-#include "core/systemerror.h"
+#include "common/systemerror.h"
 
 #include <QByteArray>
 

@@ -2,7 +2,7 @@
 #include "core/nativefile.h"
 
 #include "core/nativefolder.h"
-#include "core/systemerror.h"
+#include "common/systemerror.h"
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>

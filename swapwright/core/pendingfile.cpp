@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/pendingfile.h"
 
-#include "core/systemerror.h"
+#include "common/systemerror.h"
 
 #ifdef Q_OS_WIN
 #include <QRandomGenerator>

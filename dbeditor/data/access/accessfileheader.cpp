@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/systemerror.h"
 #include "data/access/accessfileheader.h"
 
 #include "common/toolkiterror.h"
@@ -35,7 +36,7 @@ AccessFileHeader AccessFileHeader::read(const QString &path)
         damaged(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw ToolkitError(tr("无法读取Access数据库文件：%1\n%2").arg(path, file.errorString()));
+        throw ToolkitError(tr("无法读取Access数据库文件：%1\n%2").arg(path, SystemError::explained(file.errorString())));
 
     const QByteArray head = file.read(versionOffset + 4);
     if (head.size() < versionOffset + 4 || !head.startsWith(QByteArrayView("\x00\x01\x00\x00", 4)))

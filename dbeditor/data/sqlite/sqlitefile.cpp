@@ -53,6 +53,38 @@ ToolkitError::Kind kindOf(int rc)
     }
 }
 
+/// SQLite's condition in the user's words; SQLite's own text follows it for the record.
+QString conditionWords(int rc)
+{
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return tr("数据库正被其他程序使用（已锁定）");
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return tr("数据库文件已损坏");
+    case SQLITE_READONLY:
+        return tr("数据库文件只读");
+    case SQLITE_CANTOPEN:
+        return tr("无法打开数据库文件");
+    case SQLITE_FULL:
+        return tr("磁盘空间不足");
+    case SQLITE_IOERR:
+        return tr("磁盘读写错误");
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return tr("没有访问权限");
+    case SQLITE_CONSTRAINT:
+        return tr("值不符合数据表的约束");
+    case SQLITE_MISMATCH:
+        return tr("值的类型不符");
+    case SQLITE_TOOBIG:
+        return tr("值太长");
+    default:
+        return {};
+    }
+}
+
 ToolkitError makeError(int rc, const QString &path, const QString &context, const QString &detail)
 {
     const ToolkitError::Kind kind = kindOf(rc);
@@ -77,8 +109,10 @@ ToolkitError makeError(int rc, const QString &path, const QString &context, cons
         headline = tr("SQLite数据库操作失败：%1").arg(path);
         break;
     }
-    return ToolkitError(
-        headline + QLatin1Char('\n') + context + QStringLiteral("：") + detail, kind);
+    const QString words = conditionWords(rc);
+    return ToolkitError(headline + QLatin1Char('\n') + context + QStringLiteral("：")
+                            + (words.isEmpty() ? detail : QStringLiteral("%1（%2）").arg(words, detail)),
+                        kind);
 }
 
 } // namespace
