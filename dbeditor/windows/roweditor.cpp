@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStyle>
 #include <QTabWidget>
 
 RowEditor::RowEditor(MainWindow *window)
@@ -39,6 +40,13 @@ RowEditor::RowEditor(MainWindow *window)
         connect(history, &EditHistory::changed, this, &RowEditor::updateActions);
     }
     connect(m_sortButton, &QPushButton::clicked, this, &RowEditor::sortItems);
+    // Wide enough for every waiting caption, so none is cut off.
+    const QFontMetrics metrics = m_sortButton->fontMetrics();
+    int widest = 0;
+    for (const QString &what : {tr("排序"), tr("粘贴"), tr("追加数据"), tr("删除")})
+        widest = std::max(widest, metrics.horizontalAdvance(waitingCaption(what)));
+    m_sortButton->setMinimumWidth(widest + 2 * metrics.averageCharWidth()
+                                  + m_sortButton->style()->pixelMetric(QStyle::PM_ButtonMargin) * 2);
     connect(&window->dataModule(), &DataModule::bindingsChanged, this, &RowEditor::followDatasets);
 
     m_undo = new QAction(tr("撤销"), this);
@@ -90,15 +98,24 @@ bool RowEditor::attempt(const QString &what, const std::function<void()> &work)
         work, [&](const QString &message, ToolkitError::Kind) { refuse(what, message); });
 }
 
-void RowEditor::PXA()
+QString RowEditor::waitingCaption(const QString &what)
+{
+    return tr("正在%1请稍后..").arg(what);
+}
+
+void RowEditor::PXA(const QString &what)
 {
     m_sortButton->setEnabled(false);
-    m_sortButton->setText(tr("正在排序请稍后.."));
+    m_sortButton->setText(waitingCaption(what));
     setBusy(true);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // Drawn at once as it now is: disabled controls look disabled before the walk begins.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void RowEditor::PXB(bool notify)
 {
+    QGuiApplication::restoreOverrideCursor();
     setBusy(false);
     m_sortButton->setEnabled(true);
     m_sortButton->setText(tr("物品排序"));
@@ -114,7 +131,7 @@ void RowEditor::sortItems()
     // Refused before anything is lifted or disabled.
     if (!attempt(tr("物品排序"), [items] { items->ensureWritable(); }))
         return;
-    PXA();
+    PXA(tr("排序"));
     ProgressPump pump(nullptr);
     ItemRenumbering renumbering(*items, std::ref(pump));
     renumbering.setDisplaySuspended(m_window->state().connectionMode != StorageForm::Access);
@@ -154,7 +171,7 @@ void RowEditor::run(TableId table, RowMenu::Command command)
     if (renumbers && !attempt(what, [dataset] { dataset->ensureWritable(); }))
         return;
     if (renumbers)
-        PXA();
+        PXA(what);
     const auto restore = qScopeGuard([this, renumbers] {
         if (renumbers)
             PXB(false);

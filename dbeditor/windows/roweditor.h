@@ -32,8 +32,11 @@ public:
     /// True while a renumbering walks the rows (events still get through).
     bool busy() const { return m_busy; }
 
-    /// `PXA`: the sort button disabled with its caption "正在排序请稍后..", the window held still.
-    void PXA();
+    /// `PXA`: the sort button disabled with the caption of the work that waits ("正在排序请稍后..",
+    /// "正在粘贴请稍后..", ...), the window held still.
+    void PXA(const QString &what);
+    /// "正在%1请稍后.." for the work `what` ("排序", "粘贴", ...).
+    static QString waitingCaption(const QString &what);
     /// `PXB`: the window and the sort button back; with `notify` the notice "排序完成！".
     void PXB(bool notify);
     /// "物品排序": renumbers every item, filters and search lifted for the walk and put back.

@@ -124,6 +124,8 @@ void TestRowEditor::sortingRenumbersEveryItemAndPutsTheWindowBack()
         bool busy = false;
         QString caption;
         bool menuEnabled = true;
+        bool searchEnabled = true;
+        bool captionFits = false;
         bool visibleAfterClose = false;
     } during;
     QTimer::singleShot(0, window.get(), [&] {
@@ -131,6 +133,11 @@ void TestRowEditor::sortingRenumbersEveryItemAndPutsTheWindowBack()
         during.busy = window->rowEditor()->busy();
         during.caption = sortButton(*window)->text();
         during.menuEnabled = window->menuBar()->isEnabled();
+        during.searchEnabled
+            = window->findChild<QPushButton *>(QStringLiteral("Button2"))->isEnabled();
+        const QPushButton *button = sortButton(*window);
+        during.captionFits
+            = button->width() >= button->fontMetrics().horizontalAdvance(button->text());
         window->close();
         during.visibleAfterClose = window->isVisible();
         window->LinK_DB();
@@ -141,6 +148,8 @@ void TestRowEditor::sortingRenumbersEveryItemAndPutsTheWindowBack()
     QVERIFY(during.busy);
     QCOMPARE(during.caption, QStringLiteral("正在排序请稍后.."));
     QVERIFY(!during.menuEnabled);
+    QVERIFY(!during.searchEnabled);
+    QVERIFY(during.captionFits);
     QVERIFY(during.visibleAfterClose);
     QCOMPARE(window->page(TableId::Items)->dataset(), dataset);
 
