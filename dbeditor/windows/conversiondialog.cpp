@@ -10,6 +10,7 @@
 #include "shell/notify.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -171,7 +172,16 @@ void ConversionDialog::start()
         options.source.accessFileName = m_state.accessFileName;
     if (!m_state.sqliteFileName.isEmpty())
         options.source.sqliteFileName = m_state.sqliteFileName;
-    options.backup = m_backup;
+    QString backupFolder;
+    if (m_backup) {
+        options.backup = [this, &backupFolder](const QString &prefix) -> std::optional<QString> {
+            const BackupResult made = m_backup(prefix);
+            if (!made.ok)
+                return made.error;
+            backupFolder = made.folder;
+            return std::nullopt;
+        };
+    }
     options.releaseTable = [this](const QString &table) { releaseTable(table); };
     options.reopenTable = [this](const QString &table) { reopenTable(table); };
     options.progress = [this](const GenerationProgress &progress) { showProgress(progress); };
@@ -194,6 +204,9 @@ void ConversionDialog::start()
 
     switch (result.status) {
     case GenerationResult::Status::Done:
+        Notify(result.message + replacementNote(result.replaced, backupFolder), m_state.promptMode,
+               3);
+        break;
     case GenerationResult::Status::MissingServer:
         Notify(result.message, m_state.promptMode, 3);
         break;
@@ -204,6 +217,19 @@ void ConversionDialog::start()
         Prompt::instance().message(this, tr("提示"), result.message, Prompt::Icon::Warning);
         break;
     }
+}
+
+QString ConversionDialog::replacementNote(const QStringList &replaced, const QString &backupFolder)
+{
+    if (replaced.isEmpty())
+        return {};
+    QStringList shown;
+    for (const QString &path : replaced)
+        shown << QDir::toNativeSeparators(path);
+    QString note = tr("\r\n正在使用的数据表已换成新的：%1").arg(shown.join(tr("、")));
+    if (!backupFolder.isEmpty())
+        note += tr("\r\n换之前的数据表已备份到：%1").arg(QDir::toNativeSeparators(backupFolder));
+    return note;
 }
 
 void ConversionDialog::showProgress(const GenerationProgress &progress)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "shell/databasebackup.h"
+
 #include "exchange/generationoptions.h"
 #include "shell/editorstate.h"
 
@@ -31,7 +33,11 @@ public:
 
     /// The backup made before a live table is replaced (the main window's `AutoBack`). Without
     /// one, a conversion that replaces live tables is refused.
-    void setBackup(BackupFunction backup) { m_backup = std::move(backup); }
+    /// The backup made before live tables are replaced (the main window's `AutoBack`).
+    void setBackup(std::function<BackupResult(const QString &prefix)> backup)
+    {
+        m_backup = std::move(backup);
+    }
 
     /// "开始执行".
     void start();
@@ -49,6 +55,9 @@ public Q_SLOTS:
     void reject() override;
 
 private:
+    /// What the completion notice adds when live tables were replaced: which, and where the
+    /// backup made before went.
+    static QString replacementNote(const QStringList &replaced, const QString &backupFolder);
     void engineChanged(int index);
     void updateStart();
     void showProgress(const GenerationProgress &progress);
@@ -58,7 +67,7 @@ private:
     DataModule &m_data;
     EditorState &m_state;
     std::function<QString()> m_serverDirectory;
-    BackupFunction m_backup;
+    std::function<BackupResult(const QString &prefix)> m_backup;
     QString m_databaseDirectory; ///< of the run in progress
     /// The filter of a table released for its replacement, given to the table reopened.
     std::array<std::pair<QString, bool>, 3> m_filters;

@@ -154,10 +154,7 @@ MainWindow::MainWindow(const QString &serverOverride, QWidget *parent)
         }
     });
     m_conversion = new ConversionDialog(m_data, m_state, [this] { return m_folder->text(); }, this);
-    m_conversion->setBackup([this](const QString &prefix) -> std::optional<QString> {
-        const BackupResult result = AutoBack(prefix);
-        return result.ok ? std::nullopt : std::optional<QString>(result.error);
-    });
+    m_conversion->setBackup([this](const QString &prefix) { return AutoBack(prefix); });
     buildCategories();
     m_dropDowns = new DropDownEditors(page(TableId::Items)->grid(), m_store, this);
     buildDialogs();

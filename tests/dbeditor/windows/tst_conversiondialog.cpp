@@ -193,13 +193,17 @@ void TestConversionDialog::convertsEveryRowOfTheFilteredTable()
     dialog->importBox()->setChecked(true);
     dialog->startButton()->click();
 
-    QCOMPARE(m_prompt->texts(),
-        QStringList {QStringLiteral("Gom引擎数据库生成完毕！,保存目录为程序Gom目录下")});
     // The main window's backup ran first: it holds the table in its old layout, edit posted.
     const QString back = server + QStringLiteral("/Mud2/DB/Back");
     const QStringList backups = QDir(back).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     QCOMPARE(backups.size(), 1);
     QVERIFY2(backups[0].startsWith(QStringLiteral("生成前_")), qPrintable(backups[0]));
+    // The notice says the live table was replaced and where its backup went.
+    QCOMPARE(m_prompt->texts(),
+        QStringList {QStringLiteral("Gom引擎数据库生成完毕！,保存目录为程序Gom目录下\r\n"
+                                    "正在使用的数据表已换成新的：%1\r\n换之前的数据表已备份到：%2")
+                .arg(QDir::toNativeSeparators(server + QStringLiteral("/Mud2/DB/StdItems.DB")),
+                     QDir::toNativeSeparators(back + u'/' + backups[0]))});
     auto saved = Paradox::openTable(back + u'/' + backups[0] + QStringLiteral("/StdItems.DB"));
     QCOMPARE(saved->fields().size(), 58);
     const QList<Row> savedRows = saved->readAll();
@@ -231,7 +235,11 @@ void TestConversionDialog::refusesWhileOnAnotherForm()
     QVERIFY(window->state().connectionMode == StorageForm::Sqlite);
     m_prompt->shown.clear();
     ConversionDialog *dialog = window->conversionDialog();
-    dialog->setBackup([](const QString &) { return std::optional<QString>(); });
+    dialog->setBackup([](const QString &) {
+        BackupResult made;
+        made.ok = true;
+        return made;
+    });
     dialog->engineBox()->setCurrentIndex(1);
     dialog->tableBox(TableId::Skills)->click();
     dialog->importBox()->setChecked(true);
