@@ -3,13 +3,13 @@
 
 #include "common/gbkcodec.h"
 #include "common/toolkiterror.h"
+#include "common/wholefilewriter.h"
 #include "data/serverpaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -116,9 +116,9 @@ void DropListFile::save(const QString &text) const
                                .arg(lines.mid(at, lines.at(at).isHighSurrogate() ? 2 : 1)),
                            ToolkitError::Kind::InvalidValue);
     }
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
-        throw ToolkitError(tr("无法保存爆率文件：%1\n%2").arg(native(m_path), file.errorString()));
+    QString error;
+    if (!WholeFileWriter::write(m_path, *bytes, &error))
+        throw ToolkitError(tr("无法保存爆率文件：%1\n%2").arg(native(m_path), error));
 }
 
 void DropListFile::create() const

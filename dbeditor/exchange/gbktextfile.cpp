@@ -18,9 +18,7 @@ GbkTextFile::GbkTextFile(const QString &path)
     : m_path(path)
     , m_file(path)
 {
-    // The direct fallback would write the target in place, which is what this class avoids.
-    m_file.setDirectWriteFallback(false);
-    if (!m_file.open(QIODevice::WriteOnly))
+    if (!m_file.open())
         fail(m_file.errorString());
     makeRoom(bufferSize);
 }
@@ -55,7 +53,7 @@ void GbkTextFile::makeRoom(qsizetype bytes)
 
 void GbkTextFile::flush()
 {
-    if (m_used > 0 && m_file.write(m_buffer.get(), m_used) != m_used)
+    if (m_used > 0 && !m_file.append(QByteArrayView(m_buffer.get(), m_used)))
         fail(m_file.errorString());
     m_used = 0;
 }

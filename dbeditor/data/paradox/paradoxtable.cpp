@@ -4,12 +4,12 @@
 #include "data/paradox/paradoximage.h"
 #include "data/paradox/paradoxstorage.h"
 #include "common/toolkiterror.h"
+#include "common/wholefilewriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace Paradox {
 
@@ -32,9 +32,9 @@ void createTable(const QString &path, const QString &tableName, const QList<Fiel
         throw locked(existing.errorString());
     existing.close();
 
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(image) != image.size() || !out.commit())
-        throw locked(out.errorString());
+    QString error;
+    if (!WholeFileWriter::write(path, image, &error))
+        throw locked(error);
 
     // A validity-check file or primary index left by a table of the same name describes fields
     // that are gone; the BDE would refuse the new table because of them.
