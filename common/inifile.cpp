@@ -2,11 +2,11 @@
 #include "common/inifile.h"
 
 #include "common/gbkcodec.h"
+#include "common/wholefilewriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -51,7 +51,7 @@ bool IniFile::load()
     return true;
 }
 
-bool IniFile::save() const
+bool IniFile::save(QString *error) const
 {
     QString text;
     for (const QString &line : m_preamble)
@@ -62,11 +62,7 @@ bool IniFile::save() const
             text += line + QLatin1String("\r\n");
     }
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(Gbk::encodeLossy(text));
-    return file.commit();
+    return WholeFileWriter::write(m_path, Gbk::encodeLossy(text), error);
 }
 
 QString IniFile::value(const QString &section, const QString &key) const

@@ -14,8 +14,9 @@ public:
 
     /// Reads the file; a missing or unreadable file reads as empty (false then).
     bool load();
-    /// Writes the file through a temporary file in its folder, creating the folder if needed.
-    bool save() const;
+    /// Writes the file whole (WholeFileWriter), creating the folder if needed. False, with the
+    /// system's text in `error` when set, when it could not: the file is then as it was.
+    bool save(QString *error = nullptr) const;
 
     /// The value of `key` in `section` as written after the "=", or empty text.
     QString value(const QString &section, const QString &key) const;

@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/droplistfile.h"
+#include "common/systemerror.h"
 
 #include "common/gbkcodec.h"
 #include "common/toolkiterror.h"
+#include "common/wholefilewriter.h"
 #include "data/serverpaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -85,7 +86,7 @@ QString DropListFile::read() const
 {
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
-        throw ToolkitError(tr("无法读取爆率文件：%1\n%2").arg(native(m_path), file.errorString()));
+        throw ToolkitError(tr("无法读取爆率文件：%1\n%2").arg(native(m_path), SystemError::explained(file.errorString())));
     QString text = Gbk::decode(file.readAll());
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(u'\r', u'\n');
@@ -116,9 +117,9 @@ void DropListFile::save(const QString &text) const
                                .arg(lines.mid(at, lines.at(at).isHighSurrogate() ? 2 : 1)),
                            ToolkitError::Kind::InvalidValue);
     }
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
-        throw ToolkitError(tr("无法保存爆率文件：%1\n%2").arg(native(m_path), file.errorString()));
+    QString error;
+    if (!WholeFileWriter::write(m_path, *bytes, &error))
+        throw ToolkitError(tr("无法保存爆率文件：%1\n%2").arg(native(m_path), error));
 }
 
 void DropListFile::create() const
@@ -129,6 +130,6 @@ void DropListFile::create() const
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         if (exists())
             throw ToolkitError(tr("爆率文件已存在，未覆盖：%1").arg(native(m_path)));
-        throw ToolkitError(tr("无法创建爆率文件：%1\n%2").arg(native(m_path), file.errorString()));
+        throw ToolkitError(tr("无法创建爆率文件：%1\n%2").arg(native(m_path), SystemError::explained(file.errorString())));
     }
 }

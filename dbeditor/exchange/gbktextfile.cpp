@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/gbktextfile.h"
+#include "common/systemerror.h"
 
 #include "common/gbkcodec.h"
 #include "common/toolkiterror.h"
@@ -18,10 +19,8 @@ GbkTextFile::GbkTextFile(const QString &path)
     : m_path(path)
     , m_file(path)
 {
-    // The direct fallback would write the target in place, which is what this class avoids.
-    m_file.setDirectWriteFallback(false);
-    if (!m_file.open(QIODevice::WriteOnly))
-        fail(m_file.errorString());
+    if (!m_file.open())
+        fail(SystemError::explained(m_file.errorString()));
     makeRoom(bufferSize);
 }
 
@@ -55,8 +54,8 @@ void GbkTextFile::makeRoom(qsizetype bytes)
 
 void GbkTextFile::flush()
 {
-    if (m_used > 0 && m_file.write(m_buffer.get(), m_used) != m_used)
-        fail(m_file.errorString());
+    if (m_used > 0 && !m_file.append(QByteArrayView(m_buffer.get(), m_used)))
+        fail(SystemError::explained(m_file.errorString()));
     m_used = 0;
 }
 
@@ -64,7 +63,7 @@ void GbkTextFile::commit()
 {
     flush();
     if (!m_file.commit())
-        fail(m_file.errorString());
+        fail(SystemError::explained(m_file.errorString()));
 }
 
 QString GbkTextFile::shown(const QString &path)

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/tablereplacer.h"
+#include "common/systemerror.h"
 
+#include "common/runmark.h"
 #include "common/toolkiterror.h"
+#include "common/wholefilewriter.h"
 #include "data/paradox/paradoxtable.h"
 
 #include <QCoreApplication>
@@ -12,7 +15,6 @@
 #include <QRegularExpression>
 
 #ifdef Q_OS_WIN
-#include <io.h>
 #include <qt_windows.h>
 
 #include <string>
@@ -38,24 +40,36 @@ QString native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-bool syncToDisk(QFile &file)
-{
-#ifdef Q_OS_WIN
-    return _commit(file.handle()) == 0;
-#else
-    return ::fsync(file.handle()) == 0;
-#endif
-}
-
-/// Writes `bytes` as the whole file at `path` and waits until they are on the disk, so a rename
+/// Writes `bytes` as the whole file at `path`, on the disk before it gets that name, so a rename
 /// that follows can never put a file in place whose blocks are still in the cache.
 void writeDurably(const QString &path, const QByteArray &bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()
-        || !file.flush() || !syncToDisk(file))
-        throw ToolkitError(tr("不能写入文件 %1：%2").arg(native(path), file.errorString()),
-            ToolkitError::Kind::Locked);
+    QString error;
+    if (!WholeFileWriter::write(path, bytes, &error))
+        throw ToolkitError(
+            tr("不能写入文件 %1：%2").arg(native(path), error), ToolkitError::Kind::Locked);
+}
+
+/// "<table file>.<run mark>.converting", or "<table file>.converting" from an earlier version.
+const QRegularExpression &pendingName()
+{
+    static const QRegularExpression name(
+        QStringLiteral("^.+?\\.(?:%1\\.)?converting$").arg(RunMark::pattern()),
+        QRegularExpression::CaseInsensitiveOption);
+    return name;
+}
+
+/// Removes the new tables that conversions killed half way left beside the live tables in
+/// `folder`; a running conversion's copy stays.
+void removeLeftovers(const QString &folder)
+{
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        {QStringLiteral("*.converting")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries) {
+        const QRegularExpressionMatch match = pendingName().match(entry.fileName());
+        if (match.hasMatch() && RunMark::isOver(match.capturedView(1), entry.lastModified()))
+            QFile::remove(entry.filePath());
+    }
 }
 
 /// Renames `from` over `to` in one step of the file system: whoever looks at `to` finds either
@@ -118,29 +132,29 @@ QByteArray digest(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw ToolkitError(tr("不能读取文件 %1：%2").arg(native(path), file.errorString()),
+        throw ToolkitError(tr("不能读取文件 %1：%2").arg(native(path), SystemError::explained(file.errorString())),
             ToolkitError::Kind::Locked);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!hash.addData(&file))
-        throw ToolkitError(tr("不能读取文件 %1：%2").arg(native(path), file.errorString()));
+        throw ToolkitError(tr("不能读取文件 %1：%2").arg(native(path), SystemError::explained(file.errorString())));
     return hash.result();
 }
 
 QString pendingPath(const QString &livePath)
 {
-    return livePath + QLatin1String(".converting");
+    return livePath + u'.' + RunMark::current() + QLatin1String(".converting");
 }
 
 void replace(const Request &request)
 {
     const QString pending = pendingPath(request.livePath);
-    QFile::remove(pending); // left by an earlier run that stopped half way
+    removeLeftovers(QFileInfo(request.livePath).absolutePath());
     const auto discard = [&pending] { QFile::remove(pending); };
 
     QFile source(request.newPath);
     if (!source.open(QIODevice::ReadOnly))
         throw ToolkitError(
-            tr("不能读取文件 %1：%2").arg(native(request.newPath), source.errorString()),
+            tr("不能读取文件 %1：%2").arg(native(request.newPath), SystemError::explained(source.errorString())),
             ToolkitError::Kind::Locked);
     const QByteArray bytes = source.readAll();
     source.close();

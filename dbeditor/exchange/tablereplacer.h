@@ -20,7 +20,8 @@ QStringList companionFiles(const QString &path);
 /// A digest of the file's bytes, to tell later whether another program wrote it meanwhile.
 QByteArray digest(const QString &path);
 
-/// The name under which the new table waits beside the live one until it replaces it.
+/// The name under which this run's new table waits beside the live one until it replaces it:
+/// "<live file>.<run mark>.converting" (see RunMark). Never a table name the editor opens.
 QString pendingPath(const QString &livePath);
 
 struct Request
@@ -36,8 +37,9 @@ struct Request
     ProgressFunction progress;
 };
 
-/// Copies the new table beside the live one, checks the copy, lets the editor release the live
-/// table and renames the copy over it in one step, then lets the editor reopen it. Throws
+/// Removes the copies that killed conversions left beside the live tables, copies the new table
+/// beside the live one, checks the copy, lets the editor release the live table and renames the
+/// copy over it in one step, then lets the editor reopen it. Throws
 /// ToolkitError, leaving the live table as it was, when the copy cannot be written or does not
 /// check, when the live file changed since it was read, or when the rename fails.
 void replace(const Request &request);

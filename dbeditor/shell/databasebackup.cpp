@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/databasebackup.h"
+#include "common/systemerror.h"
 
+#include "common/runmark.h"
+#include "common/wholefilewriter.h"
 #include "data/serverpaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -128,13 +132,56 @@ bool copySqlite(const QString &from, const QString &to, QString &error)
     return rc == SQLITE_OK;
 }
 
+/// A copy whose every byte is checked: QFile::copy can leave a short file on a full disk.
 bool copyFile(const QString &from, const QString &to, QString &error)
 {
-    QFile file(from);
-    if (file.copy(to))
-        return true;
-    error = tr("无法复制 %1：%2").arg(QDir::toNativeSeparators(from), file.errorString());
-    return false;
+    const auto failed = [&](const QString &why) {
+        error = tr("无法复制 %1：%2").arg(QDir::toNativeSeparators(from), why);
+        return false;
+    };
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return failed(SystemError::explained(source.errorString()));
+    WholeFileWriter copy(to);
+    if (!copy.open())
+        return failed(SystemError::explained(copy.errorString()));
+    QByteArray piece(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = source.read(piece.data(), piece.size());
+        if (got < 0)
+            return failed(SystemError::explained(source.errorString()));
+        if (got == 0)
+            break;
+        if (!copy.append(QByteArrayView(piece.constData(), got)))
+            return failed(SystemError::explained(copy.errorString()));
+    }
+    if (!copy.commit())
+        return failed(SystemError::explained(copy.errorString()));
+    QFile::setPermissions(to, source.permissions());
+    return true;
+}
+
+/// A staging folder: ".backup-<run mark>-" and six characters, or without the mark from an
+/// earlier version.
+const QRegularExpression &stagingName()
+{
+    static const QRegularExpression name(
+        QStringLiteral("^\\.backup-(?:%1-)?[^/\\\\]{6}$").arg(RunMark::pattern()));
+    return name;
+}
+
+/// Removes from `back` the staging folders of backups killed half way; a running backup's
+/// folder stays. They are no backups: only complete folders get a backup's name.
+void removeLeftovers(const QString &back)
+{
+    const QFileInfoList entries = QDir(back).entryInfoList(
+        {QStringLiteral(".backup-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        const QRegularExpressionMatch match = stagingName().match(entry.fileName());
+        if (match.hasMatch() && !entry.isSymbolicLink()
+            && RunMark::isOver(match.capturedView(1), entry.lastModified()))
+            QDir(entry.filePath()).removeRecursively();
+    }
 }
 
 /// Characters no folder name may hold on the systems the servers run on.
@@ -177,6 +224,7 @@ BackupResult AutoBack(const BackupSource &source, const QString &prefix, const Q
         return failed(tr("无法创建文件夹 %1").arg(QDir::toNativeSeparators(back)));
     if (!QFileInfo(back).isDir())
         return failed(tr("%1 不是文件夹").arg(QDir::toNativeSeparators(back)));
+    removeLeftovers(back);
     // Whatever fails from here leaves the database directory as it was.
     auto undo = [&](QTemporaryDir *staging, const QString &why) {
         if (staging)
@@ -188,11 +236,12 @@ BackupResult AutoBack(const BackupSource &source, const QString &prefix, const Q
 
     BackupResult result;
     {
-        QTemporaryDir staging(back + QLatin1String("/.backup-XXXXXX"));
+        QTemporaryDir staging(
+            back + QLatin1String("/.backup-") + RunMark::current() + QLatin1String("-XXXXXX"));
         if (!staging.isValid())
             return undo(nullptr,
                 tr("无法在 %1 中创建文件夹：%2")
-                    .arg(QDir::toNativeSeparators(back), staging.errorString()));
+                    .arg(QDir::toNativeSeparators(back), SystemError::explained(staging.errorString())));
         for (const Copy &copy : copies) {
             const QString to = staging.filePath(copy.name);
             const bool ok = source.form == StorageForm::Sqlite ? copySqlite(copy.from, to, error)

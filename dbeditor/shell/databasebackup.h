@@ -36,9 +36,10 @@ QString timeStamp(const QDateTime &when);
 /// Paradox: the three table files ("Magic.DB", "Monster.DB", "StdItems.DB", with their ".PX" and
 /// ".MB" files when present) under their own names; Access: the file as "HeroDB.MDB"; SQLite:
 /// the file through SQLite's online backup, as "GEEM2.DB". Names are found without regard to
-/// case. The folder is filled under a temporary name and renamed once complete; a folder of that
-/// name already there gets a numbered sibling ("_2", "_3", ...). On failure nothing is left
-/// behind and the result says why.
+/// case. The folder is filled under a temporary name (".backup-<run mark>-XXXXXX", see RunMark)
+/// and renamed once complete; a folder of that name already there gets a numbered sibling ("_2",
+/// "_3", ...). On failure nothing is left behind and the result says why; the temporary folders
+/// that killed backups left in "Back" are removed first.
 BackupResult AutoBack(const BackupSource &source, const QString &prefix,
     const QDateTime &now = QDateTime::currentDateTime());
 

@@ -109,6 +109,15 @@ bool PendingFile::write(QByteArrayView bytes)
             return false;
         }
 #endif
+        // A write that stores nothing would loop for ever; the systems give a full disk for it.
+        if (written == 0) {
+#ifdef Q_OS_WIN
+            m_error = SystemError::text(ERROR_DISK_FULL);
+#else
+            m_error = SystemError::text(ENOSPC);
+#endif
+            return false;
+        }
         data += written;
         left -= qint64(written);
     }

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/paradox/paradoximage.h"
+#include "common/systemerror.h"
 
 #include "common/gbkcodec.h"
 #include "data/paradox/paradoxencoder.h"
 #include "common/toolkiterror.h"
+#include "common/wholefilewriter.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QIODevice>
+#include <QDir>
 #include <QSet>
 #include <QtEndian>
 
@@ -82,8 +84,8 @@ qint64 packedOffset(const ParadoxStructure &structure, qsizetype pos)
         + qint64(pos % perBlock) * structure.recordSize;
 }
 
-QByteArray writePacked(QIODevice &out, const ParadoxStructure &structure, qint64 autoIncrement,
-    const ParadoxRecordList &records)
+QByteArray writePacked(WholeFileWriter &out, const ParadoxStructure &structure,
+    qint64 autoIncrement, const ParadoxRecordList &records)
 {
     const qsizetype count = records.size();
     const int perBlock = structure.recordsPerBlock();
@@ -104,28 +106,34 @@ QByteArray writePacked(QIODevice &out, const ParadoxStructure &structure, qint64
     put16(header, S::FirstFreeBlockAt, 0);
     put32(header, S::AutoIncrementAt, autoIncrement);
 
-    const auto failed = [&out] {
-        return ToolkitError(
-            QCoreApplication::translate("ParadoxImage", "写入失败：%1").arg(out.errorString()));
+    const auto put = [&out](QByteArrayView bytes) {
+        if (!out.append(bytes))
+            throw ToolkitError(QCoreApplication::translate("ParadoxImage", "写入文件 %1 失败：%2")
+                                   .arg(QDir::toNativeSeparators(out.target()), SystemError::explained(out.errorString())));
     };
-    if (out.write(header) != header.size())
-        throw failed();
-    QByteArray block(structure.blockSize, '\0');
+    // Blocks go out in pieces of about a mebibyte, not one system call each.
+    const qsizetype blocksPerPiece = std::max<qsizetype>(1, (1 << 20) / structure.blockSize);
+    QByteArray piece = header;
     for (int b = 1; b <= blocks; ++b) {
-        block.fill('\0');
+        const qsizetype at = piece.size();
+        piece.resize(at + structure.blockSize, '\0');
+        char *const block = piece.data() + at;
         const qsizetype first = qsizetype(b - 1) * perBlock;
         const int inBlock = int(std::min<qsizetype>(perBlock, count - first));
-        put16(block, 0, b < blocks ? b + 1 : 0);
-        put16(block, 2, b - 1);
-        put16(block, 4, (inBlock - 1) * structure.recordSize);
+        qToLittleEndian<quint16>(quint16(b < blocks ? b + 1 : 0), block);
+        qToLittleEndian<quint16>(quint16(b - 1), block + 2);
+        qToLittleEndian<quint16>(quint16((inBlock - 1) * structure.recordSize), block + 4);
         for (int k = 0; k < inBlock; ++k) {
             const QByteArray &bytes = records.at(first + k).bytes;
-            std::memcpy(block.data() + S::BlockHeaderSize + k * structure.recordSize,
-                bytes.constData(), structure.recordSize);
+            std::memcpy(block + S::BlockHeaderSize + k * structure.recordSize, bytes.constData(),
+                structure.recordSize);
         }
-        if (out.write(block) != block.size())
-            throw failed();
+        if (b % blocksPerPiece == 0) {
+            put(piece);
+            piece.clear();
+        }
     }
+    put(piece);
     return header;
 }
 

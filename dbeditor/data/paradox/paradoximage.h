@@ -9,16 +9,17 @@
 #include <QList>
 #include <QString>
 
-class QIODevice;
+class WholeFileWriter;
 
 /// Builds whole Paradox table files: a rewrite of an existing table, or a new empty table.
 namespace ParadoxImage {
 
 /// Writes the table file of `structure` holding `records`: its header with only the record and
 /// block counts, block links and auto-increment value updated, then the records packed into
-/// full blocks chained in file order. Returns the header written. Throws ToolkitError.
-QByteArray writePacked(QIODevice &out, const ParadoxStructure &structure, qint64 autoIncrement,
-    const ParadoxRecordList &records);
+/// full blocks chained in file order. Returns the header written. Throws ToolkitError, with the
+/// system's reason, when a write fails.
+QByteArray writePacked(WholeFileWriter &out, const ParadoxStructure &structure,
+    qint64 autoIncrement, const ParadoxRecordList &records);
 
 /// The file offset of record `pos` in a file that writePacked wrote.
 qint64 packedOffset(const ParadoxStructure &structure, qsizetype pos);

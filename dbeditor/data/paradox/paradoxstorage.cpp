@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/paradox/paradoxstorage.h"
+#include "common/systemerror.h"
 
+#include "common/wholefilewriter.h"
 #include "data/paradox/paradoxencoder.h"
 #include "data/paradox/paradoximage.h"
 #include "data/storageerrors.h"
@@ -8,7 +10,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <limits>
 #include <optional>
@@ -35,6 +36,11 @@ ToolkitError lockedError(const QString &path, const QString &detail)
     return ToolkitError(
         tr("不能写入文件 %1：它是只读的或正被其他程序使用（%2）").arg(native(path), detail),
         ToolkitError::Kind::Locked);
+}
+
+ToolkitError writeError(const QString &path, const QString &detail)
+{
+    return ToolkitError(tr("写入文件 %1 失败：%2").arg(native(path), detail));
 }
 
 /// A file the user may not write, or one that nobody may write (the read-only attribute, mode
@@ -233,18 +239,20 @@ void ParadoxStorage::rewrite()
     // rename. The snapshot holds what the file held before the group.
     ParadoxFileLock lock(m_path, ParadoxFileLock::Mode::Exclusive, WriteWaitMs);
     checkUnchanged(lock, m_snapshot ? &m_snapshot->records : nullptr);
-    QSaveFile out(m_path);
-    if (!out.open(QIODevice::WriteOnly))
-        throw lockedError(m_path, out.errorString());
+    WholeFileWriter out(m_path);
+    if (!out.open())
+        throw lockedError(m_path, SystemError::explained(out.errorString()));
     const QByteArray header
         = ParadoxImage::writePacked(out, m_structure, m_autoIncrement, m_records);
     const qint64 size = out.size();
+    if (!out.finish())
+        throw writeError(m_path, SystemError::explained(out.errorString()));
 #ifdef Q_OS_WIN
     // Windows renames nothing over a file that is open, whatever its sharing.
     lock.release();
 #endif
     if (!out.commit())
-        throw lockedError(m_path, out.errorString());
+        throw lockedError(m_path, SystemError::explained(out.errorString()));
 
     m_structure.header = header;
     m_fileSize = size;

@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/paradox/paradoxtable.h"
+#include "common/systemerror.h"
 
 #include "data/paradox/paradoximage.h"
 #include "data/paradox/paradoxstorage.h"
 #include "common/toolkiterror.h"
+#include "common/wholefilewriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace Paradox {
 
@@ -29,12 +30,12 @@ void createTable(const QString &path, const QString &tableName, const QList<Fiel
     // A table that another program holds, or that may not be written, is not replaced either.
     QFile existing(path);
     if (existing.exists() && !existing.open(QIODevice::ReadWrite))
-        throw locked(existing.errorString());
+        throw locked(SystemError::explained(existing.errorString()));
     existing.close();
 
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(image) != image.size() || !out.commit())
-        throw locked(out.errorString());
+    QString error;
+    if (!WholeFileWriter::write(path, image, &error))
+        throw locked(error);
 
     // A validity-check file or primary index left by a table of the same name describes fields
     // that are gone; the BDE would refuse the new table because of them.

@@ -2,6 +2,7 @@
 #include "cli/clicommands.h"
 
 #include "common/gbkcodec.h"
+#include "writefailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,6 +48,8 @@ private Q_SLOTS:
     void printSaveCreate();
     void refusals_data();
     void refusals();
+    void failedSaveIsNeverReportedSaved_data();
+    void failedSaveIsNeverReportedSaved();
     void usage_data();
     void usage();
 
@@ -124,6 +127,31 @@ void TestDropListCommand::refusals()
     QCOMPARE(readFile(m_lists + QStringLiteral("/鸡.txt")), chicken);
     QCOMPARE(QDir(m_lists).entryList(QDir::Files), QStringList{QStringLiteral("鸡.txt")});
     QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("gom/Mir200"))));
+}
+
+void TestDropListCommand::failedSaveIsNeverReportedSaved_data()
+{
+    InjectedWriteFailure::addRows();
+}
+
+void TestDropListCommand::failedSaveIsNeverReportedSaved()
+{
+    QFETCH(InjectedWriteFailure::Kind, failure);
+    const QString input = m_dir->filePath(QStringLiteral("in.txt"));
+    QVERIFY(writeFile(input, QStringLiteral("1/1 肉\n1/50 鹿血\n1/100 金币").toUtf8()));
+    const QByteArray chicken = readFile(m_lists + QStringLiteral("/鸡.txt"));
+    Run run;
+    {
+        const InjectedWriteFailure injected(failure);
+        run = droplist({"--dir", m_server, "--monster", "鸡", "--save", input});
+        QVERIFY(injected.failures() > 0);
+    }
+    QCOMPARE(run.exit, 1);
+    QVERIFY2(run.err.contains(InjectedWriteFailure::systemText(failure)), qPrintable(run.err));
+    QCOMPARE(run.out, QString());
+    QCOMPARE(readFile(m_lists + QStringLiteral("/鸡.txt")), chicken);
+    QCOMPARE(QDir(m_lists).entryList(QDir::Files | QDir::Hidden),
+        QStringList {QStringLiteral("鸡.txt")});
 }
 
 void TestDropListCommand::usage_data()

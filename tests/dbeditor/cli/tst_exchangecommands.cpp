@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "clirun.h"
 #include "common/gbkcodec.h"
+#include "writefailure.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +40,8 @@ private Q_SLOTS:
     void importRefusals_data();
     void importRefusals();
     void rejectedValuesGoToTheErrorFile();
+    void failedWritesAreNeverReportedDone_data();
+    void failedWritesAreNeverReportedDone();
 
 private:
     QString dump(const QString &form, const QString &table);
@@ -193,6 +197,66 @@ void TestExchangeCommands::rejectedValuesGoToTheErrorFile()
     QVERIFY2(run.out.contains(QStringLiteral("1 appended")), qPrintable(run.out));
     QVERIFY(run.out.contains(QDir::toNativeSeparators(errors)));
     QCOMPARE(bytesOf(errors), *Gbk::encode(u"怪物名称：新怪  字段名称:Race  失败内容：abc\r\n"));
+}
+
+void TestExchangeCommands::failedWritesAreNeverReportedDone_data()
+{
+    QTest::addColumn<InjectedWriteFailure::Kind>("failure");
+    QTest::addColumn<QStringList>("args"); // "SERVER", "OUT" and "INPUT" stand for the paths
+    const QStringList exportTxt {
+        "export", "--dir", "SERVER", "--table", "StdItems", "--format", "txt", "--out", "OUT"};
+    const QStringList exportCategories {"export", "--dir", "SERVER", "--table", "StdItems",
+        "--format", "categories", "--out", "OUT"};
+    const QStringList import {"import", "--dir", "SERVER", "--table", "Magic", "--input", "INPUT"};
+    const QStringList paste {
+        "rows", "--dir", "SERVER", "--table", "StdItems", "--copy", "3", "--paste-before", "5"};
+    for (const auto &[name, kind] : InjectedWriteFailure::all()) {
+        QTest::newRow((name + ", export").constData()) << kind << exportTxt;
+        QTest::newRow((name + ", category export").constData()) << kind << exportCategories;
+        QTest::newRow((name + ", import into Paradox").constData()) << kind << import;
+        QTest::newRow((name + ", rows pasted").constData()) << kind << paste;
+    }
+}
+
+void TestExchangeCommands::failedWritesAreNeverReportedDone()
+{
+    QFETCH(InjectedWriteFailure::Kind, failure);
+    QFETCH(QStringList, args);
+    const QString out = m_dir->filePath(QStringLiteral("out"));
+    const QString input = m_dir->filePath(QStringLiteral("skills.txt"));
+    QVERIFY(QDir().mkpath(out));
+    // Rows of the skills table to import again, exported before the disk fails.
+    QCOMPARE(cli({"export", "--dir", m_server, "--table", "Magic", "--format", "txt", "--out",
+                     m_dir->path()})
+                 .exit,
+        0);
+    QVERIFY(QFile::rename(m_dir->filePath(QStringLiteral("技能.txt")), input));
+    args.replaceInStrings(QStringLiteral("SERVER"), m_server)
+        .replaceInStrings(QStringLiteral("OUT"), out)
+        .replaceInStrings(QStringLiteral("INPUT"), input);
+    const QDir db(m_server + QStringLiteral("/Mud2/DB"));
+    const auto tables = [&db] {
+        QStringList files;
+        for (const QString &name :
+            db.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            files << name + u'=' + QString::number(qHash(bytesOf(db.filePath(name))));
+        return files;
+    };
+    const QStringList before = tables();
+
+    CliRun run;
+    {
+        const InjectedWriteFailure injected(failure);
+        run = cli(args);
+        QVERIFY(injected.failures() > 0);
+    }
+    QCOMPARE(run.exit, 1);
+    QVERIFY2(run.err.contains(InjectedWriteFailure::systemText(failure)), qPrintable(run.err));
+    QVERIFY2(!run.out.contains(QStringLiteral("成功")) && !run.out.contains(QStringLiteral("rows")),
+        qPrintable(run.out));
+    QCOMPARE(tables(), before);
+    QDirIterator written(out, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QVERIFY2(!written.hasNext(), qPrintable(written.next()));
 }
 
 QTEST_APPLESS_MAIN(TestExchangeCommands)

@@ -848,15 +848,22 @@ void TestDatabaseGenerator::killedAtAnyStep()
     }
     QVERIFY(runs >= 16);
 
-    // A run killed with its copy beside the live table leaves nothing in the way of the next.
+    // A run killed with its copy beside the live table leaves nothing in the way of the next,
+    // which removes the copy; no temporary file of either run is left.
     const QString again = dir.filePath(QStringLiteral("again"));
     copyFixture(QStringLiteral("gee-server"), again);
+    const auto leftovers = [&] {
+        return QDir(again + live)
+            .entryList({QStringLiteral("*.converting"), QStringLiteral(".tarnel-*")},
+                QDir::Files | QDir::Hidden);
+    };
     QVERIFY(runChildAt(again, QStringLiteral("CopyWritten"), 1).first);
-    QVERIFY(
-        QFile::exists(TableReplacer::pendingPath(again + live + QStringLiteral("StdItems.DB"))));
+    const QStringList killedCopy = leftovers();
+    QCOMPARE(killedCopy.size(), 1);
+    QVERIFY2(killedCopy.first().startsWith(QLatin1String("StdItems.DB.")),
+        qPrintable(killedCopy.first()));
     QVERIFY(!runChildAt(again, QString(), 0).first);
-    QVERIFY(
-        !QFile::exists(TableReplacer::pendingPath(again + live + QStringLiteral("StdItems.DB"))));
+    QCOMPARE(leftovers(), QStringList());
     QCOMPARE(paradoxTable(again + live + QStringLiteral("StdItems.DB")).fields.size(), 58);
 }
 

@@ -3,6 +3,7 @@
 
 #include "common/gbkcodec.h"
 #include "failureof.h"
+#include "writefailure.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -58,6 +59,8 @@ private Q_SLOTS:
     void missingFolderIsNeverMade();
     void createNeverOverwrites();
     void unencodableTextIsRefused();
+    void failedSaveKeepsTheOldList_data();
+    void failedSaveKeepsTheOldList();
     void linkOutOfTheFolderIsRefused();
 
 private:
@@ -235,6 +238,34 @@ void TestDropListFile::unencodableTextIsRefused()
     }
     QVERIFY2(message.contains(QStringLiteral("第 2 行")), qPrintable(message));
     QCOMPARE(readFile(path), gbk(QStringLiteral("1/2 鸡肉\r\n")));
+}
+
+void TestDropListFile::failedSaveKeepsTheOldList_data()
+{
+    InjectedWriteFailure::addRows();
+}
+
+void TestDropListFile::failedSaveKeepsTheOldList()
+{
+    QFETCH(InjectedWriteFailure::Kind, failure);
+    const QString path = monItems() + QStringLiteral("/鸡.txt");
+    const QByteArray before = gbk(QStringLiteral("1/2 鸡肉\r\n1/10 羽毛\r\n"));
+    QVERIFY(writeFile(path, before));
+    const DropListFile file = DropListFile::locate(root(), QStringLiteral("鸡"));
+    QString message;
+    {
+        const InjectedWriteFailure injected(failure);
+        try {
+            file.save(QStringLiteral("1/2 鸡肉\n1/10 羽毛\n1/100 金币"));
+        } catch (const ToolkitError &error) {
+            message = error.message();
+        }
+        QVERIFY(injected.failures() > 0);
+    }
+    QVERIFY2(message.contains(InjectedWriteFailure::systemText(failure)), qPrintable(message));
+    QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+    QCOMPARE(readFile(path), before);
+    QCOMPARE(filesBelow(monItems()), QStringList {QStringLiteral("鸡.txt")});
 }
 
 void TestDropListFile::linkOutOfTheFolderIsRefused()

@@ -3,6 +3,8 @@
 
 #include "data/paradox/paradoxtable.h"
 #include "failureof.h"
+#include "runmarks.h"
+#include "writefailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,6 +53,9 @@ private Q_SLOTS:
     void replaces();
     void refuses_data();
     void refuses();
+    void failedCopyKeepsTheLiveTable_data();
+    void failedCopyKeepsTheLiveTable();
+    void copiesOfKilledRunsGo();
 };
 
 void TestTableReplacer::companions_data()
@@ -62,9 +67,9 @@ void TestTableReplacer::companions_data()
     QTest::newRow("memo, other case") << QStringList {"stditems.mb"} << QStringList {"stditems.mb"};
     QTest::newRow("secondary indexes") << QStringList {"StdItems.X02", "StdItems.Y0A"}
                                        << QStringList {"StdItems.X02", "StdItems.Y0A"};
-    QTest::newRow("not companions")
-        << QStringList {"StdItems.VAL", "Monster.PX", "StdItems.DB.converting", "StdItems.XYZ"}
-        << QStringList {};
+    QTest::newRow("not companions") << QStringList {"StdItems.VAL", "Monster.PX",
+        "StdItems.DB.converting", "StdItems.DB." + RunMark::current() + ".converting",
+        "StdItems.XYZ"} << QStringList {};
 }
 
 void TestTableReplacer::companions()
@@ -161,6 +166,87 @@ void TestTableReplacer::refuses()
     QVERIFY(!released);
     QCOMPARE(bytesOf(live), before);
     QVERIFY(!QFile::exists(TableReplacer::pendingPath(live)));
+}
+
+void TestTableReplacer::failedCopyKeepsTheLiveTable_data()
+{
+    InjectedWriteFailure::addRows();
+}
+
+void TestTableReplacer::failedCopyKeepsTheLiveTable()
+{
+    QFETCH(InjectedWriteFailure::Kind, failure);
+    QTemporaryDir dir;
+    const QString live = dir.filePath(QStringLiteral("StdItems.DB"));
+    const QString fresh = dir.filePath(QStringLiteral("new.DB"));
+    makeTable(live, {QStringLiteral("Idx")}, 2);
+    makeTable(fresh, {QStringLiteral("Idx")}, 3);
+    const QByteArray before = bytesOf(live);
+
+    bool released = false;
+    TableReplacer::Request request;
+    request.table = QStringLiteral("StdItems");
+    request.livePath = live;
+    request.newPath = fresh;
+    request.rows = 3;
+    request.fields = {QStringLiteral("Idx")};
+    request.liveDigest = TableReplacer::digest(live);
+    request.release = [&] { released = true; };
+    QString message;
+    {
+        const InjectedWriteFailure injected(failure, 1000);
+        try {
+            TableReplacer::replace(request);
+        } catch (const ToolkitError &error) {
+            message = error.message();
+        }
+        QVERIFY(injected.failures() > 0);
+    }
+    QVERIFY2(message.contains(InjectedWriteFailure::systemText(failure)), qPrintable(message));
+    QVERIFY(!released);
+    QCOMPARE(bytesOf(live), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        (QStringList {"new.DB", "StdItems.DB"}));
+}
+
+void TestTableReplacer::copiesOfKilledRunsGo()
+{
+    QTemporaryDir dir;
+    const QString live = dir.filePath(QStringLiteral("StdItems.DB"));
+    const QString fresh = dir.filePath(QStringLiteral("new.DB"));
+    makeTable(live, {QStringLiteral("Idx")}, 2);
+    makeTable(fresh, {QStringLiteral("Idx")}, 3);
+    const QString ended = QStringLiteral("Magic.DB.") + RunMarks::endedRun() + ".converting";
+    const QString running = QStringLiteral("Monster.DB.") + RunMark::current() + ".converting";
+    const QString otherMachine
+        = QStringLiteral("Magic.DB.") + RunMarks::otherMachine() + ".converting";
+    const QString earlierVersion = QStringLiteral("Monster.DB.converting");
+    const QString earlierVersionLongAgo = QStringLiteral("magic.db.converting");
+    for (const QString &name :
+        {ended, running, otherMachine, earlierVersion, earlierVersionLongAgo})
+        touch(dir.filePath(name));
+    QFile aged(dir.filePath(earlierVersionLongAgo));
+    QVERIFY(aged.open(QIODevice::ReadWrite));
+    QVERIFY(aged.setFileTime(
+        QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
+    aged.close();
+
+    TableReplacer::Request request;
+    request.table = QStringLiteral("StdItems");
+    request.livePath = live;
+    request.newPath = fresh;
+    request.rows = 3;
+    request.fields = {QStringLiteral("Idx")};
+    request.liveDigest = TableReplacer::digest(live);
+    TableReplacer::replace(request);
+    QCOMPARE(bytesOf(live), bytesOf(fresh));
+    // The killed runs' copies go, whatever table they were for; a copy that a running
+    // conversion may still use stays.
+    QStringList expected {"StdItems.DB", "new.DB", running, otherMachine, earlierVersion};
+    expected.sort();
+    QCOMPARE(QDir(dir.path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+        expected);
 }
 
 QTEST_APPLESS_MAIN(TestTableReplacer)

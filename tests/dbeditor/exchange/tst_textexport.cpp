@@ -7,8 +7,10 @@
 #include "exchange/safefilename.h"
 #include "exchange/writablefolder.h"
 #include "exchangefixtures.h"
+#include "writefailure.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,6 +44,8 @@ private Q_SLOTS:
     void filterOrAllRowsAndTheCursorStays();
     void textWithoutGbkFormIsRefused();
     void unwritableFileIsNamed();
+    void failedWriteKeepsTheEarlierFile_data();
+    void failedWriteKeepsTheEarlierFile();
     void unsafeFileNames_data();
     void unsafeFileNames();
     void notices_data();
@@ -261,6 +265,56 @@ void TestTextExport::unwritableFileIsNamed()
     } catch (const ToolkitError &error) {
         QVERIFY2(error.message().contains(QStringLiteral("物品.CSV")), qPrintable(error.message()));
     }
+}
+
+void TestTextExport::failedWriteKeepsTheEarlierFile_data()
+{
+    QTest::addColumn<InjectedWriteFailure::Kind>("failure");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("file"); // the earlier file, below the export folder
+    for (const auto &[name, kind] : InjectedWriteFailure::all()) {
+        QTest::newRow((name + ", TXT").constData())
+            << kind << int(ExportFormat::Txt) << QStringLiteral("物品.txt");
+        QTest::newRow((name + ", categories").constData())
+            << kind << int(ExportFormat::Categories) << QStringLiteral("分类导出/武器.txt");
+    }
+}
+
+void TestTextExport::failedWriteKeepsTheEarlierFile()
+{
+    QFETCH(InjectedWriteFailure::Kind, failure);
+    QFETCH(int, format);
+    QFETCH(QString, file);
+    QList<Values> rows;
+    for (int i = 0; i < 50; ++i)
+        rows.append({qint64(i), QStringLiteral("木剑%1").arg(i), qint64(5), qint64(0)});
+    auto items = paradox(m_dir->path(), QStringLiteral("StdItems"), itemFields, rows);
+    const QString earlier = QDir(m_out).filePath(file);
+    QVERIFY(QDir().mkpath(QFileInfo(earlier).absolutePath()));
+    QFile old(earlier);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write(gbk(QStringLiteral("[旧的]\r\n")));
+    old.close();
+
+    TextExportOptions options;
+    options.format = ExportFormat(format);
+    options.folder = m_out;
+    QString message;
+    {
+        const InjectedWriteFailure injected(failure, 64);
+        try {
+            TextExport::run(*items, options);
+        } catch (const ToolkitError &error) {
+            message = error.message();
+        }
+        QVERIFY(injected.failures() > 0);
+    }
+    QVERIFY2(message.contains(InjectedWriteFailure::systemText(failure)), qPrintable(message));
+    QVERIFY2(message.contains(QDir::toNativeSeparators(earlier)), qPrintable(message));
+    QCOMPARE(bytesOf(earlier), gbk(QStringLiteral("[旧的]\r\n")));
+    QCOMPARE(QDir(QFileInfo(earlier).absolutePath())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList {QFileInfo(earlier).fileName()});
 }
 
 void TestTextExport::unsafeFileNames_data()

@@ -2,10 +2,12 @@
 #include "exchange/textimport.h"
 
 #include "common/gbkcodec.h"
+#include "common/toolkiterror.h"
 #include "data/storage/storageform.h"
 #include "exchange/importerrorlist.h"
 #include "exchange/textexport.h"
 #include "exchangefixtures.h"
+#include "writefailure.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -95,6 +97,8 @@ private Q_SLOTS:
     void backupFailureStopsBeforeAnyChange();
     void readOnlyTableIsRefused();
     void errorListFile();
+    void failedErrorListKeepsTheEarlierOne_data();
+    void failedErrorListKeepsTheEarlierOne();
     void fixtureRoundTrip_data();
     void fixtureRoundTrip();
 
@@ -297,6 +301,38 @@ void TestTextImport::errorListFile()
     QCOMPARE(bytesOf(path),
         *Gbk::encode(u"怪物名称：鸡  字段名称:Race  失败内容：x\r\n"
                      u"怪物名称：笑[U+1F600]  字段名称:Race  失败内容：y\r\n"));
+}
+
+void TestTextImport::failedErrorListKeepsTheEarlierOne_data()
+{
+    InjectedWriteFailure::addRows();
+}
+
+void TestTextImport::failedErrorListKeepsTheEarlierOne()
+{
+    QFETCH(InjectedWriteFailure::Kind, failure);
+    const QString path = m_dir->filePath(ImportErrorList::fileName(ExchangeTable::Items));
+    ImportErrorList::save(path, {QStringLiteral("物品名称：旧  字段名称:Idx  失败内容：x")});
+    const QByteArray before = bytesOf(path);
+    QStringList lines;
+    for (int i = 0; i < 20; ++i)
+        lines << QStringLiteral("物品名称：木剑%1  字段名称:Looks  失败内容：y").arg(i);
+
+    QString message;
+    {
+        const InjectedWriteFailure injected(failure);
+        try {
+            ImportErrorList::save(path, lines);
+        } catch (const ToolkitError &error) {
+            message = error.message();
+        }
+        QVERIFY(injected.failures() > 0);
+    }
+    QVERIFY2(message.contains(InjectedWriteFailure::systemText(failure)), qPrintable(message));
+    QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+    QCOMPARE(bytesOf(path), before);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList {QFileInfo(path).fileName()});
 }
 
 void TestTextImport::fixtureRoundTrip_data()

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/databasebackup.h"
 
+#include "killedrun.h"
+#include "runmarks.h"
+#include "writefailure.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -84,6 +89,10 @@ private Q_SLOTS:
     void sameSecondGetsItsOwnFolder();
     void failureLeavesNothing_data();
     void failureLeavesNothing();
+    void failedCopyLeavesNothing_data();
+    void failedCopyLeavesNothing();
+    void foldersOfKilledBackupsGo();
+    void killedBackupIsClearedByTheNext();
     void realServerFiles_data();
     void realServerFiles();
 
@@ -267,6 +276,61 @@ void TestDatabaseBackup::failureLeavesNothing()
     QCOMPARE(entriesOf(m_dir->path()), QStringList {"Mud2"});
 }
 
+void TestDatabaseBackup::failedCopyLeavesNothing_data()
+{
+    InjectedWriteFailure::addRows();
+}
+
+void TestDatabaseBackup::failedCopyLeavesNothing()
+{
+    QFETCH(InjectedWriteFailure::Kind, failure);
+    for (const char *name : {"Magic.DB", "Monster.DB", "StdItems.DB"})
+        writeFile(m_db + u'/' + QLatin1String(name), QByteArray(name) + QByteArray(3000, 'p'));
+    const QStringList before = entriesOf(m_db);
+    BackupResult result;
+    {
+        // The first table copies whole; the second one meets the full or failing disk.
+        const InjectedWriteFailure injected(failure, 3100);
+        result = DatabaseBackup::AutoBack({StorageForm::Paradox, m_db, {}}, QString(), when);
+        QVERIFY(injected.failures() > 0);
+    }
+    QVERIFY(!result.ok);
+    QVERIFY2(
+        result.error.contains(InjectedWriteFailure::systemText(failure)), qPrintable(result.error));
+    QVERIFY(result.folder.isEmpty());
+    QCOMPARE(entriesOf(m_db), before);
+}
+
+void TestDatabaseBackup::foldersOfKilledBackupsGo()
+{
+    writeFile(m_db + QStringLiteral("/StdItems.DB"), QByteArray(3000, 's'));
+    const QString back = m_db + QStringLiteral("/Back");
+    const QString ended
+        = QStringLiteral(".backup-") + RunMarks::endedRun() + QStringLiteral("-a1B2c3");
+    const QString running
+        = QStringLiteral(".backup-") + RunMark::current() + QStringLiteral("-d4E5f6");
+    const QString otherMachine
+        = QStringLiteral(".backup-") + RunMarks::otherMachine() + QStringLiteral("-g7H8i9");
+    const QString earlier = QStringLiteral("手动_2024年03月01日10时00分00秒");
+    const QString notOurs = QStringLiteral(".backup-notes");
+    for (const QString &folder : {ended, running, otherMachine, earlier, notOurs}) {
+        QVERIFY(QDir().mkpath(back + u'/' + folder));
+        writeFile(back + u'/' + folder + QStringLiteral("/StdItems.DB"), "part");
+    }
+
+    const BackupResult result
+        = DatabaseBackup::AutoBack({StorageForm::Paradox, m_db, {}}, QStringLiteral("手动_"), when);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    // Only the killed run's folder goes: a running backup's folder, one of another machine
+    // (whose process cannot be seen from here) and every real backup stay.
+    QStringList expected
+        = {running, otherMachine, notOurs, earlier, QFileInfo(result.folder).fileName()};
+    expected.sort();
+    QCOMPARE(entriesOf(back), expected);
+    QCOMPARE(
+        QFileInfo(result.folder).fileName(), QStringLiteral("手动_2024年03月05日14时07分09秒"));
+}
+
 void TestDatabaseBackup::realServerFiles_data()
 {
     QTest::addColumn<QString>("server");
@@ -316,5 +380,36 @@ void TestDatabaseBackup::realServerFiles()
     }
 }
 
-QTEST_APPLESS_MAIN(TestDatabaseBackup)
+void TestDatabaseBackup::killedBackupIsClearedByTheNext()
+{
+    for (const char *name : {"Magic.DB", "Monster.DB", "StdItems.DB"})
+        writeFile(m_db + u'/' + QLatin1String(name), QByteArray(name) + QByteArray(3000, 'p'));
+    const QString back = m_db + QStringLiteral("/Back");
+    QVERIFY(QDir().mkdir(back));
+    // Killed in the middle of copying the second table.
+    QVERIFY(KilledRun::run(QStringLiteral("backup"), m_db));
+    const QStringList left = entriesOf(back);
+    QCOMPARE(left.size(), 1);
+    QVERIFY2(left.first().startsWith(QLatin1String(".backup-")), qPrintable(left.first()));
+
+    const BackupResult result
+        = DatabaseBackup::AutoBack({StorageForm::Paradox, m_db, {}}, QStringLiteral("手动_"), when);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(entriesOf(back), QStringList {QFileInfo(result.folder).fileName()});
+    QCOMPARE(entriesOf(result.folder), QStringList({"Magic.DB", "Monster.DB", "StdItems.DB"}));
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (KilledRun::work() == QLatin1String("backup")) {
+        KilledRun::dieAtWrite(4000);
+        DatabaseBackup::AutoBack(
+            {StorageForm::Paradox, app.arguments().value(1), {}}, QStringLiteral("手动_"), when);
+        return 0;
+    }
+    TestDatabaseBackup test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_databasebackup.moc"

@@ -2,6 +2,7 @@
 #include "common/gbkcodec.h"
 #include "core/historyfile.h"
 #include "common/inifile.h"
+#include "writefailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,6 +41,8 @@ private Q_SLOTS:
     void aboutSectionKeepsHistories();
     void keysWithoutRegardToCase();
     void unreadableFileReadsEmpty();
+    void failedWriteKeepsTheFile_data();
+    void failedWriteKeepsTheFile();
     void sectionsInTableOrder();
 
 private:
@@ -186,6 +189,37 @@ void TestHistoryFile::unreadableFileReadsEmpty()
     history.save(QStringLiteral("FindPath"), QStringLiteral("x"), {});
     history.writeAbout();
     QVERIFY(history.load(QStringLiteral("FindPath")).isEmpty());
+}
+
+void TestHistoryFile::failedWriteKeepsTheFile_data()
+{
+    InjectedWriteFailure::addRows();
+}
+
+void TestHistoryFile::failedWriteKeepsTheFile()
+{
+    QFETCH(InjectedWriteFailure::Kind, failure);
+    const HistoryFile history(iniPath());
+    history.save(QStringLiteral("FindPath"), QStringLiteral("/旧"), {});
+    const QByteArray before = readAll(iniPath());
+    {
+        const InjectedWriteFailure injected(failure);
+        IniFile ini(iniPath());
+        QVERIFY(ini.load());
+        ini.setValue(
+            QStringLiteral("FindPath"), QStringLiteral("FindPath1"), QStringLiteral("/新"));
+        QString error;
+        QVERIFY(!ini.save(&error));
+        QCOMPARE(error, InjectedWriteFailure::systemText(failure));
+        // The histories ignore a failed write, and lose nothing by it.
+        history.save(QStringLiteral("FindPath"), QStringLiteral("/新"), {QStringLiteral("/旧")});
+        history.writeAbout();
+        QVERIFY(injected.failures() >= 3);
+    }
+    QCOMPARE(readAll(iniPath()), before);
+    QCOMPARE(history.load(QStringLiteral("FindPath")), QStringList {QStringLiteral("/旧")});
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList {QStringLiteral("Quenlo.ini")});
 }
 
 void TestHistoryFile::sectionsInTableOrder()

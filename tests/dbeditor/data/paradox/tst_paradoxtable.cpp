@@ -3,6 +3,7 @@
 #include "data/paradox/paradoxtable.h"
 #include "common/toolkiterror.h"
 #include "failureof.h"
+#include "writefailure.h"
 
 #include <QDate>
 #include <QDir>
@@ -181,6 +182,8 @@ private slots:
     void deleteEveryRow();
     void bulkRewritesOnceAtEnd();
     void bulkFailureKeepsFileAndDropsGroup();
+    void failedRewriteKeepsTheTable_data();
+    void failedRewriteKeepsTheTable();
     void lockedFile();
     void writeProtectedFileIsReadOnly();
     void keyedTableIsReadOnly();
@@ -581,6 +584,57 @@ void TestParadoxTable::bulkFailureKeepsFileAndDropsGroup()
     QCOMPARE(reread.size(), rows.size());
     QCOMPARE(reread.at(0).values, edited.values);
     QCOMPARE(reread.at(10).values, rows.at(10).values);
+}
+
+void TestParadoxTable::failedRewriteKeepsTheTable_data()
+{
+    QTest::addColumn<InjectedWriteFailure::Kind>("failure");
+    QTest::addColumn<bool>("create"); // a new table in its place instead of a rewrite
+    for (const auto &[name, kind] : InjectedWriteFailure::all()) {
+        QTest::newRow((name + ", rows pasted").constData()) << kind << false;
+        QTest::newRow((name + ", table made anew").constData()) << kind << true;
+    }
+}
+
+void TestParadoxTable::failedRewriteKeepsTheTable()
+{
+    QFETCH(InjectedWriteFailure::Kind, failure);
+    QFETCH(bool, create);
+    QTemporaryDir dir;
+    REQUIRE_FIXTURE(path, dir, QStringLiteral("StdItems.DB"));
+    const QByteArray before = readBytes(path);
+    const auto table = Paradox::openTable(path);
+    const auto rows = table->readAll();
+
+    QString message;
+    {
+        const InjectedWriteFailure injected(failure, create ? 100 : 4096);
+        try {
+            if (create) {
+                Paradox::createTable(path, QStringLiteral("StdItems"), sampleFields());
+            } else {
+                // Three rows pasted before row 5: one rewrite at the end of the group.
+                table->beginBulk();
+                for (int i = 0; i < 3; ++i) {
+                    Row row = rows.at(2 + i);
+                    table->insertRow(4 + i, row);
+                }
+                table->endBulk();
+            }
+        } catch (const ToolkitError &error) {
+            message = error.message();
+        }
+        QVERIFY(injected.failures() > 0);
+    }
+    QVERIFY2(message.contains(InjectedWriteFailure::systemText(failure)), qPrintable(message));
+    QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+    QCOMPARE(readBytes(path), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList {QStringLiteral("StdItems.DB")});
+    // The storage goes on from the file as it is.
+    const auto reread = table->readAll();
+    QCOMPARE(reread.size(), rows.size());
+    QCOMPARE(reread.at(4).values, rows.at(4).values);
 }
 
 void TestParadoxTable::writeProtectedFileIsReadOnly()
