@@ -107,6 +107,9 @@ void DropListFile::save(const QString &text) const
     QString lines = text;
     lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     lines.replace(u'\r', u'\n');
+    // Every line ends with CR LF, the last one too.
+    if (!lines.isEmpty() && !lines.endsWith(u'\n'))
+        lines += u'\n';
     lines.replace(u'\n', QLatin1String("\r\n"));
     const auto bytes = Gbk::encode(lines);
     if (!bytes) {

@@ -82,8 +82,9 @@ void TestDropListCommand::printSaveCreate()
     QVERIFY(writeFile(input, QStringLiteral("1/1 肉\n1/50 鹿血").toUtf8()));
     run = droplist({"--dir", m_server, "--monster", "鹿", "--save", input});
     QCOMPARE(run.exit, 0);
-    QCOMPARE(readFile(m_lists + QStringLiteral("/鹿.txt")), *Gbk::encode(QStringLiteral("1/1 肉\r\n1/50 鹿血")));
-    QCOMPARE(droplist({"--dir", m_server, "--monster", "鹿"}).out, QStringLiteral("1/1 肉\n1/50 鹿血"));
+    // The last line ends with CR LF too.
+    QCOMPARE(readFile(m_lists + QStringLiteral("/鹿.txt")), *Gbk::encode(QStringLiteral("1/1 肉\r\n1/50 鹿血\r\n")));
+    QCOMPARE(droplist({"--dir", m_server, "--monster", "鹿"}).out, QStringLiteral("1/1 肉\n1/50 鹿血\n"));
 
     run = droplist({"--dir", m_server, "--monster", "羊", "--create"});
     QCOMPARE(run.exit, 0);

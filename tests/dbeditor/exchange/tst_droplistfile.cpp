@@ -138,7 +138,8 @@ void TestDropListFile::roundTrip_data()
     QTest::newRow("crlf") << crlf << QStringLiteral("1/2 金币  1800\n1/15 金创药(小量)\n\n#注释\n")
                           << crlf;
     const QByteArray open = gbk(QStringLiteral("1/1\t肉\r\n1/10\t干肉"));
-    QTest::newRow("no final line end") << open << QStringLiteral("1/1\t肉\n1/10\t干肉") << open;
+    QTest::newRow("no final line end") << open << QStringLiteral("1/1\t肉\n1/10\t干肉")
+                                       << open + QByteArray("\r\n");
     QTest::newRow("empty") << QByteArray() << QString() << QByteArray();
     QTest::newRow("lf becomes crlf") << gbk(QStringLiteral("1/2 鸡肉\n1/2 鸡肉\n"))
                                      << QStringLiteral("1/2 鸡肉\n1/2 鸡肉\n")
@@ -181,6 +182,8 @@ void TestDropListFile::fixtureList()
         file.save(file.read());
         QByteArray expected = original;
         expected.replace("\n", "\r\n");
+        if (!expected.isEmpty() && !expected.endsWith('\n'))
+            expected += "\r\n";
         QCOMPARE(readFile(file.path()), expected);
     }
 }
