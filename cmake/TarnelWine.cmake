@@ -14,7 +14,7 @@ set(TARNEL_WINEPREFIX "${PROJECT_SOURCE_DIR}/build-windows/wineprefix"
     CACHE PATH "Wine prefix the tests run in (made by scripts/build-windows-deps)")
 set(TARNEL_LINUX_BUILD "${PROJECT_SOURCE_DIR}/build"
     CACHE PATH "The Linux build whose programs' output the Windows programs must match")
-set(TARNEL_WINDOWS_PACKAGE "${PROJECT_SOURCE_DIR}/build-windows/dist/tarnel-toolkit-win64.zip"
+set(TARNEL_WINDOWS_PACKAGE "${PROJECT_SOURCE_DIR}/build-windows/dist/tarnel-toolkit-win32.zip"
     CACHE FILEPATH "The zip made by scripts/package-windows; the program checks run from it")
 # Qt's offscreen platform on Windows finds no font by itself: the Chinese font of the Linux setup.
 set(TARNEL_WINE_FONTDIR /usr/share/fonts/truetype/wqy
