@@ -5,6 +5,7 @@
 #include "data/dataset.h"
 #include "presentation/datasetitemrow.h"
 #include "cli/dumpcommand.h"
+#include "cli/failurereason.h"
 #include "presentation/integertext.h"
 #include "presentation/itemdescription.h"
 #include "common/toolkiterror.h"
@@ -61,7 +62,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     try {
         dataset = DumpCommand::openTable(*options);
     } catch (const ToolkitError &e) {
-        err << Prefix << e.message() << '\n';
+        err << Prefix << failureReason(e.kind()) << ": " << e.message() << '\n';
         return CliExit::Failure;
     }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/dumpcommand.h"
 
+#include "cli/failurereason.h"
 #include "data/dataset.h"
 #include "data/serverpaths.h"
 #include "data/storage/storageform.h"
@@ -29,9 +30,10 @@ std::optional<TableOptions> parseOptions(const QStringList &args, const QStringL
         const QString value = args[++i];
         if (option == QLatin1String("--dir"))
             options.directory = value;
-        else if (option == QLatin1String("--form"))
+        else if (option == QLatin1String("--form")) {
             options.form = value;
-        else if (option == QLatin1String("--table"))
+            options.formNamed = true;
+        } else if (option == QLatin1String("--table"))
             options.table = value;
         else if (option == QLatin1String("--file"))
             options.file = value;
@@ -69,14 +71,24 @@ QString databaseDirectory(const QString &dir)
 std::unique_ptr<TableStorage> openStorage(const TableOptions &options)
 {
     const StorageForm form = *StorageForms::fromName(options.form);
+    // A script that names what to open gets that or a refusal, never another form's tables. A
+    // file without its form could be either file form's, or be passed over for the tables.
+    if (!options.file.isEmpty() && !options.formNamed)
+        throw ToolkitError(QStringLiteral("--file %1 names an Access or SQLite file; give --form "
+                                          "access or --form sqlite with it")
+                               .arg(options.file),
+                           ToolkitError::Kind::InvalidValue);
+    const QString directory = databaseDirectory(options.directory);
     const QString accessName = form == StorageForm::Access && !options.file.isEmpty()
         ? options.file
         : QString::fromLatin1(StorageForms::defaultAccessFileName);
     const QString sqliteName = form == StorageForm::Sqlite && !options.file.isEmpty()
         ? options.file
         : QString::fromLatin1(StorageForms::defaultSqliteFileName);
-    const auto database =
-        StorageForms::open(form, databaseDirectory(options.directory), accessName, sqliteName);
+    const auto database = options.formNamed
+        ? StorageForms::openExactly(
+            form, directory, form == StorageForm::Access ? accessName : sqliteName)
+        : StorageForms::open(form, directory, accessName, sqliteName);
     return StorageForms::openTable(database, options.table);
 }
 
@@ -200,7 +212,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         writeCsv(*openStorage(*options), options->filter, out);
         return 0;
     } catch (const ToolkitError &e) {
-        err << "dbeditor-cli dump: " << e.message() << '\n';
+        err << "dbeditor-cli dump: " << failureReason(e.kind()) << ": " << e.message() << '\n';
         return 1;
     }
 }

@@ -20,6 +20,8 @@ struct TableOptions
 {
     QString directory;
     QString form = QStringLiteral("paradox");
+    /// The command line named the form: it is obeyed or refused, never fallen back from.
+    bool formNamed = false;
     QString table = QStringLiteral("StdItems");
     QString file;
     QString filter;
@@ -30,8 +32,11 @@ struct TableOptions
 std::optional<TableOptions> parseOptions(const QStringList &args, const QStringList &extra,
                                          QStringList &extraValues, QString &error);
 
-/// Opens the storage of the table the options name, as the editor would (with its storage-form
-/// fallbacks). Throws ToolkitError.
+/// Opens the storage of the table the options name: in the form named and no other, or, when
+/// none is named, as the editor would (with its storage-form fallbacks). A `--file` needs a
+/// form named (the Paradox form, one file per table, has no use for it). Throws ToolkitError:
+/// Missing when the form's file or table is not there, InvalidValue for a `--file` without a
+/// form.
 std::unique_ptr<TableStorage> openStorage(const TableOptions &options);
 
 /// Opens the table the options name as a dataset and applies the filter. Throws ToolkitError.

@@ -4,6 +4,7 @@
 #include "cli/clicommands.h"
 #include "cli/commandline.h"
 #include "cli/dumpcommand.h"
+#include "cli/failurereason.h"
 #include "common/toolkiterror.h"
 #include "data/dataset.h"
 #include "data/storage/storageform.h"
@@ -56,8 +57,10 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
 
     DumpCommand::TableOptions table;
     table.directory = line->value(QStringLiteral("--dir"));
-    if (line->has(QStringLiteral("--form")))
+    if (line->has(QStringLiteral("--form"))) {
         table.form = line->value(QStringLiteral("--form"));
+        table.formNamed = true;
+    }
     table.table = line->value(QStringLiteral("--table"));
     table.file = line->value(QStringLiteral("--file"));
     table.filter = line->value(QStringLiteral("--filter"));
@@ -86,8 +89,14 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     options.allRows = line->flag(QStringLiteral("--all"));
     options.folder = line->value(QStringLiteral("--out"));
 
+    std::unique_ptr<Dataset> dataset;
     try {
-        const std::unique_ptr<Dataset> dataset = DumpCommand::openTable(table);
+        dataset = DumpCommand::openTable(table);
+    } catch (const ToolkitError &e) {
+        err << Prefix << failureReason(e.kind()) << ": " << e.message() << '\n';
+        return CliExit::Failure;
+    }
+    try {
         options.field = line->has(QStringLiteral("--field"))
             ? line->value(QStringLiteral("--field"))
             : dataset->fieldNames().value(ExchangeTables::nameFieldIndex(options.table));

@@ -7,6 +7,7 @@
 #include "cli/clicommands.h"
 #include "cli/commandline.h"
 #include "cli/dumpcommand.h"
+#include "cli/failurereason.h"
 #include "common/toolkiterror.h"
 #include "data/dataset.h"
 #include "data/storage/storageform.h"
@@ -70,8 +71,10 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
 
     DumpCommand::TableOptions table;
     table.directory = line->value(QStringLiteral("--dir"));
-    if (line->has(QStringLiteral("--form")))
+    if (line->has(QStringLiteral("--form"))) {
         table.form = line->value(QStringLiteral("--form"));
+        table.formNamed = true;
+    }
     table.table = line->value(QStringLiteral("--table"));
     table.file = line->value(QStringLiteral("--file"));
     if (!StorageForms::fromName(table.form))
@@ -106,7 +109,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     try {
         dataset = DumpCommand::openTable(table);
     } catch (const ToolkitError &e) {
-        return failure(err, e.message());
+        return failure(err, failureReason(e.kind()) + QStringLiteral(": ") + e.message());
     }
     if (line->flag(QStringLiteral("--backup")))
         options.backup = backupStep(table);

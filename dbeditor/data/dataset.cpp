@@ -62,11 +62,13 @@ int Dataset::fieldIndex(const QString &name) const
 
 bool Dataset::isReadOnly() const
 {
-    return m_storage->isReadOnly();
+    return isClosed() || m_storage->isReadOnly();
 }
 
 QString Dataset::readOnlyReason() const
 {
+    if (isClosed())
+        return m_closedReason;
     if (!m_storage->isReadOnly())
         return {};
     const QString reason = m_storage->readOnlyReason();
@@ -278,7 +280,7 @@ void Dataset::prior()
 
 void Dataset::ensureWritable() const
 {
-    if (m_storage->isReadOnly())
+    if (isReadOnly())
         throw ToolkitError(readOnlyReason(), ToolkitError::Kind::ReadOnly);
 }
 
@@ -452,10 +454,14 @@ void Dataset::refresh()
 {
     checkBrowseMode();
     load();
+    const bool reopened = isClosed();
+    m_closedReason.clear();
     rebuildView();
     m_current = std::min(std::max(m_current, 0), recordCount() - 1);
     notifyReset();
     Q_EMIT reloaded();
+    if (reopened)
+        Q_EMIT closedChanged();
 }
 
 template<typename Write>
@@ -463,18 +469,34 @@ void Dataset::write(Write &&write)
 {
     try {
         write();
+    } catch (const ToolkitError &error) {
+        if (m_bulkDepth > 0)
+            noteGroupFailure(error.kind());
+        throw;
     } catch (...) {
         if (m_bulkDepth > 0)
-            m_bulkFailed = true;
+            noteGroupFailure(ToolkitError::Kind::General);
         throw;
     }
+}
+
+void Dataset::noteGroupFailure(ToolkitError::Kind kind)
+{
+    m_bulkFailed = true;
+    if (kind == ToolkitError::Kind::Locked)
+        m_groupLocked = true;
 }
 
 void Dataset::beginBulk()
 {
     m_storage->beginBulk();
-    if (m_bulkDepth++ == 0)
+    if (m_bulkDepth++ == 0) {
         m_bulkFailed = false;
+        m_groupLocked = false;
+        // Cheap: the packed rows are shared until the group changes them.
+        m_groupStart = m_rows;
+        m_groupStartRow = m_current >= 0 ? fileIndexOf(m_current) : -1;
+    }
 }
 
 void Dataset::endBulk()
@@ -484,50 +506,119 @@ void Dataset::endBulk()
     const bool outermost = --m_bulkDepth == 0;
     try {
         m_storage->endBulk();
+    } catch (const ToolkitError &error) {
+        if (outermost) {
+            noteGroupFailure(error.kind());
+            recoverFailedGroup(false);
+        }
+        throw;
     } catch (...) {
-        if (outermost)
-            reloadAfterFailedGroup();
+        if (outermost) {
+            noteGroupFailure(ToolkitError::Kind::General);
+            recoverFailedGroup(false);
+        }
         throw;
     }
     if (!outermost)
         return;
     if (m_bulkFailed) {
-        reloadAfterFailedGroup();
+        recoverFailedGroup(false);
         return;
     }
+    m_groupStart.reset();
     rebuildAfterStoredChanges();
     Q_EMIT groupEnded(true);
-}
-
-void Dataset::reloadAfterFailedGroup()
-{
-    m_bulkFailed = false;
-    m_viewStale = false;
-    m_state = State::Browse;
-    m_modified = false;
-    load();
-    rebuildView();
-    m_current = std::min(std::max(m_current, 0), recordCount() - 1);
-    notifyReset();
-    Q_EMIT reloaded();
 }
 
 void Dataset::cancelBulk()
 {
     m_state = State::Browse;
     m_modified = false;
+    if (m_bulkDepth == 0) {
+        // No group to drop (a failed end has already put the rows right).
+        notifyReset();
+        return;
+    }
     m_storage->cancelBulk();
-    const bool ended = m_bulkDepth > 0 && --m_bulkDepth == 0;
-    if (ended)
-        m_bulkFailed = false;
+    recoverFailedGroup(true);
+}
+
+void Dataset::recoverFailedGroup(bool cancelled)
+{
+    // An inner cancel drops the outer group too, which goes on from the rows it started with.
+    const bool ended = !cancelled || --m_bulkDepth == 0;
+    const TableStorage::GroupOutcome outcome = m_storage->lastGroupOutcome();
+    const bool locked = m_groupLocked;
+    m_state = State::Browse;
+    m_modified = false;
     m_viewStale = false;
-    load();
+    if (ended) {
+        m_bulkFailed = false;
+        m_groupLocked = false;
+    }
+
+    bool known = outcome == TableStorage::GroupOutcome::Kept;
+    if (outcome == TableStorage::GroupOutcome::Dropped && m_groupStart) {
+        m_rows = ended ? std::move(*m_groupStart) : *m_groupStart;
+        known = true;
+    }
+    const qsizetype anchor = m_groupStartRow;
+    if (ended)
+        m_groupStart.reset();
+
+    // Reading the table again also shows what another program stored meanwhile; but a table
+    // that another program keeps locked would only make the read wait for the same lock, and
+    // the rows are known without it.
+    bool read = false;
+    if (!known || !locked) {
+        try {
+            load();
+            read = true;
+        } catch (const std::exception &error) {
+            if (!known) {
+                closeTable(error);
+                return;
+            }
+        }
+    }
     rebuildView();
-    m_current = std::min(std::max(m_current, 0), recordCount() - 1);
+    moveNear(anchor);
     notifyReset();
-    // An inner cancel drops the outer group too.
-    if (ended || m_bulkDepth > 0)
-        Q_EMIT groupEnded(false);
+    if (read && !cancelled)
+        Q_EMIT reloaded();
+    else if (ended || m_bulkDepth > 0)
+        Q_EMIT groupEnded(!cancelled && outcome == TableStorage::GroupOutcome::Kept);
+}
+
+void Dataset::closeTable(const std::exception &why)
+{
+    const auto *toolkit = dynamic_cast<const ToolkitError *>(&why);
+    const QString detail = toolkit ? toolkit->message() : QString::fromUtf8(why.what());
+    m_closedReason = tr("表 %1 的修改没有全部写入，又无法重新读取它（%2）；为免显示与文件不符的行，"
+                        "该表已关闭，请重新加载数据库")
+                         .arg(tableName(), detail);
+    m_rows.clear();
+    m_view.clear();
+    m_viewAll = true;
+    m_current = -1;
+    m_eof = m_bof = false;
+    notifyReset();
+    Q_EMIT reloaded();
+    Q_EMIT closedChanged();
+}
+
+void Dataset::moveNear(qsizetype fileIndex)
+{
+    // The visible row at or after `fileIndex`, else the last one.
+    if (fileIndex >= 0) {
+        if (m_viewAll) {
+            m_current = int(fileIndex);
+        } else {
+            const auto at = std::lower_bound(m_view.cbegin(), m_view.cend(), fileIndex);
+            m_current = int(at - m_view.cbegin());
+        }
+    }
+    m_current = std::min(std::max(m_current, 0), recordCount() - 1);
 }
 
 void Dataset::updateStoredRow(qsizetype index, const QList<QVariant> &values)

@@ -6,10 +6,13 @@
 #include "data/rowstore.h"
 #include "data/storedchange.h"
 #include "data/tablestorage.h"
+#include "common/toolkiterror.h"
 
 #include <QObject>
 
+#include <exception>
 #include <memory>
+#include <optional>
 
 /// An open table: every row in memory (packed, see RowStore), a cursor over the rows the filters
 /// let through, an edit buffer, and every posted change written through its storage before the
@@ -39,6 +42,10 @@ public:
     QString readOnlyReason() const;
     /// Throws ToolkitError (ReadOnly) when the table refuses every write, before anything changes.
     void ensureWritable() const;
+    /// True once the table was closed because its rows could not be known after a failed group
+    /// (see endBulk): it then shows no rows and refuses every write, saying why, until a
+    /// refresh reads it again.
+    bool isClosed() const { return !m_closedReason.isEmpty(); }
 
     // Navigation among the visible rows.
     int recordCount() const;
@@ -81,12 +88,16 @@ public:
     /// Reads every row again from the storage.
     void refresh();
     /// Groups many changes into one transaction or one file rewrite; see TableStorage. When a
-    /// write of the group failed, or the group's end does, the storage may have dropped the whole
-    /// group: the outermost end then reads the table again, so the rows shown are the rows stored.
+    /// write of the group failed, or the group's end does, the rows shown become the rows
+    /// stored, without needing the file where the storage can tell them (it may still be
+    /// locked): the rows from before the group where the storage dropped it, those of the group
+    /// where it kept them. The table is read again too, unless another program's lock refused
+    /// the group; when the rows are not known and the read fails, the table is closed.
     void beginBulk();
     void endBulk();
-    /// Leaves the group dropping its changes (an open edit or insert too) and reads the rows
-    /// again, so the dataset shows the table as it was before the group.
+    /// Leaves the group dropping its changes (an open edit or insert too), so the dataset shows
+    /// the table as it was before the group, read again as endBulk does. Outside a group it
+    /// only leaves an open edit or insert.
     void cancelBulk();
     /// True inside a bulk group.
     bool inBulk() const { return m_bulkDepth > 0; }
@@ -147,6 +158,8 @@ Q_SIGNALS:
     /// The rows were read again from the table (refresh, a failed group): earlier positions may
     /// no longer hold.
     void reloaded();
+    /// The table was closed (see isClosed), or a refresh opened it again.
+    void closedChanged();
 
 private:
     void load();
@@ -163,7 +176,14 @@ private:
     /// Runs a write of the storage, noting a failure inside a bulk group.
     template<typename Write>
     void write(Write &&write);
-    void reloadAfterFailedGroup();
+    /// A write or the end of the running group failed with `kind`.
+    void noteGroupFailure(ToolkitError::Kind kind);
+    /// Puts the rows right after the group failed at its end (or cancelled: `cancelled`).
+    void recoverFailedGroup(bool cancelled);
+    void closeTable(const std::exception &why);
+    /// Puts the cursor on the visible row at or after stored row `fileIndex` (or keeps it
+    /// where it is for -1), within the rows.
+    void moveNear(qsizetype fileIndex);
     /// The visible rows after a stored-row change: at once, or at the end of the group.
     void storedRowsChanged();
     void rebuildAfterStoredChanges();
@@ -195,6 +215,12 @@ private:
 
     int m_bulkDepth = 0;
     bool m_bulkFailed = false;
+    /// Another program's lock refused a write or the end of the running group.
+    bool m_groupLocked = false;
+    /// The rows at the outermost beginBulk, and the stored row the cursor was on then.
+    std::optional<RowStore> m_groupStart;
+    qsizetype m_groupStartRow = -1;
+    QString m_closedReason;
     /// Stored-row changes inside a group left the visible rows to be rebuilt.
     bool m_viewStale = false;
 };

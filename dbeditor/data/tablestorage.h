@@ -40,11 +40,12 @@ public:
         return rows;
     }
 
-    /// Replaces the row at `pos`; `before` is the row as read. Must write `after` exactly.
+    /// Replaces the row at `pos`; `before` is the row as read. Must write `after` exactly, and
+    /// only over the stored row that `before` is: never over another row that took its place.
     virtual void updateRow(qsizetype pos, const Row &before, const Row &after) = 0;
     /// Inserts `row` so that it stands at `pos` (`pos` == row count appends). May set the row's key.
     virtual void insertRow(qsizetype pos, Row &row) = 0;
-    /// Deletes the row at `pos`; `row` is the row as read.
+    /// Deletes the row at `pos`; `row` is the row as read, and the stored row must be it.
     virtual void deleteRow(qsizetype pos, const Row &row) = 0;
 
     /// Starts a group of changes that the storage may write together (one transaction, one file
@@ -56,6 +57,14 @@ public:
     /// group. Does nothing outside a group.
     /// Storages that write nothing (read only) keep the default, which only leaves the group.
     virtual void cancelBulk() { endBulk(); }
+    /// What the table holds after a group in which a write or the end failed, or that was
+    /// cancelled: asked right after the endBulk or cancelBulk that ended or dropped it.
+    enum class GroupOutcome {
+        Kept, ///< every change of the group that did not throw
+        Dropped, ///< what it held at the outermost beginBulk: nothing of the group
+        Unknown, ///< the storage cannot tell; only reading the table again shows it
+    };
+    virtual GroupOutcome lastGroupOutcome() const { return GroupOutcome::Unknown; }
     /// Writes buffered changes to disk (nothing to do where every change is written at once).
     virtual void flush() { }
     /// True when the storage refuses every write.

@@ -24,15 +24,34 @@ QString native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
+#ifdef Q_OS_WIN
+constexpr Qt::CaseSensitivity pathCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity pathCase = Qt::CaseSensitive;
+#endif
+
+/// Where `path` leads once every link is followed, also when no file is there yet: a link that
+/// leads nowhere still names the file a write through it would make. Empty when its folder is
+/// not there.
+QString realPath(const QString &path)
+{
+    QFileInfo info(path);
+    // A chain of links that leads nowhere; a loop ends at the bound.
+    for (int hops = 0; info.isSymLink() && !info.exists() && hops < 40; ++hops)
+        info = QFileInfo(info.symLinkTarget());
+    if (info.exists())
+        return info.canonicalFilePath();
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? QString() : folder + u'/' + info.fileName();
+}
+
 /// True when `path` lies directly in `folder` once links are followed.
 bool directlyIn(const QString &path, const QString &folder)
 {
     const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
-    const QFileInfo file(path);
-    const QString canonical = file.exists() ? file.canonicalFilePath()
-                                            : QFileInfo(file.absolutePath()).canonicalFilePath()
-            + u'/' + file.fileName();
-    return !canonicalFolder.isEmpty() && QFileInfo(canonical).absolutePath() == canonicalFolder;
+    const QString real = realPath(path);
+    return !canonicalFolder.isEmpty() && !real.isEmpty()
+        && QFileInfo(real).absolutePath().compare(canonicalFolder, pathCase) == 0;
 }
 
 } // namespace
@@ -61,15 +80,30 @@ DropListFile DropListFile::locate(const QString &serverRoot, const QString &mons
     QString root = ServerPaths::normalized(serverRoot);
     if (!root.endsWith(u'/'))
         root += u'/';
+    file.m_root = root;
     file.m_folder = ServerPaths::findExisting(root + QStringLiteral("Mir200/Envir/MonItems"));
     file.m_path = ServerPaths::findExisting(file.m_folder + u'/' + monsterName
                                             + QStringLiteral(".txt"));
-    // A link named like the monster could lead anywhere; the list must be in the folder.
-    if (file.folderExists() && !directlyIn(file.m_path, file.m_folder)) {
-        throw ToolkitError(tr("爆率文件不在爆率目录中：%1").arg(native(file.m_path)),
-                           ToolkitError::Kind::InvalidValue);
-    }
+    if (file.folderExists())
+        file.checkPlace();
     return file;
+}
+
+void DropListFile::checkPlace() const
+{
+    // A folder or a file that is a link could lead into another server or anywhere else; the
+    // list must be a file of this server's own drop-list folder, whatever the links say.
+    const QString root = QFileInfo(m_root).canonicalFilePath();
+    const QString folder = QFileInfo(m_folder).canonicalFilePath();
+    const QString own = QDir(root).filePath(m_folder.section(u'/', -3));
+    if (root.isEmpty() || folder.compare(own, pathCase) != 0)
+        throw ToolkitError(tr("爆率目录 %1 指向本服务端之外（%2），不能在那里创建或保存爆率")
+                               .arg(native(m_folder), native(folder)),
+            ToolkitError::Kind::InvalidValue);
+    if (!directlyIn(m_path, m_folder))
+        throw ToolkitError(tr("爆率文件不在爆率目录中：%1（指向 %2），不能创建或保存")
+                               .arg(native(m_path), native(realPath(m_path))),
+            ToolkitError::Kind::InvalidValue);
 }
 
 bool DropListFile::folderExists() const
@@ -99,6 +133,8 @@ void DropListFile::checkWritable() const
         throw ToolkitError(tr("爆率目录不存在：%1").arg(native(m_folder)),
                            ToolkitError::Kind::Missing);
     }
+    // Links may have changed since the list was located.
+    checkPlace();
 }
 
 void DropListFile::save(const QString &text) const

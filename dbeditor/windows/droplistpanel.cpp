@@ -85,20 +85,32 @@ void DropListPanel::showList(const QString &text)
     m_text->setEnabled(true);
 }
 
-void DropListPanel::load(const QString &serverRoot, const QString &monsterName)
+void DropListPanel::clear()
 {
-    if (monsterName.isEmpty())
-        return;
     // A save must never reach the file of the monster shown before, so everything goes first.
     m_file.reset();
     m_button->setText(tr(saveCaption));
     m_button->setEnabled(false);
     m_text->setEnabled(false);
     showNotice(QString());
+    m_name->clear();
+}
+
+void DropListPanel::reset(const QString &serverRoot)
+{
+    clear();
+    m_serverRoot = serverRoot;
+}
+
+void DropListPanel::load(const QString &monsterName)
+{
+    if (monsterName.isEmpty())
+        return;
+    clear();
     m_name->setText(monsterName);
 
     ErrorGuard::run([&] {
-        DropListFile file = DropListFile::locate(serverRoot, monsterName);
+        DropListFile file = DropListFile::locate(m_serverRoot, monsterName);
         if (!file.folderExists()) {
             // The folder is the server's to make; a list cannot be created without it.
             showNotice(tr("未找到爆率目录：%1").arg(QDir::toNativeSeparators(file.folder())));

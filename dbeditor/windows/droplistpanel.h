@@ -12,7 +12,8 @@ class QPlainTextEdit;
 class QPushButton;
 
 /// The monsters page's side panel "爆率修改": the drop list of the monster last clicked, as plain
-/// text, with the button that creates or saves its file.
+/// text, with the button that creates or saves its file. It belongs to the database load: each
+/// load clears it and fixes the server whose lists it shows until the next load.
 class DropListPanel final : public QWidget
 {
     Q_OBJECT
@@ -20,9 +21,12 @@ class DropListPanel final : public QWidget
 public:
     explicit DropListPanel(QWidget *parent = nullptr);
 
-    /// Shows the drop list of `monsterName` from below the server root `serverRoot`; an empty
-    /// name changes nothing. Whatever the outcome, nothing of the monster shown before stays.
-    void load(const QString &serverRoot, const QString &monsterName);
+    /// A load of the server whose root is `serverRoot`: nothing of the monster shown before
+    /// stays, and later lists come from that server.
+    void reset(const QString &serverRoot);
+    /// Shows the drop list of `monsterName` of the server of the last reset; an empty name
+    /// changes nothing. Whatever the outcome, nothing of the monster shown before stays.
+    void load(const QString &monsterName);
     /// The button: "保存爆率" saves the text box to the file found at the load, "创建爆率"
     /// creates that file empty. A refusal is told in a message box.
     void createOrSave();
@@ -34,9 +38,11 @@ public:
     QString filePath() const;
 
 private:
+    void clear();
     void showNotice(const QString &text);
     void showList(const QString &text);
 
+    QString m_serverRoot;
     QLineEdit *m_name = nullptr;
     QPushButton *m_button = nullptr;
     QPlainTextEdit *m_text = nullptr;

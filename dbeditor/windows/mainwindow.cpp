@@ -395,6 +395,8 @@ void MainWindow::updatePageNotes()
         const Dataset *dataset = m_data.currentDataset(table);
         if (!failure.isEmpty())
             page(table)->setNote(failure, true);
+        else if (dataset && dataset->isClosed())
+            page(table)->setNote(dataset->readOnlyReason(), true);
         else if (dataset && dataset->isReadOnly())
             page(table)->setNote(tr("只读：%1").arg(dataset->readOnlyReason()), false);
         else
@@ -532,8 +534,7 @@ void MainWindow::loadDropList()
     Dataset *monsters = page(TableId::Monsters)->dataset();
     if (!monsters || monsters->recordCount() == 0)
         return;
-    m_dropList->load(ServerPaths::serverRoot(m_folder->text()),
-                     monsters->fieldText(QStringLiteral("Name")));
+    m_dropList->load(monsters->fieldText(QStringLiteral("Name")));
 }
 
 void MainWindow::reloadServerTable()
@@ -824,6 +825,8 @@ void MainWindow::LinK_DB()
     if (m_rowEditor && m_rowEditor->busy())
         return;
     const QString serverDir = m_folder->text();
+    // The drop lists shown are this load's server's, whatever the load gives.
+    m_dropList->reset(ServerPaths::serverRoot(serverDir));
     bool opened = false;
     try {
         opened = m_data.OpenDatabase(ServerPaths::databaseDirectory(serverDir));
@@ -847,8 +850,13 @@ void MainWindow::LinK_DB()
 
 void MainWindow::bindPages()
 {
-    for (TableId table : allTables)
-        page(table)->setDataset(m_data.currentDataset(table));
+    for (TableId table : allTables) {
+        Dataset *dataset = m_data.currentDataset(table);
+        page(table)->setDataset(dataset);
+        if (dataset)
+            connect(dataset, &Dataset::closedChanged, this, &MainWindow::updatePageNotes,
+                Qt::UniqueConnection);
+    }
     updatePageNotes();
     m_itemInfo->followDataset(m_data.currentDataset(TableId::Items));
 }

@@ -135,6 +135,7 @@ struct AccessOdbcFile::Connection
     QString path;
     int bulkDepth = 0;
     bool bulkFailed = false;
+    TableStorage::GroupOutcome groupOutcome = TableStorage::GroupOutcome::Kept;
 
     Connection() = default;
     Q_DISABLE_COPY_MOVE(Connection)
@@ -164,10 +165,18 @@ struct AccessOdbcFile::Connection
         return failure(diagnosticsOf(type, handle), context);
     }
 
+    /// Rolls back the running transaction and notes whether a bulk group is gone for sure.
+    void rollBack()
+    {
+        const bool done = SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK));
+        groupOutcome
+            = done ? TableStorage::GroupOutcome::Dropped : TableStorage::GroupOutcome::Unknown;
+    }
+
     /// Rolls back the running transaction, and with it a bulk group, and throws `error`.
     [[noreturn]] void fail(const ToolkitError &error)
     {
-        SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
+        rollBack();
         if (bulkDepth > 0)
             bulkFailed = true;
         throw error;
@@ -184,7 +193,7 @@ struct AccessOdbcFile::Connection
     {
         if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_COMMIT))) {
             const ToolkitError error = this->error(SQL_HANDLE_DBC, dbc, tr("提交事务"));
-            SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
+            rollBack();
             throw error;
         }
     }
@@ -422,6 +431,7 @@ public:
     void beginBulk() override;
     void endBulk() override;
     void cancelBulk() override;
+    GroupOutcome lastGroupOutcome() const override { return m_connection->groupOutcome; }
 
 private:
     QVariant readValue(Statement &statement, SQLUSMALLINT index, const Column &column) const;
@@ -680,6 +690,7 @@ void AccessOdbcTable::beginBulk()
     if (m_connection->bulkDepth == 0) {
         m_connection->endRead();
         m_connection->bulkFailed = false;
+        m_connection->groupOutcome = GroupOutcome::Kept;
     }
     ++m_connection->bulkDepth;
 }
@@ -701,7 +712,7 @@ void AccessOdbcTable::cancelBulk()
     Connection &connection = *m_connection;
     if (connection.bulkDepth == 0)
         return;
-    SQLEndTran(SQL_HANDLE_DBC, connection.dbc, SQL_ROLLBACK);
+    connection.rollBack();
     connection.bulkFailed = --connection.bulkDepth > 0;
 }
 

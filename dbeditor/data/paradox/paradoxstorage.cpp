@@ -195,6 +195,27 @@ QByteArray ParadoxStorage::merged(const QByteArray &stored, const QList<QVariant
     return bytes;
 }
 
+void ParadoxStorage::checkIsStored(qsizetype pos, const Row &row) const
+{
+    // A position alone may name another row once the caller's rows and ours disagree (after a
+    // refused group, say); writing the caller's row back must change nothing of the stored one.
+    const QByteArray &stored = m_records.at(pos).bytes;
+    bool same = row.values.size() == m_structure.columns.size();
+    if (same) {
+        try {
+            same = merged(stored, row.values) == stored;
+        } catch (const ToolkitError &) {
+            same = false;
+        }
+    }
+    if (!same)
+        throw ToolkitError(
+            tr("表 %1 的第 %2 行已不是显示的那一行，本次修改没有写入，请重新加载后再试")
+                .arg(tableName())
+                .arg(pos + 1),
+            ToolkitError::Kind::Conflict);
+}
+
 ToolkitError ParadoxStorage::changedElsewhere() const
 {
     return StorageErrors::changedElsewhere(tr("文件 %1").arg(native(m_path)));
@@ -264,10 +285,10 @@ void ParadoxStorage::rewrite()
 void ParadoxStorage::updateRow(qsizetype pos, const Row &before, const Row &after)
 {
     // The stored bytes, not `before`, tell what changed: they are what is on disk.
-    Q_UNUSED(before);
     checkWritable();
     checkPosition(pos, m_records.size() - 1);
     checkWidth(after);
+    checkIsStored(pos, before);
     const QByteArray stored = m_records.at(pos).bytes;
     const QByteArray bytes = merged(stored, after.values);
     if (bytes == stored)
@@ -316,9 +337,9 @@ void ParadoxStorage::insertRow(qsizetype pos, Row &row)
 
 void ParadoxStorage::deleteRow(qsizetype pos, const Row &row)
 {
-    Q_UNUSED(row);
     checkWritable();
     checkPosition(pos, m_records.size() - 1);
+    checkIsStored(pos, row);
     beginBulk();
     m_records.remove(pos);
     m_pending = true;
@@ -327,8 +348,16 @@ void ParadoxStorage::deleteRow(qsizetype pos, const Row &row)
 
 void ParadoxStorage::beginBulk()
 {
-    if (m_bulkDepth++ == 0)
+    if (m_bulkDepth++ == 0) {
         m_snapshot = Snapshot {m_records, m_autoIncrement};
+        m_flushedInGroup = false;
+        m_groupOutcome = GroupOutcome::Kept;
+    }
+}
+
+TableStorage::GroupOutcome ParadoxStorage::dropped() const
+{
+    return m_flushedInGroup ? GroupOutcome::Unknown : GroupOutcome::Dropped;
 }
 
 void ParadoxStorage::endBulk()
@@ -344,6 +373,7 @@ void ParadoxStorage::endBulk()
             m_autoIncrement = m_snapshot->autoIncrement;
             m_snapshot.reset();
             m_pending = false;
+            m_groupOutcome = dropped();
             throw;
         }
     }
@@ -360,6 +390,7 @@ void ParadoxStorage::cancelBulk()
     m_records = std::move(m_snapshot->records);
     m_autoIncrement = m_snapshot->autoIncrement;
     m_pending = false;
+    m_groupOutcome = dropped();
     if (--m_bulkDepth == 0)
         m_snapshot.reset();
     else
@@ -372,5 +403,6 @@ void ParadoxStorage::flush()
         return;
     rewrite();
     m_pending = false;
+    m_flushedInGroup = true;
     m_snapshot = Snapshot {m_records, m_autoIncrement};
 }

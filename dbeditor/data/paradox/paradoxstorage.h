@@ -25,7 +25,9 @@
 /// its end, and every read a shared one. Under the lock the file must still be the very file that
 /// was read (not one renamed over it) with the size, header and records as read, so a change made
 /// by another program is refused (Conflict) instead of overwritten, and a program that holds the
-/// lock makes a write wait briefly and then refuses it (Locked).
+/// lock makes a write wait briefly and then refuses it (Locked). An update or delete also
+/// checks that the caller's row is the stored row at its position, so a caller whose rows no
+/// longer match ours is refused (Conflict) instead of writing over another row.
 ///
 /// Fields kept as Blob (memo, BCD, time, bytes, ...) read as null and keep their bytes on every
 /// write; a new row has them blank. Autoincrement fields are never written from a value: an
@@ -58,6 +60,7 @@ public:
     void endBulk() override;
     /// Drops the group's changes from memory; the file was not touched.
     void cancelBulk() override;
+    GroupOutcome lastGroupOutcome() const override { return m_groupOutcome; }
     void flush() override;
     bool isReadOnly() const override;
     QString readOnlyReason() const override;
@@ -74,6 +77,9 @@ private:
     void checkPosition(qsizetype pos, qsizetype end) const;
     void checkWidth(const Row &row) const;
     QByteArray merged(const QByteArray &stored, const QList<QVariant> &values) const;
+    void checkIsStored(qsizetype pos, const Row &row) const;
+    /// The outcome of a dropped group: its start, unless a flush inside it wrote part of it.
+    GroupOutcome dropped() const;
     ToolkitError changedElsewhere() const;
     void checkUnchanged(const ParadoxFileLock &lock, const ParadoxRecordList *onDisk) const;
     void writeInPlace(qsizetype pos, const QByteArray &bytes);
@@ -92,4 +98,7 @@ private:
     int m_bulkDepth = 0;
     bool m_pending = false;
     std::optional<Snapshot> m_snapshot;
+    /// A flush inside the running group wrote part of it: a drop then goes back to the flush.
+    bool m_flushedInGroup = false;
+    GroupOutcome m_groupOutcome = GroupOutcome::Kept;
 };

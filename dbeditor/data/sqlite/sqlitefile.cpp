@@ -234,8 +234,18 @@ void SqliteFile::beginBulk()
         if (rc != SQLITE_OK)
             throw error(rc, tr("开始事务"));
         m_bulkFailed = false;
+        m_groupOutcome = TableStorage::GroupOutcome::Kept;
     }
     ++m_bulkDepth;
+}
+
+void SqliteFile::rollBack()
+{
+    if (!sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    // A rollback that did not end the transaction leaves the group's writes in doubt.
+    m_groupOutcome = sqlite3_get_autocommit(m_db) ? TableStorage::GroupOutcome::Dropped
+                                                  : TableStorage::GroupOutcome::Unknown;
 }
 
 void SqliteFile::endBulk()
@@ -247,13 +257,15 @@ void SqliteFile::endBulk()
         m_bulkFailed = false;
         return;
     }
-    if (sqlite3_get_autocommit(m_db))
-        return;
+    if (sqlite3_get_autocommit(m_db)) {
+        // SQLite itself rolled the group back (after a failed read inside it, say).
+        m_groupOutcome = TableStorage::GroupOutcome::Dropped;
+        throw ToolkitError(tr("本组修改已被SQLite撤销，没有写入：%1").arg(m_path));
+    }
     const int rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         const ToolkitError failure = error(rc, tr("提交事务"));
-        if (!sqlite3_get_autocommit(m_db))
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        rollBack();
         throw failure;
     }
 }
@@ -262,8 +274,7 @@ void SqliteFile::cancelBulk()
 {
     if (m_bulkDepth == 0)
         return;
-    if (!sqlite3_get_autocommit(m_db))
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    rollBack();
     m_bulkFailed = --m_bulkDepth > 0;
 }
 
@@ -281,8 +292,7 @@ ToolkitError SqliteFile::error(int rc, const QString &context) const
 void SqliteFile::fail(const ToolkitError &failure)
 {
     if (m_bulkDepth > 0) {
-        if (!sqlite3_get_autocommit(m_db))
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        rollBack();
         m_bulkFailed = true;
     }
     throw failure;

@@ -47,6 +47,9 @@ public:
     void cancelBulk();
     /// Throws when an earlier failure has cancelled the running bulk group.
     void checkWritable() const;
+    /// What the file holds after the last bulk group that failed or was cancelled (see
+    /// TableStorage::GroupOutcome).
+    TableStorage::GroupOutcome lastGroupOutcome() const { return m_groupOutcome; }
 
     /// An error for result code `rc` of the last call on this connection, `context` saying
     /// what was being done.
@@ -71,9 +74,12 @@ private:
     SqliteFile(sqlite3 *db, QString path);
     /// Refuses a damaged file (ToolkitError, Damaged) after SQLite's quick check of every page.
     void checkIntegrity() const;
+    /// Rolls the running transaction back and notes whether the group is gone for sure.
+    void rollBack();
 
     QString m_path;
     sqlite3 *m_db = nullptr;
     int m_bulkDepth = 0;
     bool m_bulkFailed = false;
+    TableStorage::GroupOutcome m_groupOutcome = TableStorage::GroupOutcome::Kept;
 };

@@ -372,6 +372,11 @@ void SqliteTable::cancelBulk()
     m_file->cancelBulk();
 }
 
+TableStorage::GroupOutcome SqliteTable::lastGroupOutcome() const
+{
+    return m_file->lastGroupOutcome();
+}
+
 bool SqliteTable::isReadOnly() const
 {
     return m_rowid.isEmpty() || m_file->isReadOnly();

@@ -42,6 +42,7 @@ public:
     void beginBulk() override;
     void endBulk() override;
     void cancelBulk() override;
+    GroupOutcome lastGroupOutcome() const override;
     bool isReadOnly() const override;
     QString readOnlyReason() const override;
 

@@ -6,6 +6,7 @@
 #include "common/toolkiterror.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 namespace StorageForms {
@@ -112,6 +113,22 @@ OpenedDatabase open(StorageForm wanted, const QString &directory, const QString 
         db.file = openFile(db.form, present.accessFile);
     else if (db.form == StorageForm::Sqlite)
         db.file = openFile(db.form, present.sqliteFile);
+    return db;
+}
+
+OpenedDatabase openExactly(StorageForm form, const QString &directory, const QString &fileName)
+{
+    OpenedDatabase db;
+    db.directory = withSlash(directory);
+    db.form = form;
+    if (form == StorageForm::Paradox)
+        return db;
+    const QString path = databaseFile(db.directory, fileName);
+    if (path.isEmpty())
+        throw ToolkitError(QCoreApplication::translate("StorageForms", "找不到数据库文件：%1")
+                               .arg(QDir::toNativeSeparators(db.directory + fileName)),
+            ToolkitError::Kind::Missing);
+    db.file = openFile(form, path);
     return db;
 }
 

@@ -67,6 +67,12 @@ struct OpenedDatabase
 OpenedDatabase open(StorageForm wanted, const QString &directory, const QString &accessFileName,
                     const QString &sqliteFileName);
 
+/// Opens the database of `directory` in `form` and no other, as a command line that names its
+/// form wants: the Access or SQLite file `fileName` of the directory, found without regard to
+/// case (Paradox opens nothing here, as in `open`). Throws ToolkitError: Missing when that file
+/// is not there, or what opening it throws.
+OpenedDatabase openExactly(StorageForm form, const QString &directory, const QString &fileName);
+
 /// The path of a Paradox table file, found without regard to case.
 QString paradoxTablePath(const QString &directory, const QString &tableName);
 

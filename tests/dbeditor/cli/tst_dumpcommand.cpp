@@ -75,9 +75,8 @@ void TestDumpCommand::fixtures_data()
     QTest::newRow("sqlite monsters")
         << QStringList{QStringLiteral("--dir"), gee, QStringLiteral("--form"), QStringLiteral("sqlite"), QStringLiteral("--table"), QStringLiteral("Monster")}
         << 951 << "Name,";
-    QTest::newRow("access falls back to sqlite")
-        << QStringList{QStringLiteral("--dir"), gee, QStringLiteral("--form"), QStringLiteral("access"), QStringLiteral("--table"), QStringLiteral("Magic")}
-        << 266 << "MagID,MagName,";
+    QTest::newRow("no form named: falls back to access")
+        << QStringList {QStringLiteral("--dir"), gom} << 735 << "Idx,Name,";
     QTest::newRow("access items")
         << QStringList{QStringLiteral("--dir"), gom, QStringLiteral("--form"), QStringLiteral("access")}
         << 735 << "Idx,Name,";
@@ -128,6 +127,10 @@ void TestDumpCommand::errors_data()
     QTest::newRow("unknown option") << QStringList{QStringLiteral("--dir"), QStringLiteral("/x"), QStringLiteral("--verbose"), QStringLiteral("1")} << 2;
     QTest::newRow("value missing") << QStringList{QStringLiteral("--dir")} << 2;
     QTest::newRow("no tables") << QStringList{QStringLiteral("--dir"), QStringLiteral("/nonexistent/server")} << 1;
+    // A form named is obeyed or refused, never fallen back from.
+    QTest::newRow("access named, none there") << QStringList {QStringLiteral("--dir"),
+        fixturesDir + QStringLiteral("/gee-server"), QStringLiteral("--form"),
+        QStringLiteral("access")} << 1;
     QTest::newRow("bad filter")
         << QStringList{QStringLiteral("--dir"), fixturesDir + QStringLiteral("/gee-server"), QStringLiteral("--filter"), QStringLiteral("Colour=1")}
         << 1;

@@ -2,6 +2,7 @@
 #include "clirun.h"
 #include "rowtables.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -34,6 +35,8 @@ private Q_SLOTS:
     void changes();
     void refusals_data();
     void refusals();
+    void namedFormIsObeyed_data();
+    void namedFormIsObeyed();
 };
 
 void TestRowsCommand::usage_data()
@@ -153,6 +156,89 @@ void TestRowsCommand::refusals()
         dir.filePath(QStringLiteral("GEEM2.DB")), QStringLiteral("SELECT * FROM StdItems"));
     if (read)
         QCOMPARE(*read, (QStringList {"7|a|5", "8|b|1"}));
+}
+
+void TestRowsCommand::namedFormIsObeyed_data()
+{
+    // Which tables the folder holds (Paradox, GEEM2.DB, Other.db), what the command line adds,
+    // and what happens: the exit, the reason word, and which table lost its first row.
+    QTest::addColumn<QStringList>("stores");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exit");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("changed");
+    const QStringList both {"paradox", "sqlite"};
+    QTest::newRow("sqlite file mistyped")
+        << both << QStringList {"--form", "sqlite", "--file", "typo.db"} << 1 << "missing"
+        << "";
+    QTest::newRow("sqlite file missing")
+        << QStringList {"paradox"} << QStringList {"--form", "sqlite"} << 1 << "missing"
+        << "";
+    QTest::newRow("access file missing")
+        << both << QStringList {"--form", "access"} << 1 << "missing"
+        << "";
+    QTest::newRow("paradox table missing")
+        << QStringList {"sqlite"} << QStringList {"--form", "paradox"} << 1 << "missing"
+        << "";
+    QTest::newRow("file without its form")
+        << both << QStringList {"--file", "GEEM2.DB"} << 1 << "bad value"
+        << "";
+    QTest::newRow("paradox named, file of no use")
+        << both << QStringList {"--form", "paradox", "--file", "GEEM2.DB"} << 0 << ""
+        << "paradox";
+    QTest::newRow("file named, found without case")
+        << QStringList {"paradox", "sqlite", "other"}
+        << QStringList {"--form", "sqlite", "--file", "OTHER.DB"} << 0 << ""
+        << "other";
+    QTest::newRow("sqlite named") << both << QStringList {"--form", "sqlite"} << 0 << ""
+                                  << "sqlite";
+    // No form named: the editor's fallback finds the form the folder holds.
+    QTest::newRow("no form, only sqlite") << QStringList {"sqlite"} << QStringList() << 0 << ""
+                                          << "sqlite";
+    QTest::newRow("no form, both") << both << QStringList() << 0 << ""
+                                   << "paradox";
+}
+
+void TestRowsCommand::namedFormIsObeyed()
+{
+    QFETCH(QStringList, stores);
+    QFETCH(QStringList, options);
+    QFETCH(int, exit);
+    QFETCH(QString, reason);
+    QFETCH(QString, changed);
+    QTemporaryDir dir;
+    QTemporaryDir otherDir;
+    for (const QString &store : stores) {
+        if (store == QLatin1String("other")) {
+            make(otherDir.path(), QStringLiteral("sqlite"), QStringLiteral("StdItems"), rows);
+            QVERIFY(QFile::rename(otherDir.filePath(QStringLiteral("GEEM2.DB")),
+                dir.filePath(QStringLiteral("Other.db"))));
+        } else {
+            make(dir.path(), store, QStringLiteral("StdItems"), rows);
+        }
+    }
+    const CliRun run = cli(QStringList {QStringLiteral("rows"), QStringLiteral("--dir"), dir.path(),
+                               QStringLiteral("--table"), QStringLiteral("StdItems"),
+                               QStringLiteral("--delete"), QStringLiteral("1")}
+        + options);
+    QCOMPARE(run.exit, exit);
+    if (exit != 0)
+        QVERIFY2(run.err.startsWith(QStringLiteral("dbeditor-cli rows: %1: ").arg(reason)),
+            qPrintable(run.err));
+    else
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+
+    const QStringList before {"7|甲|5", "3|乙|1", "9|丙|6"};
+    const QStringList after {"0|乙|1", "1|丙|6"};
+    for (const QString &store : stores) {
+        const auto read = store == QLatin1String("other")
+            ? sqliteShell(dir.filePath(QStringLiteral("Other.db")),
+                QStringLiteral("SELECT Idx, Name, StdMode FROM StdItems ORDER BY rowid"))
+            : independentRows(dir.path(), store);
+        if (!read)
+            QSKIP("the sqlite3 shell is not installed");
+        QVERIFY2(*read == (store == changed ? after : before), qPrintable(store));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestRowsCommand)

@@ -13,6 +13,7 @@ public:
         QList<Row> rows;
         QStringList log;
         bool failWrites = false;
+        bool failReads = false; ///< reads refused as by another program's lock
         bool readOnly = false;
         int bulkDepth = 0;
         int bulkGroups = 0;     ///< outermost groups begun
@@ -29,6 +30,8 @@ public:
     QList<Field> fields() const override { return m_fields; }
     void readRows(const RowReceiver &receive, const FilterExpression * = nullptr) override
     {
+        if (m_shared->failReads)
+            throw ToolkitError(QStringLiteral("table locked"), ToolkitError::Kind::Locked);
         for (const Row &row : std::as_const(m_shared->rows))
             receive(row.values, row.key);
     }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/dataset.h"
+#include "failureof.h"
 #include "memorystorage.h"
 
 #include <QSignalSpy>
@@ -53,6 +54,7 @@ private Q_SLOTS:
     void filterFollowsChanges();
     void badFilterKeepsFilter();
     void suspendedDisplayResetsOnce();
+    void unknownRowsCloseTheTable();
 
 private:
     std::shared_ptr<MemoryStorage::Shared> m_shared;
@@ -252,6 +254,42 @@ void TestDataset::suspendedDisplayResetsOnce()
     QCOMPARE(resets.size(), 1);
     QCOMPARE(moves.size(), 1);
     QCOMPARE(m_ds->recordCount(), 7);
+}
+
+void TestDataset::unknownRowsCloseTheTable()
+{
+    // This storage cannot tell what a failed group left, and the table cannot be read: no row
+    // shown could be trusted, so the table closes, saying why, until it can be read again.
+    QSignalSpy closings(m_ds.get(), &Dataset::closedChanged);
+    m_ds->beginBulk();
+    m_ds->remove();
+    m_shared->failWrites = true;
+    m_shared->failReads = true;
+    m_ds->setFieldText(1, QStringLiteral("改"));
+    QVERIFY_THROWS_EXCEPTION(ToolkitError, m_ds->post());
+    m_ds->endBulk();
+
+    QVERIFY(m_ds->isClosed());
+    QCOMPARE(closings.size(), 1);
+    QCOMPARE(m_ds->recordCount(), 0);
+    QCOMPARE(m_ds->storedRowCount(), 0);
+    QVERIFY(m_ds->isReadOnly());
+    QVERIFY2(m_ds->readOnlyReason().contains(QStringLiteral("已关闭")),
+        qPrintable(m_ds->readOnlyReason()));
+    QVERIFY2(m_ds->readOnlyReason().contains(QStringLiteral("table locked")),
+        qPrintable(m_ds->readOnlyReason()));
+    m_shared->failWrites = false;
+    QCOMPARE(failureOf([&] { m_ds->append(); }), QStringLiteral("ReadOnly"));
+    QCOMPARE(failureOf([&] { m_ds->removeStoredRow(0); }), QStringLiteral("ReadOnly"));
+    QCOMPARE(m_shared->log, QStringList {QStringLiteral("delete 0")});
+
+    m_shared->failReads = false;
+    m_ds->refresh();
+    QVERIFY(!m_ds->isClosed());
+    QCOMPARE(closings.size(), 2);
+    QCOMPARE(storedIdx(*m_shared), (QList<qint64> {2, 3, 4}));
+    QCOMPARE(m_ds->recordCount(), 3);
+    QCOMPARE(m_ds->fieldText(0), QStringLiteral("2"));
 }
 
 QTEST_APPLESS_MAIN(TestDataset)

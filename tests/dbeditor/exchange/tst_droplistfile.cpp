@@ -62,6 +62,9 @@ private Q_SLOTS:
     void failedSaveKeepsTheOldList_data();
     void failedSaveKeepsTheOldList();
     void linkOutOfTheFolderIsRefused();
+    void linkedFolderOutOfTheServerIsRefused();
+    void linksMadeAfterLocatingAreRefused_data();
+    void linksMadeAfterLocatingAreRefused();
 
 private:
     QString monItems() const { return m_dir->filePath(QStringLiteral("server/Mir200/Envir/MonItems")); }
@@ -282,6 +285,87 @@ void TestDropListFile::linkOutOfTheFolderIsRefused()
     QCOMPARE(failureOf([&] { DropListFile::locate(root(), QStringLiteral("鸡")); }),
              QStringLiteral("InvalidValue"));
     QCOMPARE(readFile(outside), QByteArray("secret\r\n"));
+#endif
+}
+
+void TestDropListFile::linkedFolderOutOfTheServerIsRefused()
+{
+#ifdef Q_OS_WIN
+    QSKIP("links need rights on Windows");
+#else
+    // A second server whose MonItems is a link to the first one's: its lists are not its own.
+    QVERIFY(writeFile(monItems() + QStringLiteral("/鸡.txt"), "1/2 x\r\n"));
+    const QString other = m_dir->filePath(QStringLiteral("other"));
+    QVERIFY(QDir().mkpath(other + QStringLiteral("/Mir200/Envir")));
+    QVERIFY(QFile::link(monItems(), other + QStringLiteral("/Mir200/Envir/MonItems")));
+    for (const QString &name : {QStringLiteral("鸡"), QStringLiteral("鹿")}) {
+        try {
+            DropListFile::locate(other, name);
+            QFAIL("a list through a linked folder was located");
+        } catch (const ToolkitError &error) {
+            QCOMPARE(error.kind(), ToolkitError::Kind::InvalidValue);
+            QVERIFY2(error.message().contains(QStringLiteral("本服务端之外")),
+                qPrintable(error.message()));
+        }
+    }
+    QCOMPARE(filesBelow(monItems()), QStringList {QStringLiteral("鸡.txt")});
+    QCOMPARE(readFile(monItems() + QStringLiteral("/鸡.txt")), QByteArray("1/2 x\r\n"));
+
+    // A server root that is itself a link is still the server.
+    const QString linkedRoot = m_dir->filePath(QStringLiteral("linked"));
+    QVERIFY(QFile::link(root(), linkedRoot));
+    DropListFile::locate(linkedRoot, QStringLiteral("鸡")).save(QStringLiteral("1/3 x"));
+    QCOMPARE(readFile(monItems() + QStringLiteral("/鸡.txt")), QByteArray("1/3 x"));
+#endif
+}
+
+void TestDropListFile::linksMadeAfterLocatingAreRefused_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("save");
+    for (const char *link : {"file", "dangling file", "folder"}) {
+        QTest::addRow("%s, save", link) << QString::fromLatin1(link) << true;
+        QTest::addRow("%s, create", link) << QString::fromLatin1(link) << false;
+    }
+}
+
+void TestDropListFile::linksMadeAfterLocatingAreRefused()
+{
+#ifdef Q_OS_WIN
+    QSKIP("links need rights on Windows");
+#else
+    // Between the load and the click, the list or its folder became a link out of the server.
+    QFETCH(QString, link);
+    QFETCH(bool, save);
+    const QString list = monItems() + QStringLiteral("/鸡.txt");
+    if (save)
+        QVERIFY(writeFile(list, "1/2 x\r\n"));
+    const DropListFile file = DropListFile::locate(root(), QStringLiteral("鸡"));
+    const QString outside = m_dir->filePath(QStringLiteral("outside"));
+    QVERIFY(QDir().mkpath(outside));
+    const QString target = outside + QStringLiteral("/鸡.txt");
+    if (link == QLatin1String("folder")) {
+        QVERIFY(QDir(monItems()).removeRecursively());
+        QVERIFY(writeFile(target, "secret\r\n"));
+        QVERIFY(QFile::link(outside, monItems()));
+    } else {
+        QFile::remove(list);
+        if (link == QLatin1String("file"))
+            QVERIFY(writeFile(target, "secret\r\n"));
+        QVERIFY(QFile::link(target, list));
+    }
+    const QStringList before = filesBelow(outside);
+
+    QCOMPARE(failureOf([&] {
+        if (save)
+            file.save(QStringLiteral("1/9 偷"));
+        else
+            file.create();
+    }),
+        QStringLiteral("InvalidValue"));
+    QCOMPARE(filesBelow(outside), before);
+    if (!before.isEmpty())
+        QCOMPARE(readFile(target), QByteArray("secret\r\n"));
 #endif
 }
 

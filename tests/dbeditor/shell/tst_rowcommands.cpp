@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/toolkiterror.h"
+#include "data/paradox/paradoxfilelock.h"
 #include "failureof.h"
+#include "otherconnection.h"
 #include "rowtables.h"
 #include "shell/rowcommands.h"
 
@@ -37,6 +39,8 @@ private Q_SLOTS:
     void commands();
     void pasteKeepsTypedValues();
     void pasteFailureNamesTheField();
+    void refusedGroupLeavesTheFileRows_data();
+    void refusedGroupLeavesTheFileRows();
     void blankRowCountsEveryRow();
     void readOnlyRefused_data();
     void readOnlyRefused();
@@ -193,6 +197,88 @@ void TestRowCommands::pasteFailureNamesTheField()
     const QStringList before {"0|甲|5", "1|乙|1", "2|丙|6", "3|丁|5", "4|戊|2"};
     QCOMPARE(datasetRows(*dataset), before);
     QCOMPARE(*pxlibRows(dir.filePath(QStringLiteral("StdItems.DB"))), before);
+}
+
+void TestRowCommands::refusedGroupLeavesTheFileRows_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<Command>("command");
+    for (const char *form : {"paradox", "sqlite"}) {
+        for (const char *refusal : {"Locked", "Conflict"}) {
+            const QString f = QString::fromLatin1(form);
+            const QString r = QString::fromLatin1(refusal);
+            QTest::addRow("%s %s delete", form, refusal) << f << r << Command::Delete;
+            QTest::addRow("%s %s paste", form, refusal) << f << r << Command::PasteBefore;
+        }
+    }
+}
+
+void TestRowCommands::refusedGroupLeavesTheFileRows()
+{
+    // Another program holds the table's lock while the group is written (Locked), or changed
+    // the last row after we read it (Conflict): the command is refused, the dataset shows the
+    // rows of the file, and the next cell edit lands on the row it was made on.
+    QFETCH(QString, form);
+    QFETCH(QString, refusal);
+    QFETCH(Command, command);
+    QTemporaryDir dir;
+    make(dir.path(), form, QStringLiteral("StdItems"), rows);
+    const bool paradox = form == QLatin1String("paradox");
+    const QString path
+        = dir.filePath(paradox ? QStringLiteral("StdItems.DB") : QStringLiteral("GEEM2.DB"));
+    const auto dataset = open(dir.path(), form);
+    dataset->setRecNo(2);
+    const RowBuffer buffer = RowBuffer::ofCurrentRow(*dataset);
+    dataset->setRecNo(3);
+
+    QStringList file {"0|甲|5", "1|乙|1", "2|丙|6", "3|丁|5", "4|戊|2"};
+    if (refusal == QLatin1String("Conflict")) {
+        const auto other = storage(dir.path(), form);
+        const Row last = other->readAll().at(4);
+        Row changed = last;
+        changed.values[1] = QStringLiteral("己");
+        other->updateRow(4, last, changed);
+        file[4] = QStringLiteral("4|己|2");
+    }
+    const auto run = [&] {
+        RowCommands commands(*dataset, true);
+        if (command == Command::Delete)
+            commands.deleteRow();
+        else
+            commands.YJSJ_BDE(buffer, false, false);
+    };
+    if (refusal == QLatin1String("Locked") && paradox) {
+        ParadoxFileLock held(path, ParadoxFileLock::Mode::Exclusive, 0);
+        QCOMPARE(failureOf(run), refusal);
+    } else if (refusal == QLatin1String("Locked")) {
+        // A reader in the middle of its transaction keeps the commit out.
+        OtherConnection reader(path);
+        QCOMPARE(reader.exec(QStringLiteral("BEGIN")), SQLITE_OK);
+        QCOMPARE(
+            reader.value(QStringLiteral("SELECT count(*) FROM StdItems")), QStringLiteral("5"));
+        QCOMPARE(failureOf(run), refusal);
+    } else {
+        QCOMPARE(failureOf(run), refusal);
+    }
+
+    const auto stored = independentRows(dir.path(), form);
+    if (!stored)
+        QSKIP("the sqlite3 shell is not installed");
+    QCOMPARE(*stored, file);
+    QCOMPARE(datasetRows(*dataset), file);
+    QCOMPARE(dataset->recordCount(), 5);
+    QCOMPARE(dataset->recNo(), 3);
+    QCOMPARE(dataset->state(), Dataset::State::Browse);
+    QVERIFY(!dataset->controlsDisabled());
+    QVERIFY(!dataset->isClosed());
+
+    dataset->setRecNo(4);
+    dataset->setFieldText(1, QStringLiteral("改"));
+    dataset->post();
+    file[3] = QStringLiteral("3|改|5");
+    QCOMPARE(*independentRows(dir.path(), form), file);
+    QCOMPARE(datasetRows(*dataset), file);
 }
 
 void TestRowCommands::blankRowCountsEveryRow()

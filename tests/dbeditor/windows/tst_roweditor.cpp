@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/dataset.h"
+#include "data/datasetmodel.h"
+#include "data/paradox/paradoxfilelock.h"
 #include "promptrecorder.h"
 #include "rowtables.h"
 #include "shell/edithistory.h"
@@ -32,6 +34,20 @@ const QList<Row> items = {item(5, QStringLiteral("木剑"), 5), item(9, QStringL
 /// The first item row put back.
 const QStringList renumbered {"0|木剑|5", "1|布衣|10", "2|屠龙|6", "3|炼狱剑|5"};
 
+/// Every row the grid shows, as independentRows writes them.
+QStringList gridRows(const DataGrid *grid)
+{
+    const QAbstractItemModel *model = grid->model();
+    QStringList rows;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList texts;
+        for (int column = 0; column < model->columnCount(); ++column)
+            texts << model->index(row, column).data().toString();
+        rows << texts.join(u'|');
+    }
+    return rows;
+}
+
 } // namespace
 
 class TestRowEditor : public QObject
@@ -45,6 +61,7 @@ private Q_SLOTS:
     void sortingKeepsTheFieldSearchFilter();
     void failedSortingIsToldAndUndone();
     void readOnlyTablesAreRefused();
+    void lockedTableRefusesTheDeleteAndShowsTheFile();
     void rowMenusCopyPasteUndoRedo();
     void menusFollowTheRows();
 
@@ -235,6 +252,43 @@ void TestRowEditor::readOnlyTablesAreRefused()
     QCOMPARE(dataset->state(), Dataset::State::Browse);
     QCOMPARE(dataset->filter(), QStringLiteral("Stdmode=5 or Stdmode=6"));
     QCOMPARE(datasetRows(*dataset), (QStringList {"7|a|5", "8|b|1"}));
+}
+
+void TestRowEditor::lockedTableRefusesTheDeleteAndShowsTheFile()
+{
+    // Another program holds the item table's lock: "删除选中行" is refused, and the grid keeps
+    // showing the rows of the file, so the next cell edit lands on the row it was made on.
+    auto window = openServer(QStringLiteral("paradox"));
+    Dataset *dataset = window->page(TableId::Items)->dataset();
+    DataGrid *grid = window->page(TableId::Items)->grid();
+    const QString path = dbFolder() + QStringLiteral("/StdItems.DB");
+    const QStringList file {"5|木剑|5", "9|布衣|10", "12|屠龙|6", "40|炼狱剑|5"};
+    dataset->setRecNo(2);
+    {
+        ParadoxFileLock held(path, ParadoxFileLock::Mode::Exclusive, 0);
+        window->findChild<QAction *>(QStringLiteral("ST5"))->trigger();
+        QCOMPARE(m_prompt->texts().size(), 1);
+        QVERIFY2(m_prompt->texts().first().startsWith(QStringLiteral("删除失败：")),
+            qPrintable(m_prompt->texts().first()));
+        QVERIFY2(m_prompt->texts().first().contains(QStringLiteral("StdItems.DB")),
+            qPrintable(m_prompt->texts().first()));
+        QCOMPARE(*independentRows(dbFolder(), QStringLiteral("paradox")), file);
+        QCOMPARE(gridRows(grid), file);
+        QCOMPARE(datasetRows(*dataset), file);
+        QCOMPARE(dataset->recNo(), 2);
+    }
+    QVERIFY(!window->rowEditor()->busy());
+    QVERIFY(window->centralWidget()->isEnabled());
+    QVERIFY(!dataset->controlsDisabled());
+    QVERIFY(!window->rowEditor()->history(TableId::Items)->canUndo());
+    QCOMPARE(window->page(TableId::Items)->note(), QString());
+
+    dataset->setRecNo(3);
+    dataset->setFieldText(1, QStringLiteral("屠龙宝刀"));
+    dataset->post();
+    const QStringList edited {"5|木剑|5", "9|布衣|10", "12|屠龙宝刀|6", "40|炼狱剑|5"};
+    QCOMPARE(*independentRows(dbFolder(), QStringLiteral("paradox")), edited);
+    QCOMPARE(gridRows(grid), edited);
 }
 
 void TestRowEditor::rowMenusCopyPasteUndoRedo()

@@ -84,8 +84,9 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void dropListPanel();
-    void dropListSavesWhereItWasLoaded();
+    void dropListBelongsToTheLoad();
     void dropListRefusals();
+    void dropListLinkedOutOfTheServer();
     void versionDialog();
     void versionSwitch();
     void reload();
@@ -179,25 +180,45 @@ void TestServerTools::dropListPanel()
     QVERIFY(!window->settings().readFlag(Setting::monstersLeftPanel));
 }
 
-void TestServerTools::dropListSavesWhereItWasLoaded()
+void TestServerTools::dropListBelongsToTheLoad()
 {
     const QString one = serverPath("one");
     const QString two = serverPath("two");
-    makeServer(one, {QStringLiteral("鸡")}, QStringLiteral("One"), true);
+    makeServer(one, {QStringLiteral("卫士")}, QStringLiteral("One"), true);
     makeServer(two, {QStringLiteral("鸡")}, QStringLiteral("Two"), true);
+    const QString oneList = one + QStringLiteral("/Mir200/Envir/MonItems/");
+    const QString twoList = two + QStringLiteral("/Mir200/Envir/MonItems/");
     auto window = makeWindow(one);
     DropListPanel *panel = window->dropList();
     clickRow(monsterGrid(*window), 0);
-    QCOMPARE(panel->filePath(), one + QStringLiteral("/Mir200/Envir/MonItems/鸡.txt"));
+    QCOMPARE(panel->filePath(), oneList + QStringLiteral("卫士.txt"));
+    QCOMPARE(panel->button()->text(), QStringLiteral("创建爆率"));
 
-    // The folder box moves to another server before the save: the list loaded goes back home.
+    // Another server is loaded: nothing of the first one's monster stays to be created or saved.
     window->folderBox()->setText(two);
+    QCOMPARE(panel->nameField()->text(), QString());
+    QVERIFY(panel->filePath().isEmpty());
+    QVERIFY(!panel->button()->isEnabled());
+    QVERIFY(!panel->textBox()->isEnabled());
+    panel->createOrSave();
+    QCOMPARE(QDir(oneList).entryList(QDir::Files), QStringList {QStringLiteral("鸡.txt")});
+    QCOMPARE(QDir(twoList).entryList(QDir::Files), QStringList {QStringLiteral("鸡.txt")});
+
+    // A click now shows the loaded server's list, and a save goes there.
+    clickRow(monsterGrid(*window), 0);
+    QCOMPARE(panel->filePath(), twoList + QStringLiteral("鸡.txt"));
     panel->textBox()->setPlainText(QStringLiteral("1/3 鸡肉\n"));
     panel->button()->click();
-    QCOMPARE(readFile(one + QStringLiteral("/Mir200/Envir/MonItems/鸡.txt")),
-             *Gbk::encode(QStringLiteral("1/3 鸡肉\r\n")));
-    QCOMPARE(readFile(two + QStringLiteral("/Mir200/Envir/MonItems/鸡.txt")),
-             *Gbk::encode(QStringLiteral("1/2 鸡肉\r\n1/2 鸡肉\r\n")));
+    QCOMPARE(
+        readFile(twoList + QStringLiteral("鸡.txt")), *Gbk::encode(QStringLiteral("1/3 鸡肉\r\n")));
+    QCOMPARE(readFile(oneList + QStringLiteral("鸡.txt")),
+        *Gbk::encode(QStringLiteral("1/2 鸡肉\r\n1/2 鸡肉\r\n")));
+
+    // The folder box moving on clears the panel too, whether or not the folder holds a server.
+    window->folderBox()->setText(serverPath("nothing"));
+    QCOMPARE(panel->nameField()->text(), QString());
+    QVERIFY(panel->filePath().isEmpty());
+    QVERIFY(!panel->button()->isEnabled());
 }
 
 void TestServerTools::dropListRefusals()
@@ -257,6 +278,52 @@ void TestServerTools::dropListRefusals()
     panel->button()->click();
     QCOMPARE(readFile(other.fileName()), QByteArray("1/7 x\r\n"));
     QCOMPARE(m_prompt->shown.size(), 2);
+}
+
+void TestServerTools::dropListLinkedOutOfTheServer()
+{
+#ifdef Q_OS_WIN
+    QSKIP("links need rights on Windows");
+#else
+    const QString server = serverPath("gee");
+    makeServer(server, {QStringLiteral("鸡")}, QStringLiteral("GeeM2"), true);
+    const QString outside = serverPath("outside.txt");
+    QFile secret(outside);
+    QVERIFY(secret.open(QIODevice::WriteOnly));
+    secret.write("secret\r\n");
+    secret.close();
+    auto window = makeWindow(server);
+    DropListPanel *panel = window->dropList();
+    DataGrid *grid = monsterGrid(*window);
+    clickRow(grid, 0);
+    QVERIFY(panel->button()->isEnabled());
+
+    // The list became a link out of the server after it was shown: the save is refused, said.
+    const QString list = server + QStringLiteral("/Mir200/Envir/MonItems/鸡.txt");
+    QVERIFY(QFile::remove(list));
+    QVERIFY(QFile::link(outside, list));
+    panel->textBox()->setPlainText(QStringLiteral("1/9 偷"));
+    m_prompt->shown.clear();
+    panel->button()->click();
+    QCOMPARE(m_prompt->texts().size(), 1);
+    QVERIFY2(m_prompt->texts().first().startsWith(QStringLiteral("爆率文件不在爆率目录中")),
+        qPrintable(m_prompt->texts().first()));
+    QCOMPARE(readFile(outside), QByteArray("secret\r\n"));
+
+    // A server whose drop-list folder is a link to another server's: said when the row is
+    // clicked, and nothing can be written there.
+    const QString other = serverPath("other");
+    makeServer(other, {QStringLiteral("鸡")}, QStringLiteral("Other"), false);
+    QVERIFY(QDir().mkpath(other + QStringLiteral("/Mir200/Envir")));
+    QVERIFY(QFile::link(server + QStringLiteral("/Mir200/Envir/MonItems"),
+        other + QStringLiteral("/Mir200/Envir/MonItems")));
+    window->folderBox()->setText(other);
+    clickRow(monsterGrid(*window), 0);
+    QVERIFY2(panel->textBox()->toPlainText().contains(QStringLiteral("本服务端之外")),
+        qPrintable(panel->textBox()->toPlainText()));
+    QVERIFY(!panel->button()->isEnabled());
+    QVERIFY(panel->filePath().isEmpty());
+#endif
 }
 
 void TestServerTools::versionDialog()

@@ -177,6 +177,9 @@ private slots:
     void updateWritesInPlace();
     void updateKeepsUntouchedBytes();
     void updateRefusesAfterOtherWriter();
+    void writesOnlyOverTheRowShown_data();
+    void writesOnlyOverTheRowShown();
+    void groupOutcomes();
     void insertDelete_data();
     void insertDelete();
     void deleteEveryRow();
@@ -418,6 +421,110 @@ void TestParadoxTable::updateRefusesAfterOtherWriter()
     Row extra = rows.at(0);
     QVERIFY_THROWS_EXCEPTION(ToolkitError, table->insertRow(0, extra));
     QCOMPARE(readBytes(path), image);
+}
+
+void TestParadoxTable::writesOnlyOverTheRowShown_data()
+{
+    QTest::addColumn<bool>("remove");
+    QTest::addColumn<bool>("grouped");
+    QTest::newRow("update") << false << false;
+    QTest::newRow("update in a group") << false << true;
+    QTest::newRow("delete") << true << false;
+    QTest::newRow("delete in a group") << true << true;
+}
+
+void TestParadoxTable::writesOnlyOverTheRowShown()
+{
+    // A caller whose rows slid by one (a refused group left them renumbered) names position 5
+    // while showing the row stored at 6: nothing may land on the row stored at 5.
+    QFETCH(bool, remove);
+    QFETCH(bool, grouped);
+    QTemporaryDir dir;
+    const QString path = sampleTable(dir, 20);
+    const auto table = Paradox::openTable(path);
+    const auto rows = table->readAll();
+    const QByteArray before = readBytes(path);
+    const auto write = [&](const Row &shown) {
+        if (grouped)
+            table->beginBulk();
+        Row after = shown;
+        after.values[1] = QStringLiteral("改过");
+        if (remove)
+            table->deleteRow(5, shown);
+        else
+            table->updateRow(5, shown, after);
+        if (grouped)
+            table->endBulk();
+    };
+
+    QCOMPARE(failureOf([&] { write(rows.at(6)); }), QStringLiteral("Conflict"));
+    if (grouped)
+        table->endBulk();
+    QCOMPARE(readBytes(path), before);
+    QCOMPARE(table->readAll().size(), rows.size());
+
+    write(rows.at(5));
+    const auto reread = Paradox::openTable(path)->readAll();
+    QCOMPARE(reread.size(), remove ? rows.size() - 1 : rows.size());
+    QCOMPARE(reread.at(4).values, rows.at(4).values);
+    QCOMPARE(reread.at(5).values.at(0), QVariant(qint64(remove ? 6 : 5)));
+    QCOMPARE(reread.at(5).values.at(1).toString(),
+        remove ? rows.at(6).values.at(1).toString() : QStringLiteral("改过"));
+    QCOMPARE(reread.at(6).values.at(0), QVariant(qint64(remove ? 7 : 6)));
+}
+
+void TestParadoxTable::groupOutcomes()
+{
+    using Outcome = TableStorage::GroupOutcome;
+    QTemporaryDir dir;
+    const QString path = sampleTable(dir, 20);
+    const auto table = Paradox::openTable(path);
+    const auto rows = table->readAll();
+
+    // A row given longer than its field is stored cut; as given, it is still the stored row.
+    Row longName = sampleRow(99, QStringLiteral("一个放不进十四个字节的名字"));
+    table->insertRow(20, longName);
+    Row renamed = longName;
+    renamed.values[1] = QStringLiteral("短名");
+    table->updateRow(20, longName, renamed);
+
+    // A refused write inside the group leaves the others, which the end stores.
+    table->beginBulk();
+    table->deleteRow(0, rows.at(0));
+    Row bad = rows.at(1);
+    bad.values[2] = QStringLiteral("不是数");
+    QCOMPARE(
+        failureOf([&] { table->updateRow(0, rows.at(1), bad); }), QStringLiteral("InvalidValue"));
+    table->endBulk();
+    QCOMPARE(table->lastGroupOutcome(), Outcome::Kept);
+    QCOMPARE(Paradox::openTable(path)->readAll().size(), rows.size());
+
+    // An end refused by another program's lock drops the group, as does a cancel.
+    const auto now = table->readAll();
+    table->beginBulk();
+    table->deleteRow(0, now.at(0));
+    {
+        ParadoxFileLock other(path, ParadoxFileLock::Mode::Exclusive, 0);
+        QCOMPARE(failureOf([&] { table->endBulk(); }), QStringLiteral("Locked"));
+    }
+    QCOMPARE(table->lastGroupOutcome(), Outcome::Dropped);
+    table->beginBulk();
+    table->deleteRow(0, now.at(0));
+    table->cancelBulk();
+    QCOMPARE(table->lastGroupOutcome(), Outcome::Dropped);
+    QCOMPARE(table->readAll().size(), now.size());
+
+    // After a flush inside it, a dropped group no longer ends where it began.
+    table->beginBulk();
+    table->deleteRow(0, now.at(0));
+    table->flush();
+    table->deleteRow(0, now.at(1));
+    {
+        ParadoxFileLock other(path, ParadoxFileLock::Mode::Exclusive, 0);
+        QCOMPARE(failureOf([&] { table->endBulk(); }), QStringLiteral("Locked"));
+    }
+    QCOMPARE(table->lastGroupOutcome(), Outcome::Unknown);
+    QCOMPARE(Paradox::openTable(path)->readAll().size(), now.size() - 1);
 }
 
 void TestParadoxTable::insertDelete_data()
@@ -1166,7 +1273,7 @@ void TestParadoxTable::largeTable()
         }
         // Deleting at one place again and again, as a filtered delete does.
         for (int i = 0; i < 1000; ++i)
-            table->deleteRow(500, Row());
+            table->deleteRow(500, sampleRow(500 + i, QStringLiteral("行%1").arg(500 + i)));
         table->endBulk();
     }
     const qint64 buildTime = timer.restart();

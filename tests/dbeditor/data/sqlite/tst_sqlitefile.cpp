@@ -2,6 +2,7 @@
 #include "data/databasefile.h"
 #include "common/toolkiterror.h"
 #include "failureof.h"
+#include "otherconnection.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,46 +12,6 @@
 
 #include <functional>
 #include <memory>
-
-namespace {
-
-/// A second, independent connection, as another program (the game server) would hold.
-class OtherConnection
-{
-public:
-    explicit OtherConnection(const QString &path)
-    {
-        if (sqlite3_open(QFile::encodeName(path).constData(), &m_db) != SQLITE_OK)
-            qFatal("cannot open %s", qPrintable(path));
-    }
-    ~OtherConnection() { sqlite3_close(m_db); }
-    OtherConnection(const OtherConnection &) = delete;
-    OtherConnection &operator=(const OtherConnection &) = delete;
-
-    int exec(const char *sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
-    /// The first column of the first row of `sql`, or an error marker.
-    QString value(const char *sql)
-    {
-        sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) != SQLITE_OK)
-            return QStringLiteral("<error %1>").arg(QString::fromUtf8(sqlite3_errmsg(m_db)));
-        QString text;
-        const int rc = sqlite3_step(statement);
-        if (rc == SQLITE_ROW)
-            text = QString::fromUtf8(
-                reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
-        else if (rc != SQLITE_DONE)
-            text = QStringLiteral("<error %1>").arg(rc);
-        sqlite3_finalize(statement);
-        return text;
-    }
-
-private:
-    sqlite3 *m_db = nullptr;
-};
-
-
-} // namespace
 
 class TestSqliteFile : public QObject
 {

@@ -4,6 +4,7 @@
 #include "data/rowfilter.h"
 #include "common/toolkiterror.h"
 #include "failureof.h"
+#include "otherconnection.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,47 +23,6 @@ Q_DECLARE_METATYPE(FieldType)
 namespace {
 
 const QString geeFixture = QStringLiteral(TARNEL_FIXTURES_DIR "/gee-server/Mud2/DB/GEEM2.db");
-
-/// An independent connection that checks what reached the file.
-class OtherConnection
-{
-public:
-    explicit OtherConnection(const QString &path)
-    {
-        if (sqlite3_open(QFile::encodeName(path).constData(), &m_db) != SQLITE_OK)
-            qFatal("cannot open %s", qPrintable(path));
-    }
-    ~OtherConnection() { sqlite3_close(m_db); }
-    OtherConnection(const OtherConnection &) = delete;
-    OtherConnection &operator=(const OtherConnection &) = delete;
-
-    int exec(const QString &sql)
-    {
-        return sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
-    }
-    /// Every row of `sql`, columns joined by '|', rows by '\n'.
-    QString rows(const QString &sql)
-    {
-        sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &statement, nullptr)
-            != SQLITE_OK)
-            return QStringLiteral("<error %1>").arg(QString::fromUtf8(sqlite3_errmsg(m_db)));
-        QStringList lines;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            QStringList cells;
-            for (int i = 0; i < sqlite3_column_count(statement); ++i)
-                cells.append(QString::fromUtf8(
-                    reinterpret_cast<const char *>(sqlite3_column_text(statement, i))));
-            lines.append(cells.join(QLatin1Char('|')));
-        }
-        sqlite3_finalize(statement);
-        return lines.join(QLatin1Char('\n'));
-    }
-
-private:
-    sqlite3 *m_db = nullptr;
-};
-
 
 int fieldIndex(const QList<Field> &fields, const QString &name)
 {
