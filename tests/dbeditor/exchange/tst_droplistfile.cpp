@@ -315,7 +315,7 @@ void TestDropListFile::linkedFolderOutOfTheServerIsRefused()
     const QString linkedRoot = m_dir->filePath(QStringLiteral("linked"));
     QVERIFY(QFile::link(root(), linkedRoot));
     DropListFile::locate(linkedRoot, QStringLiteral("鸡")).save(QStringLiteral("1/3 x"));
-    QCOMPARE(readFile(monItems() + QStringLiteral("/鸡.txt")), QByteArray("1/3 x"));
+    QCOMPARE(readFile(monItems() + QStringLiteral("/鸡.txt")), QByteArray("1/3 x\r\n"));
 #endif
 }
 

@@ -170,7 +170,7 @@ void TestServerTools::dropListPanel()
     QCOMPARE(panel->button()->text(), QStringLiteral("保存爆率"));
     panel->textBox()->setPlainText(QStringLiteral("1/1 肉\n1/50 鹿血"));
     panel->button()->click();
-    QCOMPARE(readFile(deer), *Gbk::encode(QStringLiteral("1/1 肉\r\n1/50 鹿血")));
+    QCOMPARE(readFile(deer), *Gbk::encode(QStringLiteral("1/1 肉\r\n1/50 鹿血\r\n")));
     QCOMPARE(readFile(server + QStringLiteral("/Mir200/Envir/MonItems/鸡.txt")),
              *Gbk::encode(QStringLiteral("1/2 鸡肉\r\n1/2 鸡肉\r\n")));
     QVERIFY(m_prompt->shown.isEmpty());
