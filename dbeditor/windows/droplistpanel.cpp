@@ -49,6 +49,7 @@ DropListPanel::DropListPanel(QWidget *parent)
 
     auto *note = new QLabel(tr("仅显示普通爆率，更多功能爆率页面"), group);
     note->setAlignment(Qt::AlignCenter);
+    note->setWordWrap(true);
     QPalette blue = note->palette();
     blue.setColor(QPalette::WindowText, Qt::blue);
     note->setPalette(blue);
@@ -75,12 +76,15 @@ void DropListPanel::showNotice(const QString &text)
     QPalette grey = m_text->palette();
     grey.setColor(QPalette::Text, Qt::gray);
     m_text->setPalette(grey);
+    // A notice (a long path, a refusal) wraps at the panel's edge; a list keeps its lines.
+    m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_text->setPlainText(text);
 }
 
 void DropListPanel::showList(const QString &text)
 {
     m_text->setPalette(QPalette());
+    m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_text->setPlainText(text);
     m_text->setEnabled(true);
 }

@@ -150,6 +150,8 @@ void TestServerTools::dropListPanel()
     QVERIFY(panel->textBox()->isEnabled());
     QCOMPARE(panel->button()->text(), QStringLiteral("保存爆率"));
     QVERIFY(panel->button()->isEnabled());
+    // A list keeps its lines as they are; a notice wraps at the panel's edge (below).
+    QCOMPARE(panel->textBox()->lineWrapMode(), QPlainTextEdit::NoWrap);
 
     // Moving with the keys does not load; unsaved edits go without a question on a click.
     panel->textBox()->setPlainText(QStringLiteral("1/9 鸡蛋"));
@@ -158,6 +160,7 @@ void TestServerTools::dropListPanel()
     clickRow(grid, 1);
     QCOMPARE(panel->nameField()->text(), QStringLiteral("鹿"));
     QCOMPARE(panel->textBox()->toPlainText(), QStringLiteral("该怪物未发现任何爆率！"));
+    QCOMPARE(panel->textBox()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QVERIFY(!panel->textBox()->isEnabled());
     QCOMPARE(panel->button()->text(), QStringLiteral("创建爆率"));
     QVERIFY(panel->button()->isEnabled());
