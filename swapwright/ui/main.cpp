@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/swapwrightheadless.h"
-#include "ui/windowsmain.h"
+#include "windowsmain.h" // beside this file, in the windows folder
 
 #include <QCoreApplication>
 #include <QFile>
