@@ -16,6 +16,13 @@ set(_tarnel_triplet ${TARNEL_MINGW_ARCH}-w64-mingw32)
 set(CMAKE_C_COMPILER ${_tarnel_triplet}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${_tarnel_triplet}-g++-posix)
 set(CMAKE_RC_COMPILER ${_tarnel_triplet}-windres)
+# 32-bit x86 computes doubles on the x87 unit with 80-bit intermediates by default, which changes
+# the last digit of some results; SSE2 (every processor Windows 7 runs on) computes them as the
+# 64-bit build and Linux do.
+if(TARNEL_MINGW_ARCH STREQUAL "i686")
+    set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
+    set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
+endif()
 
 foreach(_tarnel_var TARNEL_WINDOWS_QT TARNEL_WINDOWS_DEPS)
     if(NOT ${_tarnel_var} AND DEFINED ENV{${_tarnel_var}})

@@ -173,8 +173,11 @@ void SettingsStore::deleteWow64Twin()
 #ifdef Q_OS_WIN
     if (!m_registry)
         return;
-    QSettings twin(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node"),
-                   QSettings::NativeFormat);
+    // The key as programs of the other width see it on 64-bit Windows: the 32-bit view
+    // (Wow6432Node) from a 64-bit build, the 64-bit one from the 32-bit build.
+    const auto otherView
+        = sizeof(void *) == 8 ? QSettings::Registry32Format : QSettings::Registry64Format;
+    QSettings twin(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE"), otherView);
     twin.remove(QString::fromUtf8(programKeyName));
     twin.sync();
 #endif

@@ -42,7 +42,8 @@ public:
     QStringList valueNames(const QString &subKey = {}) const;
     /// Removes `subKey` ("" for the program key) with all its values and sub-keys.
     void deleteKey(const QString &subKey = {});
-    /// Removes the program key as 32-bit programs see it on 64-bit Windows (nothing elsewhere).
+    /// Removes the program key as programs of the other width see it on 64-bit Windows (the
+    /// 32-bit view's for a 64-bit build and the other way round; nothing elsewhere).
     void deleteWow64Twin();
 
 private:

@@ -171,7 +171,8 @@ const wchar_t *wide(const QString &text)
 std::pair<DWORD, QByteArray> registryValue(const QString &keyPath, const QString &name)
 {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, wide(keyPath), 0, KEY_READ | KEY_WOW64_64KEY, &key)
+    // The view of this program's own width, as the store writes it (Wow6432Node for 32 bits).
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, wide(keyPath), 0, KEY_READ, &key)
         != ERROR_SUCCESS)
         return {REG_NONE, {}};
     DWORD type = REG_NONE;
