@@ -23,7 +23,8 @@ set(TARNEL_WINE_FONTDIR /usr/share/fonts/truetype/wqy
 # The suites run as Windows programs: the ones whose code differs on Windows or that carry the
 # storage and text rules the Windows users depend on.
 set(TARNEL_WINE_SUITES
-    tst_gbkcodec
+    tst_gbkcodec tst_systemerror tst_wholefilewriter tst_runmark
+    tst_programversion tst_safefilename tst_droplistfile
     tst_unitexpcalc
     tst_paradoxtable tst_paradoxstructure tst_paradoxrecordlist
     tst_sqlitefile tst_sqlitetable

@@ -53,6 +53,11 @@ bool IniFile::load()
 
 bool IniFile::save(QString *error) const
 {
+    return saveAs(m_path, error);
+}
+
+bool IniFile::saveAs(const QString &path, QString *error) const
+{
     QString text;
     for (const QString &line : m_preamble)
         text += line + QLatin1String("\r\n");
@@ -61,8 +66,8 @@ bool IniFile::save(QString *error) const
         for (const QString &line : section.lines)
             text += line + QLatin1String("\r\n");
     }
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-    return WholeFileWriter::write(m_path, Gbk::encodeLossy(text), error);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return WholeFileWriter::write(path, Gbk::encodeLossy(text), error);
 }
 
 QString IniFile::value(const QString &section, const QString &key) const

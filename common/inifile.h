@@ -17,6 +17,8 @@ public:
     /// Writes the file whole (WholeFileWriter), creating the folder if needed. False, with the
     /// system's text in `error` when set, when it could not: the file is then as it was.
     bool save(QString *error = nullptr) const;
+    /// The same, written at `path` instead of the file it was read from.
+    bool saveAs(const QString &path, QString *error = nullptr) const;
 
     /// The value of `key` in `section` as written after the "=", or empty text.
     QString value(const QString &section, const QString &key) const;

@@ -72,11 +72,13 @@ QString readUtf8(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw ToolkitError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+        throw ToolkitError(QStringLiteral("cannot read %1: %2")
+                               .arg(QDir::toNativeSeparators(path), file.errorString()));
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder.decode(file.readAll());
     if (decoder.hasError())
-        throw ToolkitError(QStringLiteral("%1 is not UTF-8 text").arg(path));
+        throw ToolkitError(
+            QStringLiteral("%1 is not UTF-8 text").arg(QDir::toNativeSeparators(path)));
     return text;
 }
 

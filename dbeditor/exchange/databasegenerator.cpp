@@ -101,6 +101,13 @@ GenerationResult DatabaseGenerator::run()
         return finish(GenerationResult::Status::MissingServer, tr("版本目录不存在，无法生成"));
 
     const QString folder = targetFolder(m_options.serverDirectory, engine);
+    // A failed run takes back the engine folder it made, when nothing it made stays in it.
+    const bool folderExisted = QFileInfo::exists(folder);
+    const auto failed = [&](const QString &message) {
+        if (!folderExisted && QFileInfo(folder).isDir() && QDir(folder).isEmpty())
+            QDir().rmdir(folder);
+        return finish(GenerationResult::Status::Failed, message);
+    };
     try {
         std::optional<QString> refusal;
         switch (form) {
@@ -119,9 +126,9 @@ GenerationResult DatabaseGenerator::run()
         if (refusal)
             return finish(GenerationResult::Status::Refused, *refusal);
     } catch (const ToolkitError &error) {
-        return finish(GenerationResult::Status::Failed, error.message());
+        return failed(error.message());
     } catch (const std::exception &error) {
-        return finish(GenerationResult::Status::Failed, QString::fromUtf8(error.what()));
+        return failed(QString::fromUtf8(error.what()));
     }
 
     if (form == StorageForm::Paradox) {

@@ -15,7 +15,8 @@ class TableStorage;
 /// Paradox tables it then puts each filled table in place of the live one.
 ///
 /// Everything that can be refused (a missing live table, a target that is already there, a
-/// conversion while the editor works on another form) is refused before anything is created.
+/// conversion while the editor works on another form) is refused before anything is created;
+/// a run that fails later removes the engine folder it made when nothing it made is left in it.
 /// Rows are read from the live tables' storage, whatever a view of them shows. GUI thread or a
 /// tool's main thread; the progress callback runs on it.
 class DatabaseGenerator final

@@ -6,6 +6,7 @@
 #include "common/toolkiterror.h"
 #include "common/wholefilewriter.h"
 #include "data/serverpaths.h"
+#include "exchange/safefilename.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -67,6 +68,10 @@ QString DropListFile::nameProblem(const QString &monsterName)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f || reserved.contains(c))
             return tr("怪物名称“%1”含有不能用作文件名的字符").arg(monsterName);
     }
+    if (const auto device = SafeFileName::windowsDevice(monsterName))
+        return tr("怪物名称“%1”是Windows的设备名 %2，Windows会把爆率文件当作设备打开，"
+                  "不能用作文件名")
+            .arg(monsterName, *device);
     return {};
 }
 

@@ -20,7 +20,8 @@ public:
     static DropListFile locate(const QString &serverRoot, const QString &monsterName);
 
     /// Why `monsterName` cannot name a drop list, or empty text when it can: it must not be empty
-    /// nor hold a path separator, "..", a control character or one of < > : " | ? *.
+    /// nor hold a path separator, "..", a control character or one of < > : " | ? *, nor be a
+    /// Windows device name (SafeFileName::windowsDevice), on every platform.
     static QString nameProblem(const QString &monsterName);
 
     const QString &monsterName() const { return m_name; }

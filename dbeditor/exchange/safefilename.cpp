@@ -5,6 +5,24 @@
 
 namespace SafeFileName {
 
+std::optional<QString> windowsDevice(const QString &name)
+{
+    // Windows takes the part before the first dot, without the blanks and dots at its end.
+    QString stem = name.section(u'.', 0, 0);
+    while (stem.endsWith(u' ') || stem.endsWith(u'.'))
+        stem.chop(1);
+    stem = stem.toUpper();
+    for (const char *device : {"CON", "PRN", "AUX", "NUL"}) {
+        if (stem == QLatin1String(device))
+            return stem;
+    }
+    if (stem.size() == 4
+        && (stem.startsWith(QLatin1String("COM")) || stem.startsWith(QLatin1String("LPT")))
+        && stem[3] >= u'1' && stem[3] <= u'9')
+        return stem;
+    return std::nullopt;
+}
+
 std::optional<QString> problem(const QString &name)
 {
     const auto tr
@@ -21,6 +39,10 @@ std::optional<QString> problem(const QString &name)
     }
     if (name.contains(QLatin1String("..")))
         return tr("文件名中不能有“..”");
+    if (const auto device = windowsDevice(name))
+        return tr("文件名不能是Windows的设备名 %1（Windows会把它当作设备打开，"
+                  "不论大小写、带不带扩展名）")
+            .arg(*device);
     return std::nullopt;
 }
 

@@ -3,6 +3,13 @@
 
 #include "common/toolkiterror.h"
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+
+#include <optional>
+#include <vector>
+#endif
+
 int CompareVersions(const QString &a, const QString &b)
 {
     const QStringList left = a.isEmpty() ? QStringList() : a.split(u'.');
@@ -43,7 +50,46 @@ quint32 HexToColor(const QString &text)
     return red + green * 256 + blue * 65536;
 }
 
+#ifdef Q_OS_WIN
+namespace {
+/// "a.b.c.d" from the fixed file version of the running program's version resource.
+std::optional<QString> runningFileVersion()
+{
+    std::vector<wchar_t> path(MAX_PATH);
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
+        if (length == 0)
+            return std::nullopt;
+        if (length < path.size())
+            break;
+        path.resize(path.size() * 2); // the name was cut short
+    }
+    DWORD unused = 0;
+    const DWORD size = GetFileVersionInfoSizeW(path.data(), &unused);
+    if (size == 0)
+        return std::nullopt;
+    std::vector<char> data(size);
+    if (!GetFileVersionInfoW(path.data(), 0, size, data.data()))
+        return std::nullopt;
+    VS_FIXEDFILEINFO *info = nullptr;
+    UINT infoSize = 0;
+    if (!VerQueryValueW(data.data(), L"\\", reinterpret_cast<void **>(&info), &infoSize)
+        || infoSize < sizeof(VS_FIXEDFILEINFO) || info->dwSignature != 0xFEEF04BD)
+        return std::nullopt;
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(HIWORD(info->dwFileVersionMS))
+        .arg(LOWORD(info->dwFileVersionMS))
+        .arg(HIWORD(info->dwFileVersionLS))
+        .arg(LOWORD(info->dwFileVersionLS));
+}
+} // namespace
+#endif
+
 QString ProgramVersion()
 {
+#ifdef Q_OS_WIN
+    if (const auto version = runningFileVersion())
+        return *version;
+#endif
     return QStringLiteral(DBEDITOR_VERSION);
 }

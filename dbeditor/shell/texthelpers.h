@@ -16,5 +16,7 @@ int CompareVersions(const QString &a, const QString &b);
 /// when the text is not hexadecimal.
 quint32 HexToColor(const QString &text);
 
-/// The editor's version, "3.0.0.153" for this build.
+/// The editor's version, "3.0.0.153" for this build. On Windows it is the file version of the
+/// running program's own version resource, as the file's properties show it; without one (and
+/// elsewhere) the version the program was built as.
 QString ProgramVersion();

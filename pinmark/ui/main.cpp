@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/pinmarkheadless.h"
 #include "ui/pinmarkwindow.h"
+#include "common/parentconsole.h"
 #include "common/ui/chineselocale.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ namespace {
 int runHeadless(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    attachParentConsole();
 #ifdef Q_OS_WIN
     // The block carries its own CR LF; text mode would double the CR.
     _setmode(_fileno(stdout), _O_BINARY);

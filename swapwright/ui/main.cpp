@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/swapwrightheadless.h"
 #include "windowsmain.h" // beside this file, in the windows folder
+#include "common/parentconsole.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -10,7 +11,6 @@
 #ifdef Q_OS_WIN
 #include <fcntl.h>
 #include <io.h>
-#include <qt_windows.h>
 #elif defined(SWAPWRIGHT_WINDOWS_MODULE)
 #include <dlfcn.h>
 #endif
@@ -21,13 +21,8 @@ int runHeadless(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Swapwright"));
+    attachParentConsole();
 #ifdef Q_OS_WIN
-    // A Windows GUI program has no console of its own: write to the one it was started from,
-    // unless the output already goes to a file or a pipe.
-    if (!GetStdHandle(STD_OUTPUT_HANDLE) && AttachConsole(ATTACH_PARENT_PROCESS)) {
-        std::freopen("CONOUT$", "w", stdout);
-        std::freopen("CONOUT$", "w", stderr);
-    }
     // The rows are UTF-8 with "\n" line ends; text mode would rewrite them.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/access/accessfilecreator.h"
 
+#include "data/access/accessdrivers.h"
 #include "common/toolkiterror.h"
 
 #include <QCoreApplication>
@@ -43,10 +44,9 @@ void create(const QString &path)
     attributes.push_back(u'\0');
     QString refusal;
     bool driverFound = false;
-    // The 64-bit and newer driver first, then the old Jet one, as opening does.
-    for (const char16_t *driver :
-        {u"Microsoft Access Driver (*.mdb, *.accdb)", u"Microsoft Access Driver (*.mdb)"}) {
-        if (SQLConfigDataSourceW(nullptr, ODBC_ADD_DSN, reinterpret_cast<LPCWSTR>(driver),
+    // The same drivers in the same order as opening tries them.
+    for (const QString &driver : AccessDrivers::names()) {
+        if (SQLConfigDataSourceW(nullptr, ODBC_ADD_DSN, reinterpret_cast<LPCWSTR>(driver.utf16()),
                 reinterpret_cast<LPCWSTR>(attributes.c_str()))) {
             if (QFileInfo::exists(path))
                 return;
@@ -58,15 +58,16 @@ void create(const QString &path)
         wchar_t message[512] = {};
         WORD length = 0;
         SQLInstallerErrorW(1, &code, message, WORD(std::size(message)), &length);
-        if (code == ODBC_ERROR_INVALID_NAME || code == ODBC_ERROR_COMPONENT_NOT_FOUND)
-            continue; // this driver is not installed
+        // This driver is not installed, or its library does not load: the next one may.
+        if (code == ODBC_ERROR_INVALID_NAME || code == ODBC_ERROR_COMPONENT_NOT_FOUND
+            || code == ODBC_ERROR_LOAD_LIB_FAILED)
+            continue;
         driverFound = true;
         refusal = QString::fromWCharArray(message, qMin<int>(length, int(std::size(message)) - 1));
         break;
     }
     if (!driverFound)
-        throw ToolkitError(
-            tr("未安装Microsoft Access ODBC驱动，不能建立Access数据库：%1").arg(file),
+        throw ToolkitError(AccessDrivers::notInstalled(tr("建立"), file),
             ToolkitError::Kind::Unsupported);
     throw ToolkitError(tr("不能建立Access数据库 %1：%2").arg(file, refusal));
 }

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -18,7 +19,8 @@ QString tr(const char *text)
 [[noreturn]] void damaged(const QString &path)
 {
     throw ToolkitError(
-        tr("不是Access数据库文件，或文件已损坏：%1").arg(path), ToolkitError::Kind::Damaged);
+        tr("不是Access数据库文件，或文件已损坏：%1").arg(QDir::toNativeSeparators(path)),
+        ToolkitError::Kind::Damaged);
 }
 
 constexpr qint64 versionOffset = 0x14;
@@ -31,12 +33,15 @@ AccessFileHeader AccessFileHeader::read(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        throw ToolkitError(tr("找不到Access数据库文件：%1").arg(path), ToolkitError::Kind::Missing);
+        throw ToolkitError(tr("找不到Access数据库文件：%1").arg(QDir::toNativeSeparators(path)),
+            ToolkitError::Kind::Missing);
     if (!info.isFile())
         damaged(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw ToolkitError(tr("无法读取Access数据库文件：%1\n%2").arg(path, SystemError::explained(file.errorString())));
+        throw ToolkitError(tr("无法读取Access数据库文件：%1\n%2")
+                               .arg(QDir::toNativeSeparators(path),
+                                   SystemError::explained(file.errorString())));
 
     const QByteArray head = file.read(versionOffset + 4);
     if (head.size() < versionOffset + 4 || !head.startsWith(QByteArrayView("\x00\x01\x00\x00", 4)))
@@ -51,7 +56,8 @@ AccessFileHeader AccessFileHeader::read(const QString &path)
     if (head[versionOffset + 1] != 0 || head[versionOffset + 2] != 0 || head[versionOffset + 3] != 0
         || header.m_version > 6)
         throw ToolkitError(
-            tr("不支持这个版本的Access数据库文件：%1").arg(path), ToolkitError::Kind::Unsupported);
+            tr("不支持这个版本的Access数据库文件：%1").arg(QDir::toNativeSeparators(path)),
+            ToolkitError::Kind::Unsupported);
 
     // Access always writes whole pages, and the catalog's table definition is page 2.
     const qint64 size = file.size();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/access/accessodbcfile.h"
 
+#include "data/access/accessdrivers.h"
 #include "data/access/accessfileheader.h"
 #include "data/storageerrors.h"
 #include "common/toolkiterror.h"
@@ -79,6 +80,15 @@ Diagnostics diagnosticsOf(SQLSMALLINT type, SQLHANDLE handle)
     return result;
 }
 
+/// True when a failed connect found no usable driver of the name asked for: IM002 (none
+/// registered) or IM003 (its library does not load) from the Windows driver manager; unixODBC
+/// takes an unknown name for a library's and fails to load it with 01000.
+bool driverMissing(const Diagnostics &refusal)
+{
+    return refusal.state == QLatin1String("IM002") || refusal.state == QLatin1String("IM003")
+        || refusal.state == QLatin1String("01000");
+}
+
 QString quoted(const QString &name)
 {
     return QLatin1Char('[') + name + QLatin1Char(']');
@@ -133,6 +143,7 @@ struct AccessOdbcFile::Connection
     SQLHDBC dbc = SQL_NULL_HDBC;
     bool connected = false;
     QString path;
+    QString driver; ///< the Access driver connected through, if any
     int bulkDepth = 0;
     bool bulkFailed = false;
     TableStorage::GroupOutcome groupOutcome = TableStorage::GroupOutcome::Kept;
@@ -724,27 +735,32 @@ std::shared_ptr<AccessOdbcFile> AccessOdbcFile::open(const QString &path)
     const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     const QString source
         = file.contains(QLatin1Char(';')) ? QLatin1Char('{') + file + QLatin1Char('}') : file;
-    QStringList candidates;
-    // The 64-bit and newer driver first, then the old Jet one.
-    for (const char *driver :
-        {"Microsoft Access Driver (*.mdb, *.accdb)", "Microsoft Access Driver (*.mdb)"})
-        candidates.append(QStringLiteral("Driver={%1};DBQ=%2;").arg(QLatin1String(driver), source));
-    return connect(candidates, path);
+    return openThroughAccessDrivers(QStringLiteral("DBQ=%1;").arg(source), path);
+}
+
+std::shared_ptr<AccessOdbcFile> AccessOdbcFile::openThroughAccessDrivers(
+    const QString &settings, const QString &name)
+{
+    const QStringList drivers = AccessDrivers::names();
+    QStringList connectionStrings;
+    for (const QString &driver : drivers)
+        connectionStrings.append(QStringLiteral("Driver={%1};").arg(driver) + settings);
+    return connect(connectionStrings, drivers, name);
 }
 
 std::shared_ptr<AccessOdbcFile> AccessOdbcFile::openWith(
     const QString &connectionString, const QString &name)
 {
-    return connect({connectionString}, name);
+    return connect({connectionString}, {}, name);
 }
 
 std::shared_ptr<AccessOdbcFile> AccessOdbcFile::connect(
-    const QStringList &candidates, const QString &path)
+    const QStringList &connectionStrings, const QStringList &drivers, const QString &path)
 {
     auto connection = std::make_shared<Connection>();
-    connection->path = path;
+    connection->path = QDir::toNativeSeparators(path); // for messages
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &connection->env)))
-        throw ToolkitError(tr("无法使用ODBC，不能打开Access数据库：%1").arg(path),
+        throw ToolkitError(tr("无法使用ODBC，不能打开Access数据库：%1").arg(connection->path),
             ToolkitError::Kind::Unsupported);
     SQLSetEnvAttr(connection->env, SQL_ATTR_ODBC_VERSION,
         reinterpret_cast<SQLPOINTER>(quintptr(SQL_OV_ODBC3)), 0);
@@ -752,22 +768,24 @@ std::shared_ptr<AccessOdbcFile> AccessOdbcFile::connect(
         throw connection->error(SQL_HANDLE_ENV, connection->env, tr("打开数据库"));
 
     Diagnostics refusal;
-    for (const QString &candidate : candidates) {
-        std::u16string settings = wide(candidate);
+    for (qsizetype i = 0; i < connectionStrings.size(); ++i) {
+        std::u16string settings = wide(connectionStrings[i]);
         const SQLRETURN rc = SQLDriverConnectW(connection->dbc, nullptr, pointer(settings), SQL_NTS,
             nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
         if (SQL_SUCCEEDED(rc)) {
             connection->connected = true;
+            connection->driver = drivers.value(i);
             break;
         }
         refusal = diagnosticsOf(SQL_HANDLE_DBC, connection->dbc);
-        if (refusal.state != QLatin1String("IM002")) // the driver is there and refused the file
+        // Any other refusal comes from a driver that is there and refused the file; the next
+        // driver would not do better.
+        if (!driverMissing(refusal))
             break;
     }
     if (!connection->connected) {
-        if (refusal.state == QLatin1String("IM002"))
-            throw ToolkitError(
-                tr("未安装Microsoft Access ODBC驱动，不能打开Access数据库：%1").arg(path),
+        if (driverMissing(refusal))
+            throw ToolkitError(AccessDrivers::notInstalled(tr("打开"), connection->path),
                 ToolkitError::Kind::Unsupported);
         throw connection->failure(refusal, tr("打开数据库"));
     }
@@ -784,6 +802,11 @@ AccessOdbcFile::AccessOdbcFile(std::shared_ptr<Connection> connection)
 }
 
 AccessOdbcFile::~AccessOdbcFile() = default;
+
+QString AccessOdbcFile::driverName() const
+{
+    return m_connection->driver;
+}
 
 QStringList AccessOdbcFile::tableNames() const
 {

@@ -22,14 +22,24 @@
 class AccessOdbcFile final : public DatabaseFile
 {
 public:
-    /// Opens `path`. Throws ToolkitError (Missing, Damaged, Locked, Unsupported when the driver
-    /// is not installed, or General with the driver's message).
+    /// Opens `path` through the first Access driver of `AccessDrivers::names()` that is
+    /// installed. Throws ToolkitError (Missing, Damaged, Locked, Unsupported when neither driver
+    /// is installed, or General with the driver's message).
     static std::shared_ptr<AccessOdbcFile> open(const QString &path);
+    /// What `open` does once the file's header is checked: connects through the first Access
+    /// driver that is installed, the connection string being "Driver={<name>};" + `settings`
+    /// ("DBQ=<file>;" for an Access file; the tests register another database's driver under
+    /// the Access names and give its own settings). `name` stands for the database in messages.
+    static std::shared_ptr<AccessOdbcFile> openThroughAccessDrivers(
+        const QString &settings, const QString &name);
     /// Opens the database that an ODBC connection string names, with whatever driver it names
     /// (the tests use SQLite's in place of Access); `name` stands for it in messages.
     static std::shared_ptr<AccessOdbcFile> openWith(const QString &connectionString, const QString &name);
     ~AccessOdbcFile() override;
     Q_DISABLE_COPY_MOVE(AccessOdbcFile)
+
+    /// The Access driver the file was opened through; empty when opened with `openWith`.
+    QString driverName() const;
 
     QStringList tableNames() const override;
     std::unique_ptr<TableStorage> openTable(const QString &name) override;
@@ -39,7 +49,10 @@ public:
 
 private:
     explicit AccessOdbcFile(std::shared_ptr<Connection> connection);
-    static std::shared_ptr<AccessOdbcFile> connect(const QStringList &candidates, const QString &path);
+    /// Connects with the first of `connectionStrings` whose driver is installed; `drivers` names
+    /// the Access driver of each (or is empty).
+    static std::shared_ptr<AccessOdbcFile> connect(
+        const QStringList &connectionStrings, const QStringList &drivers, const QString &path);
 
     std::shared_ptr<Connection> m_connection;
 };

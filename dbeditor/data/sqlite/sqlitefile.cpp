@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -85,8 +86,9 @@ QString conditionWords(int rc)
     }
 }
 
-ToolkitError makeError(int rc, const QString &path, const QString &context, const QString &detail)
+ToolkitError makeError(int rc, const QString &file, const QString &context, const QString &detail)
 {
+    const QString path = QDir::toNativeSeparators(file);
     const ToolkitError::Kind kind = kindOf(rc);
     QString headline;
     switch (kind) {
@@ -126,10 +128,12 @@ std::shared_ptr<SqliteFile> SqliteFile::open(const QString &path, bool create)
 {
     const QFileInfo info(path);
     if (!create && !info.exists())
-        throw ToolkitError(tr("找不到数据库文件：%1").arg(path), ToolkitError::Kind::Missing);
+        throw ToolkitError(tr("找不到数据库文件：%1").arg(QDir::toNativeSeparators(path)),
+            ToolkitError::Kind::Missing);
     if (info.isDir())
         throw ToolkitError(
-            tr("不是SQLite数据库文件，或文件已损坏：%1").arg(path), ToolkitError::Kind::Damaged);
+            tr("不是SQLite数据库文件，或文件已损坏：%1").arg(QDir::toNativeSeparators(path)),
+            ToolkitError::Kind::Damaged);
 
     sqlite3 *db = nullptr;
     // One thread uses a connection (see the class), so SQLite need not lock it on every call.
@@ -205,7 +209,8 @@ std::unique_ptr<TableStorage> SqliteFile::openTable(const QString &name)
     const int rc = sqlite3_step(statement.get());
     if (rc == SQLITE_DONE)
         throw ToolkitError(
-            tr("数据库 %1 中没有数据表 %2").arg(m_path, name), ToolkitError::Kind::Missing);
+            tr("数据库 %1 中没有数据表 %2").arg(QDir::toNativeSeparators(m_path), name),
+            ToolkitError::Kind::Missing);
     if (rc != SQLITE_ROW)
         throw error(rc, tr("打开数据表 %1").arg(name));
     const QString stored = QString::fromUtf8(
@@ -281,7 +286,8 @@ void SqliteFile::cancelBulk()
 void SqliteFile::checkWritable() const
 {
     if (m_bulkFailed)
-        throw ToolkitError(tr("本组修改因前面的错误已全部撤销，其余修改不再写入：%1").arg(m_path));
+        throw ToolkitError(tr("本组修改因前面的错误已全部撤销，其余修改不再写入：%1")
+                               .arg(QDir::toNativeSeparators(m_path)));
 }
 
 ToolkitError SqliteFile::error(int rc, const QString &context) const

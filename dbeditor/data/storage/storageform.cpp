@@ -99,7 +99,8 @@ std::shared_ptr<DatabaseFile> openFile(StorageForm form, const QString &path)
         break;
     }
     throw ToolkitError(
-        QCoreApplication::translate("StorageForms", "Paradox 数据表不是一个数据库文件：%1").arg(path));
+        QCoreApplication::translate("StorageForms", "Paradox 数据表不是一个数据库文件：%1")
+            .arg(QDir::toNativeSeparators(path)));
 }
 
 OpenedDatabase open(StorageForm wanted, const QString &directory, const QString &accessFileName,
@@ -143,7 +144,7 @@ std::unique_ptr<TableStorage> openTable(const OpenedDatabase &database, const QS
         const QString path = paradoxTablePath(database.directory, tableName);
         if (!QFileInfo(path).isFile())
             throw ToolkitError(QCoreApplication::translate("StorageForms", "找不到数据表文件 %1")
-                                   .arg(path),
+                                   .arg(QDir::toNativeSeparators(path)),
                                ToolkitError::Kind::Missing);
         return Paradox::openTable(path);
     }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "data/access/accessdrivers.h"
 #include "exchange/databasegenerator.h"
 
 #include "common/gbkcodec.h"
@@ -249,6 +250,8 @@ private Q_SLOTS:
     void importIntoSqlite_data();
     void importIntoSqlite();
     void accessThroughTheSeam();
+    void accessDriverMissing_data();
+    void accessDriverMissing();
 #ifndef Q_OS_WIN
     void accessRefusedOffWindows();
 #endif
@@ -466,6 +469,8 @@ void TestDatabaseGenerator::sqliteSetIsWholeOrNothing()
         QCOMPARE(storedStatements(path).keys(), QStringList {"Notes"});
     else
         QVERIFY(!QFile::exists(path));
+    // The engine folder this run made goes with the file.
+    QCOMPARE(QFileInfo::exists(server.filePath(QStringLiteral("Gee"))), fileExisted);
 }
 
 void TestDatabaseGenerator::importIntoSqlite_data()
@@ -557,6 +562,42 @@ void TestDatabaseGenerator::accessThroughTheSeam()
     // GOM's own fields stay empty; GEE's insurance gold arrives by name in its other place.
     QVERIFY(!items.rows[0].values[28].isValid()); // Job
     QCOMPARE(items.rows[1].values[59].toLongLong(), 7); // InsuranceGold
+}
+
+void TestDatabaseGenerator::accessDriverMissing_data()
+{
+    QTest::addColumn<bool>("folderExisted");
+    QTest::newRow("no Gom folder before") << false;
+    QTest::newRow("Gom folder with a file of its own") << true;
+}
+
+void TestDatabaseGenerator::accessDriverMissing()
+{
+    QFETCH(bool, folderExisted);
+    QTemporaryDir server;
+    makeServer(server.path(), smallServer);
+    const QString gom = server.filePath(QStringLiteral("Gom"));
+    if (folderExisted) {
+        QVERIFY(QDir().mkpath(gom));
+        QFile notes(gom + QStringLiteral("/notes.txt"));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+    }
+    GenerationOptions options
+        = optionsFor(server.path(), Engine::Gom, StorageForm::Access, {"StdItems"});
+    // A Windows without either Access driver: the create function refuses once the folder is made.
+    bool folderMade = false;
+    options.createAccessFile = [&folderMade](const QString &path) -> std::shared_ptr<DatabaseFile> {
+        folderMade = QFileInfo(QFileInfo(path).absolutePath()).isDir();
+        throw ToolkitError(AccessDrivers::notInstalled(QStringLiteral("建立"), path),
+            ToolkitError::Kind::Unsupported);
+    };
+    const GenerationResult result = DatabaseGenerator(options).run();
+    QVERIFY(folderMade);
+    QCOMPARE(result.status, GenerationResult::Status::Failed);
+    QVERIFY2(result.message.contains(AccessDrivers::names().at(1)), qPrintable(result.message));
+    QCOMPARE(QFileInfo::exists(gom), folderExisted);
+    if (folderExisted)
+        QCOMPARE(filesIn(gom), QStringList {"notes.txt"});
 }
 
 #ifndef Q_OS_WIN

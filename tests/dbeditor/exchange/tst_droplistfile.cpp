@@ -100,6 +100,16 @@ void TestDropListFile::nameProblem_data()
     QTest::newRow("tab") << "a\tb" << false;
     QTest::newRow("line feed") << "a\nb" << false;
     QTest::newRow("delete") << QString(QChar(0x7f)) << false;
+    // Windows opens these as devices, whatever the case and extension.
+    QTest::newRow("CON") << "CON" << false;
+    QTest::newRow("nul, lower case") << "nul" << false;
+    QTest::newRow("AUX with extension") << "Aux.boss" << false;
+    QTest::newRow("COM1") << "COM1" << false;
+    QTest::newRow("LPT9, trailing blank") << "LPT9 " << false;
+    QTest::newRow("PRN, trailing dot") << "PRN." << false;
+    QTest::newRow("a device name inside a longer one") << "CONAN" << true;
+    QTest::newRow("COM0 is no device") << "COM0" << true;
+    QTest::newRow("COM10 is no device") << "COM10" << true;
 }
 
 void TestDropListFile::nameProblem()
@@ -118,6 +128,8 @@ void TestDropListFile::refusedNamesWriteNothing_data()
     QTest::newRow("up, backslashes") << "..\\..\\evil";
     QTest::newRow("into a subfolder") << "sub/evil";
     QTest::newRow("absolute") << "/tmp/evil";
+    QTest::newRow("a Windows device") << "con";
+    QTest::newRow("a Windows device with an extension") << "LPT1.x";
 }
 
 void TestDropListFile::refusedNamesWriteNothing()

@@ -4,9 +4,12 @@
 #include "shell/settingsstore.h"
 #include "shell/textresources.h"
 #include "common/toolkiterror.h"
+#include "promptrecorder.h"
+#include "refusedpaths.h"
 
 #include <QFile>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,7 +26,9 @@ private Q_SLOTS:
     void valuesRoundTrip();
     void linesAndSubKeys();
     void deleteKey();
-    void unwritableStoreSkipsWrites();
+    void unwritableStoreKeepsTheRunGoing();
+    void refusedWrites_data();
+    void refusedWrites();
     void initialise();
     void resources_data();
     void resources();
@@ -97,15 +102,134 @@ void TestSettingsStore::deleteKey()
     QVERIFY(!store.exists());
 }
 
-void TestSettingsStore::unwritableStoreSkipsWrites()
+void TestSettingsStore::unwritableStoreKeepsTheRunGoing()
 {
-    // A folder where the file should be: nothing can be written, and nothing throws.
+    // A folder where the file should be: nothing can be written, and nothing throws; the values
+    // hold for this store until the run ends.
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("blocked.ini")));
+    auto recorder = std::make_unique<PromptRecorder>();
+    PromptRecorder *prompt = recorder.get();
+    Prompt::install(std::move(recorder));
+    const auto restore = qScopeGuard([] { Prompt::install(nullptr); });
     SettingsStore store(iniPath("blocked.ini"));
     store.writeText(Setting::version, QStringLiteral("3.0.0.153"));
     store.writeInteger(Setting::connectionMode, 2);
-    QVERIFY(!store.exists());
-    QCOMPARE(store.readText(Setting::version), QString());
+    QVERIFY(store.inMemoryOnly());
+    QCOMPARE(store.readText(Setting::version), QStringLiteral("3.0.0.153"));
+    QCOMPARE(store.readInteger(Setting::connectionMode), 2);
+    QCOMPARE(prompt->texts().size(), 1);
+    QVERIFY2(prompt->texts()[0].contains(QDir::toNativeSeparators(iniPath("blocked.ini"))),
+             qPrintable(prompt->texts()[0]));
+    QVERIFY(!SettingsStore(iniPath("blocked.ini")).exists());
+}
+
+void TestSettingsStore::refusedWrites_data()
+{
+    QTest::addColumn<QString>("machine"); // "writable", "refused", "refused with values"
+    QTest::addColumn<QString>("user"); // "none", "writable", "refused"
+    QTest::addColumn<QString>("told"); // what the one message says; empty: no message
+    QTest::addColumn<bool>("kept"); // a new store reads the values
+    QTest::newRow("writable") << "writable" << "none" << "" << true;
+    QTest::newRow("writable, user store unused") << "writable" << "writable" << "" << true;
+    QTest::newRow("refused, no user store") << "refused" << "none" << "不会保留" << false;
+    QTest::newRow("refused, user store") << "refused" << "writable" << "当前用户" << true;
+    QTest::newRow("refused, user store refused") << "refused" << "refused" << "也不能写入" << false;
+#ifndef Q_OS_WIN
+    QTest::newRow("refused with values, user store")
+        << "refused with values" << "writable" << "当前用户" << true;
+    QTest::newRow("refused with values, no user store")
+        << "refused with values" << "none" << "不会保留" << false;
+#endif
+}
+
+void TestSettingsStore::refusedWrites()
+{
+    QFETCH(QString, machine);
+    QFETCH(QString, user);
+    QFETCH(QString, told);
+    QFETCH(bool, kept);
+    QTemporaryDir dir;
+    QString machinePath = dir.filePath(QStringLiteral("machine.ini"));
+    QByteArray machineBytes;
+    if (machine == QLatin1String("refused"))
+        machinePath = RefusedPaths::belowRegularFile(dir.path(), QStringLiteral("machine.ini"));
+    if (machine == QLatin1String("refused with values")) {
+        // What an administrator stored, with a caption scheme that is only there.
+        const QString seed = dir.filePath(QStringLiteral("seed.ini"));
+        SettingsStore seeding(seed);
+        seeding.writeText(Setting::version, QStringLiteral("3.0.0.153"));
+        seeding.writeText(Setting::serverDirectory, QStringLiteral("E:\\Admin"));
+        seeding.writeLines(QStringLiteral("方案"), QString(), QStringLiteral("a\r\nb"), true);
+        QFile seedFile(seed);
+        QVERIFY(seedFile.open(QIODevice::ReadOnly));
+        machineBytes = seedFile.readAll();
+        machinePath = RefusedPaths::iniFileQSettingsCannotReplace(dir.path(), machineBytes);
+        QCOMPARE(SettingsStore(machinePath).readText(Setting::serverDirectory),
+                 QStringLiteral("E:\\Admin"));
+    }
+    const QString userPath = user == QLatin1String("refused")
+        ? RefusedPaths::belowRegularFile(dir.path(), QStringLiteral("user.ini"))
+        : dir.filePath(QStringLiteral("user.ini"));
+    const auto makeStore = [&] {
+        return user == QLatin1String("none") ? SettingsStore(machinePath)
+                                             : SettingsStore(machinePath, userPath);
+    };
+
+    auto recorder = std::make_unique<PromptRecorder>();
+    PromptRecorder *prompt = recorder.get();
+    Prompt::install(std::move(recorder));
+    const auto restore = qScopeGuard([] { Prompt::install(nullptr); });
+    SettingsStore store = makeStore();
+    store.writeText(Setting::serverDirectory, QStringLiteral("D:\\MirServer"));
+    store.writeInteger(Setting::backupPeriod, -600);
+    store.writeFlag(Setting::autoBackup, true);
+    store.writeLines(QStringLiteral("方案"), QString(), QStringLiteral("x\r\ny"), true);
+    store.writeText(QStringLiteral("物品"), QStringLiteral("c"), QStringLiteral("旧方案"));
+    store.deleteKey(QStringLiteral("旧方案"));
+
+    // Told once, whatever the number of writes; the run goes on with every value.
+    if (told.isEmpty()) {
+        QCOMPARE(prompt->texts(), QStringList());
+    } else {
+        QCOMPARE(prompt->texts().size(), 1);
+        QVERIFY2(prompt->texts()[0].contains(told), qPrintable(prompt->texts()[0]));
+        QVERIFY2(prompt->texts()[0].contains(QDir::toNativeSeparators(machinePath)),
+                 qPrintable(prompt->texts()[0]));
+    }
+    QCOMPARE(store.inMemoryOnly(), !kept);
+    QCOMPARE(store.readText(Setting::serverDirectory), QStringLiteral("D:\\MirServer"));
+    QCOMPARE(store.readInteger(Setting::backupPeriod), -600);
+    QCOMPARE(store.readFlag(Setting::autoBackup), true);
+    QCOMPARE(store.readText(QStringLiteral("1"), QStringLiteral("方案")), QStringLiteral("y"));
+    QVERIFY(store.valueNames(QStringLiteral("旧方案")).isEmpty());
+
+    const SettingsStore again = makeStore();
+    if (kept) {
+        QCOMPARE(again.readText(Setting::serverDirectory), QStringLiteral("D:\\MirServer"));
+        QCOMPARE(again.readInteger(Setting::backupPeriod), -600);
+        QCOMPARE(again.readText(QStringLiteral("1"), QStringLiteral("方案")), QStringLiteral("y"));
+        QVERIFY(again.valueNames(QStringLiteral("旧方案")).isEmpty());
+        const bool movedToUser = !told.isEmpty();
+        QCOMPARE(again.location(), QDir::toNativeSeparators(movedToUser ? userPath : machinePath));
+        QCOMPARE(QFileInfo::exists(userPath), movedToUser);
+        // Values only the machine-wide store had came along.
+        if (!machineBytes.isEmpty())
+            QCOMPARE(again.readText(Setting::version), QStringLiteral("3.0.0.153"));
+        // Later writes go where the values are, without a word.
+        SettingsStore later = makeStore();
+        later.writeInteger(Setting::promptMode, 1);
+        QCOMPARE(makeStore().readInteger(Setting::promptMode), 1);
+        QCOMPARE(prompt->texts().size(), movedToUser ? 1 : 0);
+    } else if (machineBytes.isEmpty()) {
+        QVERIFY(!again.exists());
+    }
+    // QSettings keeps a file it read for the rest of the process, refused changes included:
+    // what a new run reads is the file's bytes.
+    if (!machineBytes.isEmpty()) {
+        QFile file(machinePath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), machineBytes);
+    }
 }
 
 void TestSettingsStore::initialise()
@@ -167,13 +291,14 @@ const wchar_t *wide(const QString &text)
     return reinterpret_cast<const wchar_t *>(text.utf16());
 }
 
-// The kind and bytes of a value as the registry holds it, read without QSettings.
+// The kind and bytes of a value as the registry holds it, read without QSettings, in the view
+// of HKEY_LOCAL_MACHINE\SOFTWARE that a program of this build sees (the 32-bit one for a
+// 32-bit build on 64-bit Windows), as the store does.
 std::pair<DWORD, QByteArray> registryValue(const QString &keyPath, const QString &name)
 {
     HKEY key = nullptr;
     // The view of this program's own width, as the store writes it (Wow6432Node for 32 bits).
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, wide(keyPath), 0, KEY_READ, &key)
-        != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, wide(keyPath), 0, KEY_READ, &key) != ERROR_SUCCESS)
         return {REG_NONE, {}};
     DWORD type = REG_NONE;
     DWORD size = 0;
@@ -213,6 +338,10 @@ void TestSettingsStore::machineRegistry()
     InitialiseSettings(store, QStringLiteral("3.0.0.153"), false);
     store.writeInteger(Setting::backupPeriod, -600);
     QVERIFY(store.exists());
+    // A machine-wide key that takes the writes leaves the user's registry alone.
+    QVERIFY(!QSettings(QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE"), QSettings::NativeFormat)
+                 .childGroups()
+                 .contains(QStringLiteral("Tarnel数据库编辑器")));
 
     // What another program (or regedit) sees: strings, and 32-bit numbers for integers and flags.
     const auto text = registryValue(keyPath, Setting::serverDirectory);

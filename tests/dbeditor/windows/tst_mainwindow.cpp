@@ -6,6 +6,7 @@
 #include "windows/mainwindow.h"
 #include "data/paradox/paradoxtable.h"
 #include "promptrecorder.h"
+#include "refusedpaths.h"
 #include "shell/settingnames.h"
 #include "shell/backupschedule.h"
 #include "shell/settingsinitialiser.h"
@@ -41,6 +42,7 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -88,6 +90,8 @@ private Q_SLOTS:
     void versionMessages();
     void loadsAndFollowsTheFolderBox();
     void storageFormSwitch();
+    void refusedSettingsStillLoadTheServer_data();
+    void refusedSettingsStillLoadTheServer();
     void fuzzyAndFieldSearch();
     void searchStateSurvivesModeSwitches();
     void errorHandler();
@@ -134,6 +138,7 @@ void TestMainWindow::cleanup()
 {
     Prompt::install(nullptr);
     qunsetenv("TARNEL_DBEDITOR_SETTINGS");
+    qunsetenv("TARNEL_DBEDITOR_USER_SETTINGS");
 }
 
 std::unique_ptr<MainWindow> TestMainWindow::makeWindow(const QString &server)
@@ -224,6 +229,61 @@ void TestMainWindow::storageFormSwitch()
     // The form already stored: nothing is loaded, no notice.
     window->findChild<QAction *>(QStringLiteral("S3"))->trigger();
     QCOMPARE(m_prompt->shown.size(), 2);
+}
+
+void TestMainWindow::refusedSettingsStillLoadTheServer_data()
+{
+    QTest::addColumn<bool>("userStore");
+    QTest::newRow("nothing can be kept") << false;
+    QTest::newRow("per-user store takes over") << true;
+}
+
+void TestMainWindow::refusedSettingsStillLoadTheServer()
+{
+    QFETCH(bool, userStore);
+    // The machine-wide store lies below a regular file: every write is refused, even root's.
+    qputenv("TARNEL_DBEDITOR_SETTINGS",
+            RefusedPaths::belowRegularFile(m_dir->path(), QStringLiteral("settings.ini")).toUtf8());
+    if (userStore)
+        qputenv("TARNEL_DBEDITOR_USER_SETTINGS",
+                m_dir->filePath(QStringLiteral("user.ini")).toUtf8());
+    makeServer(serverPath("gee"), QStringLiteral("p-"), true);
+    const auto storeMessages = [this] {
+        return m_prompt->texts().filter(QRegularExpression(QStringLiteral("^设置不能写入")));
+    };
+    {
+        auto window = makeWindow(serverPath("gee"));
+        QVERIFY(window->page(TableId::Items)->dataset());
+        QCOMPARE(window->page(TableId::Items)->dataset()->fieldText(1), QStringLiteral("p-木剑"));
+        QCOMPARE(window->statusPanel(1)->text(), QStringLiteral("BDE数据库"));
+        QCOMPARE(storeMessages().size(), 1);
+        QVERIFY2(storeMessages()[0].contains(userStore ? QStringLiteral("当前用户")
+                                                       : QStringLiteral("不会保留")),
+                 qPrintable(storeMessages()[0]));
+
+        // The form chosen is the form loaded, whether or not the store could keep it.
+        window->findChild<QAction *>(QStringLiteral("S3"))->trigger();
+        QCOMPARE(window->state().connectionMode, StorageForm::Sqlite);
+        QCOMPARE(window->page(TableId::Items)->dataset()->fieldText(1),
+                 QStringLiteral("sq-StdItems"));
+        QVERIFY(m_prompt->texts().last().startsWith(QStringLiteral("程序已切换至SQLite连接")));
+        QCOMPARE(storeMessages().size(), 1);
+    }
+
+    // The next start finds what the per-user store kept, without a word; with nothing kept it
+    // starts afresh and says so again.
+    m_prompt->shown.clear();
+    auto again = makeWindow();
+    if (userStore) {
+        QCOMPARE(again->folderBox()->text(), serverPath("gee"));
+        QCOMPARE(again->state().connectionMode, StorageForm::Sqlite);
+        QCOMPARE(again->page(TableId::Items)->dataset()->fieldText(1),
+                 QStringLiteral("sq-StdItems"));
+        QCOMPARE(m_prompt->texts(), QStringList());
+    } else {
+        QCOMPARE(again->folderBox()->text(), QStringLiteral("D:\\MirServer"));
+        QCOMPARE(storeMessages().size(), 1);
+    }
 }
 
 void TestMainWindow::fuzzyAndFieldSearch()

@@ -2,12 +2,22 @@
 #include "common/gbkcodec.h"
 #include "core/historyfile.h"
 #include "common/inifile.h"
+#include "common/wholefilewriterhook.h"
+#include "promptrecorder.h"
+#include "refusedpaths.h"
 #include "writefailure.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifndef Q_OS_WIN
+#include <cerrno>
+#else
+#include <qt_windows.h>
+#endif
 
 namespace {
 
@@ -25,6 +35,33 @@ QStringList numbered(const QString &prefix, int count)
     return out;
 }
 
+/// The next WholeFileWriter's first write fails as on a full disk; the writes after it go
+/// through: a file that refuses while the next one takes the bytes.
+class FirstWriteRefused final
+{
+public:
+    FirstWriteRefused()
+    {
+        WholeFileWriterHook::install([this](qint64 requested) -> WholeFileWriterHook::Outcome {
+            if (m_refused)
+                return {requested, 0};
+            m_refused = true;
+#ifdef Q_OS_WIN
+            return {0, ERROR_DISK_FULL};
+#else
+            return {0, ENOSPC};
+#endif
+        });
+    }
+    ~FirstWriteRefused() { WholeFileWriterHook::install({}); }
+    Q_DISABLE_COPY_MOVE(FirstWriteRefused)
+
+    bool refused() const { return m_refused; }
+
+private:
+    bool m_refused = false;
+};
+
 } // namespace
 
 class TestHistoryFile : public QObject
@@ -41,6 +78,8 @@ private Q_SLOTS:
     void aboutSectionKeepsHistories();
     void keysWithoutRegardToCase();
     void unreadableFileReadsEmpty();
+    void refusedFile_data();
+    void refusedFile();
     void failedWriteKeepsTheFile_data();
     void failedWriteKeepsTheFile();
     void sectionsInTableOrder();
@@ -86,7 +125,7 @@ void TestHistoryFile::saveNewTextGoesFirst()
     QFETCH(QStringList, entries);
     QFETCH(QString, typed);
     QFETCH(QStringList, expected);
-    const HistoryFile history(iniPath());
+    HistoryFile history(iniPath());
     // Seed the file with the entries, oldest saved first so the list reads as given.
     for (auto it = entries.crbegin(); it != entries.crend(); ++it)
         history.save(
@@ -100,7 +139,7 @@ void TestHistoryFile::saveNewTextGoesFirst()
 
 void TestHistoryFile::knownTextWritesNothing()
 {
-    const HistoryFile history(iniPath());
+    HistoryFile history(iniPath());
     history.save(QStringLiteral("FindPath"), QStringLiteral("b"), {});
     history.save(QStringLiteral("FindPath"), QStringLiteral("a"), {QStringLiteral("b")});
     const QByteArray before = readAll(iniPath());
@@ -130,7 +169,7 @@ void TestHistoryFile::loadSkipsEmptyValues()
 
 void TestHistoryFile::textIsGbkOnDisk()
 {
-    const HistoryFile history(iniPath());
+    HistoryFile history(iniPath());
     history.save(QStringLiteral("FindFindContent"), QStringLiteral("屠龙刀"), {});
     const QByteArray bytes = readAll(iniPath());
     QVERIFY(bytes.contains("FindFindContent1=" + *Gbk::encode(u"屠龙刀") + "\r\n"));
@@ -144,7 +183,7 @@ void TestHistoryFile::textIsGbkOnDisk()
 
 void TestHistoryFile::aboutSectionKeepsHistories()
 {
-    const HistoryFile history(iniPath());
+    HistoryFile history(iniPath());
     history.save(QStringLiteral("RestorePath"), QStringLiteral("/srv"), {});
     history.writeAbout();
     history.writeAbout();
@@ -168,7 +207,7 @@ void TestHistoryFile::keysWithoutRegardToCase()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("; kept\r\n[findcontent]\r\n findcontent1 = x\r\nother=1\r\n");
     file.close();
-    const HistoryFile history(iniPath());
+    HistoryFile history(iniPath());
     QCOMPARE(history.load(QStringLiteral("FindContent")), QStringList {" x"});
     history.save(QStringLiteral("FindContent"), QStringLiteral("y"), {QStringLiteral(" x")});
     QCOMPARE(history.load(QStringLiteral("FindContent")), (QStringList {"y", " x"}));
@@ -181,14 +220,93 @@ void TestHistoryFile::keysWithoutRegardToCase()
 
 void TestHistoryFile::unreadableFileReadsEmpty()
 {
-    // A folder where the file should be: reading gives nothing, writing fails quietly.
+    // A folder where the file should be: reading gives nothing, writing is told once, and the
+    // histories hold until the run ends.
+    auto recorder = std::make_unique<PromptRecorder>();
+    PromptRecorder *prompt = recorder.get();
+    Prompt::install(std::move(recorder));
+    const auto restore = qScopeGuard([] { Prompt::install(nullptr); });
     const QString blocked = m_dir->path() + QStringLiteral("/blocked");
     QVERIFY(QDir().mkpath(blocked));
-    const HistoryFile history(blocked);
+    HistoryFile history(blocked);
     QVERIFY(history.load(QStringLiteral("FindPath")).isEmpty());
     history.save(QStringLiteral("FindPath"), QStringLiteral("x"), {});
     history.writeAbout();
-    QVERIFY(history.load(QStringLiteral("FindPath")).isEmpty());
+    QVERIFY(history.inMemoryOnly());
+    QCOMPARE(history.load(QStringLiteral("FindPath")), QStringList {"x"});
+    QCOMPARE(prompt->texts().size(), 1);
+    QVERIFY2(prompt->texts()[0].contains(QDir::toNativeSeparators(blocked)),
+        qPrintable(prompt->texts()[0]));
+    QVERIFY(HistoryFile(blocked).load(QStringLiteral("FindPath")).isEmpty());
+}
+
+void TestHistoryFile::refusedFile_data()
+{
+    QTest::addColumn<QString>("file"); // "missing" (its folder cannot be made) or "with histories"
+    QTest::addColumn<bool>("userFileWritable");
+    QTest::newRow("no file, user file") << "missing" << true;
+    QTest::newRow("file with histories, user file") << "with histories" << true;
+    QTest::newRow("no file, user file refused too") << "missing" << false;
+}
+
+void TestHistoryFile::refusedFile()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, userFileWritable);
+    auto recorder = std::make_unique<PromptRecorder>();
+    PromptRecorder *prompt = recorder.get();
+    Prompt::install(std::move(recorder));
+    const auto restore = qScopeGuard([] { Prompt::install(nullptr); });
+    // A folder that is a regular file refuses even root; a file with histories refuses by an
+    // injected full disk on its first write.
+    const bool held = file == QLatin1String("with histories");
+    const QString windowsFile = held
+        ? iniPath()
+        : RefusedPaths::belowRegularFile(m_dir->path(), QStringLiteral("Quenlo.ini"));
+    const QString userFile = userFileWritable
+        ? m_dir->path() + QStringLiteral("/user/Swapwright/Quenlo.ini")
+        : RefusedPaths::belowRegularFile(m_dir->path(), QStringLiteral("user.ini"));
+    QByteArray before;
+    if (held) {
+        HistoryFile(windowsFile).save(QStringLiteral("ReplacePath"), QStringLiteral("/旧"), {});
+        before = readAll(windowsFile);
+    }
+
+    HistoryFile history(windowsFile, userFile);
+    if (held) {
+        FirstWriteRefused refusal;
+        history.writeAbout();
+        QVERIFY(refusal.refused());
+    } else {
+        history.writeAbout();
+    }
+    history.save(QStringLiteral("FindPath"), QStringLiteral("/新"), {});
+    history.save(QStringLiteral("FindPath"), QStringLiteral("/更新"), {QStringLiteral("/新")});
+
+    QCOMPARE(prompt->texts().size(), 1);
+    QVERIFY2(prompt->texts()[0].contains(QDir::toNativeSeparators(windowsFile)),
+             qPrintable(prompt->texts()[0]));
+    QVERIFY2(prompt->texts()[0].contains(userFileWritable ? QStringLiteral("已改为保存到")
+                                                          : QStringLiteral("不会保留")),
+             qPrintable(prompt->texts()[0]));
+    QCOMPARE(history.load(QStringLiteral("FindPath")), (QStringList {"/更新", "/新"}));
+    if (held)
+        QCOMPARE(readAll(windowsFile), before);
+
+    // The next run reads the histories where they went, the ones the first file held included.
+    const HistoryFile next(windowsFile, userFile);
+    if (userFileWritable) {
+        QCOMPARE(next.path(), userFile);
+        QCOMPARE(next.load(QStringLiteral("FindPath")), (QStringList {"/更新", "/新"}));
+        QCOMPARE(next.load(QStringLiteral("ReplacePath")),
+                 held ? QStringList {"/旧"} : QStringList {});
+        IniFile ini(userFile);
+        QVERIFY(ini.load());
+        QCOMPARE(ini.value(QStringLiteral("Quenlo"), QStringLiteral("Software")),
+                 QStringLiteral("Swapwright"));
+    } else {
+        QVERIFY(next.load(QStringLiteral("FindPath")).isEmpty());
+    }
 }
 
 void TestHistoryFile::failedWriteKeepsTheFile_data()
@@ -199,7 +317,11 @@ void TestHistoryFile::failedWriteKeepsTheFile_data()
 void TestHistoryFile::failedWriteKeepsTheFile()
 {
     QFETCH(InjectedWriteFailure::Kind, failure);
-    const HistoryFile history(iniPath());
+    auto recorder = std::make_unique<PromptRecorder>();
+    PromptRecorder *prompt = recorder.get();
+    Prompt::install(std::move(recorder));
+    const auto restore = qScopeGuard([] { Prompt::install(nullptr); });
+    HistoryFile history(iniPath());
     history.save(QStringLiteral("FindPath"), QStringLiteral("/旧"), {});
     const QByteArray before = readAll(iniPath());
     {
@@ -211,13 +333,18 @@ void TestHistoryFile::failedWriteKeepsTheFile()
         QString error;
         QVERIFY(!ini.save(&error));
         QCOMPARE(error, InjectedWriteFailure::systemText(failure));
-        // The histories ignore a failed write, and lose nothing by it.
+        // The histories lose nothing by a failed write; the run keeps the new entry.
         history.save(QStringLiteral("FindPath"), QStringLiteral("/新"), {QStringLiteral("/旧")});
         history.writeAbout();
-        QVERIFY(injected.failures() >= 3);
+        QVERIFY(injected.failures() >= 2);
     }
+    QCOMPARE(prompt->texts().size(), 1);
+    QVERIFY2(prompt->texts()[0].contains(InjectedWriteFailure::systemText(failure)),
+             qPrintable(prompt->texts()[0]));
     QCOMPARE(readAll(iniPath()), before);
-    QCOMPARE(history.load(QStringLiteral("FindPath")), QStringList {QStringLiteral("/旧")});
+    QCOMPARE(HistoryFile(iniPath()).load(QStringLiteral("FindPath")),
+        QStringList {QStringLiteral("/旧")});
+    QCOMPARE(history.load(QStringLiteral("FindPath")), (QStringList {"/新", "/旧"}));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList {QStringLiteral("Quenlo.ini")});
 }

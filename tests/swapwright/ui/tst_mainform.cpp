@@ -371,7 +371,7 @@ void TestMainForm::findAndRestoreRuns()
 void TestMainForm::historyRules()
 {
     // Eight earlier texts, newest first.
-    const HistoryFile history(iniPath());
+    HistoryFile history(iniPath());
     QStringList eight;
     for (int i = 8; i >= 1; --i) {
         history.save(QStringLiteral("FindContent"), QStringLiteral("t%1").arg(i), eight);

@@ -1,20 +1,62 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "data/access/accessdrivers.h"
 #include "data/access/accessodbcfile.h"
 #include "common/toolkiterror.h"
 #include "failureof.h"
 #include "otherconnection.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextStream>
 
 #include <sqlite3.h>
+
+#ifndef Q_OS_WIN
+#include <sql.h>
+#include <sqlext.h>
+#endif
 
 #include <memory>
 
 namespace {
 
 const QString allRows = QStringLiteral("SELECT Idx, Name, HP FROM StdItems ORDER BY rowid");
+
+#ifndef Q_OS_WIN
+/// The library of the ODBC driver registered as `name` with unixODBC, or empty text.
+QString driverLibrary(const QString &name)
+{
+    SQLHENV env = SQL_NULL_HENV;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
+        return {};
+    SQLSetEnvAttr(
+        env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(quintptr(SQL_OV_ODBC3)), 0);
+    QString library;
+    SQLCHAR driver[256];
+    SQLCHAR attributes[2048];
+    SQLSMALLINT driverLength = 0;
+    SQLSMALLINT attributesLength = 0;
+    SQLUSMALLINT direction = SQL_FETCH_FIRST;
+    while (SQL_SUCCEEDED(SQLDrivers(env, direction, driver, sizeof driver, &driverLength,
+        attributes, sizeof attributes, &attributesLength))) {
+        direction = SQL_FETCH_NEXT;
+        if (QString::fromUtf8(reinterpret_cast<const char *>(driver)) != name)
+            continue;
+        // "key=value" entries, each ended by a null character.
+        const QByteArray all(reinterpret_cast<const char *>(attributes), attributesLength);
+        for (const QByteArray &entry : all.split('\0')) {
+            if (entry.startsWith("Driver="))
+                library = QString::fromUtf8(entry.mid(7));
+        }
+    }
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
+    return library;
+}
+#endif
 
 } // namespace
 
@@ -30,6 +72,8 @@ private Q_SLOTS:
     void duplicatesAreNeverChangedTogether();
     void staleRowRefused();
     void failedGroupRollsBack();
+    void driverChoice_data();
+    void driverChoice();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -135,5 +179,95 @@ void TestAccessOdbcFile::failedGroupRollsBack()
     QCOMPARE(db.rows(allRows), QStringLiteral("1|木剑|1.5\n2|屠龙|\n2|屠龙|\n3||3.0"));
 }
 
-QTEST_APPLESS_MAIN(TestAccessOdbcFile)
+void TestAccessOdbcFile::driverChoice_data()
+{
+    QTest::addColumn<QStringList>("registered");
+    QTest::addColumn<QString>("chosen"); // empty: refused, naming both drivers
+    const QString ace = AccessDrivers::names().at(0);
+    const QString jet = AccessDrivers::names().at(1);
+    QCOMPARE(ace, QStringLiteral("Microsoft Access Driver (*.mdb, *.accdb)"));
+    QCOMPARE(jet, QStringLiteral("Microsoft Access Driver (*.mdb)"));
+    QTest::newRow("Jet only, as every Windows has for 32-bit programs") << QStringList {jet} << jet;
+    QTest::newRow("ACE only, as a 64-bit program finds it once installed")
+        << QStringList {ace} << ace;
+    QTest::newRow("both: ACE first") << QStringList {jet, ace} << ace;
+    QTest::newRow("neither") << QStringList {QStringLiteral("SQLite3")} << QString();
+}
+
+void TestAccessOdbcFile::driverChoice()
+{
+#ifdef Q_OS_WIN
+    QSKIP("the drivers are registered through unixODBC's ODBCSYSINI");
+#else
+    QFETCH(QStringList, registered);
+    QFETCH(QString, chosen);
+    const QString library = driverLibrary(QStringLiteral("SQLite3"));
+    if (library.isEmpty())
+        QSKIP("SQLite's ODBC driver is not registered with unixODBC");
+    // unixODBC reads the drivers from odbcinst.ini in $ODBCSYSINI, a folder it fixes at its
+    // first call: a child process of its own sees SQLite's driver registered under the names
+    // given, and under no other.
+    QTemporaryDir config;
+    QFile drivers(config.filePath(QStringLiteral("odbcinst.ini")));
+    QVERIFY(drivers.open(QIODevice::WriteOnly));
+    for (const QString &name : registered)
+        drivers.write(QStringLiteral("[%1]\nDescription=SQLite in place of Access\nDriver=%2\n\n")
+                          .arg(name, library)
+                          .toUtf8());
+    drivers.close();
+    QFile sources(config.filePath(QStringLiteral("odbc.ini")));
+    QVERIFY(sources.open(QIODevice::WriteOnly));
+    sources.close();
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ODBCSYSINI"), config.path());
+    env.insert(QStringLiteral("TARNEL_ODBC_CHILD_DATABASE"), m_path);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(60000));
+    const QString said = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+    QCOMPARE(child.exitCode(), 0);
+    if (!chosen.isEmpty()) {
+        QCOMPARE(said, QStringLiteral("opened through %1 with 4 rows").arg(chosen));
+        return;
+    }
+    QVERIFY2(said.startsWith(QStringLiteral("refused Unsupported: ")), qPrintable(said));
+    for (const QString &part :
+        AccessDrivers::names() + QStringList {QDir::toNativeSeparators(m_path)})
+        QVERIFY2(said.contains(part), qPrintable(said));
+#endif
+}
+
+namespace {
+
+// The child process of the driver choice: opens TARNEL_ODBC_CHILD_DATABASE through the Access
+// drivers and says through which, or why not.
+int runChild()
+{
+    const QString path = qEnvironmentVariable("TARNEL_ODBC_CHILD_DATABASE");
+    QTextStream out(stdout);
+    out.setEncoding(QStringConverter::Utf8);
+    try {
+        const auto file = AccessOdbcFile::openThroughAccessDrivers(
+            QStringLiteral("Database=%1;").arg(path), path);
+        out << "opened through " << file->driverName() << " with "
+            << file->openTable(QStringLiteral("StdItems"))->readAll().size() << " rows\n";
+    } catch (const ToolkitError &error) {
+        out << "refused " << failureOf([&] { throw error; }) << ": " << error.message() << '\n';
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("TARNEL_ODBC_CHILD_DATABASE"))
+        return runChild();
+    TestAccessOdbcFile test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_accessodbcfile.moc"

@@ -4,6 +4,7 @@
 #include "failureof.h"
 #include "otherconnection.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -148,7 +149,8 @@ void TestSqliteFile::lockedAtOpen()
         QFAIL("an exclusively locked file opened");
     } catch (const ToolkitError &error) {
         QCOMPARE(error.kind(), ToolkitError::Kind::Locked);
-        QVERIFY2(error.message().contains(path), qPrintable(error.message()));
+        QVERIFY2(error.message().contains(QDir::toNativeSeparators(path)),
+                 qPrintable(error.message()));
     }
     QCOMPARE(server.exec("COMMIT"), SQLITE_OK);
     QCOMPARE(openSqliteFile(path)->tableNames(), QStringList {QStringLiteral("t")});
