@@ -184,8 +184,12 @@ void TestDropListFile::fixtureList()
         QSKIP("the real server files are not beside the project");
     const QStringList names = QDir(fixture).entryList(QDir::Files);
     QVERIFY(!names.isEmpty());
-    for (const QString &name : names)
+    for (const QString &name : names) {
         QVERIFY(QFile::copy(fixture + u'/' + name, monItems() + u'/' + name));
+        // A copy keeps the read-only attribute on Windows; these copies are ours to write.
+        QVERIFY(QFile::setPermissions(monItems() + u'/' + name,
+                                      QFile::ReadOwner | QFile::WriteOwner));
+    }
 
     const DropListFile chicken = DropListFile::locate(root(), QStringLiteral("鸡"));
     QCOMPARE(chicken.path(), monItems() + QStringLiteral("/鸡.txt"));
