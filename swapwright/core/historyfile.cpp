@@ -12,6 +12,8 @@
 namespace {
 
 const QString aboutSection = QStringLiteral("Quenlo");
+const QString optionsSection = QStringLiteral("Options");
+const QString encodingKey = QStringLiteral("Encoding");
 
 QString keyOf(const QString &section, int number)
 {
@@ -98,5 +100,23 @@ void HistoryFile::save(
     ini.setValue(section, keyOf(section, 1), typed);
     for (int n = 2; n <= depth; ++n)
         ini.setValue(section, keyOf(section, n), entries.value(n - 2));
+    ini.save();
+}
+
+EncodingRule HistoryFile::encodingRule() const
+{
+    IniFile ini(m_path);
+    ini.load();
+    return Encoding::ruleOfWord(ini.profileValue(optionsSection, encodingKey))
+        .value_or(EncodingRule::Detect);
+}
+
+void HistoryFile::saveEncodingRule(EncodingRule rule) const
+{
+    IniFile ini(m_path);
+    ini.load();
+    if (ini.profileValue(optionsSection, encodingKey) == Encoding::ruleWord(rule))
+        return;
+    ini.setValue(optionsSection, encodingKey, Encoding::ruleWord(rule));
     ini.save();
 }

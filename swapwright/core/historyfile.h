@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/fileencoding.h"
+
 #include <QString>
 #include <QStringList>
 
 /// The input histories in "Quenlo.ini": per section the keys <section>1 to <section>8, newest
-/// first. Every call reads or writes the file at once; failures are ignored (a failed read gives
+/// first; and the encoding option. Every call reads or writes the file at once; failures are ignored (a failed read gives
 /// empty values), as they never stop a run.
 class HistoryFile final
 {
@@ -34,6 +36,12 @@ public:
     /// Saves a box: nothing when `typed` is already one of `entries` (case-sensitive); else key 1
     /// becomes `typed` and keys 2 to 8 the first seven entries (empty where there are fewer).
     void save(const QString &section, const QString &typed, const QStringList &entries) const;
+
+    /// The encoding rule of the replace and find panels: every file GBK when the file says
+    /// "gbk" (key "Encoding" of section "Options"), else each file's own.
+    EncodingRule encodingRule() const;
+    /// Keeps the rule for the next start.
+    void saveEncodingRule(EncodingRule rule) const;
 
     /// The maker's details of the about panel and the "Quenlo" section.
     static QString author();
