@@ -17,9 +17,11 @@ constexpr qsizetype runLength = 8;
 
 } // namespace
 
-FileFeed::FileFeed(FileWalk walk, NativePath root, FileWalk::StopCheck stopWalk, Prepare prepare)
+FileFeed::FileFeed(FileWalk walk, NativePath root, FileWalk::StopCheck stopWalk, Prepare prepare,
+    std::optional<QList<NativePath>> files)
     : m_walk(std::move(walk))
     , m_root(std::move(root))
+    , m_files(std::move(files))
     , m_stopWalk(std::move(stopWalk))
     , m_prepare(std::move(prepare))
 {
@@ -55,24 +57,31 @@ void FileFeed::walk()
 
 void FileFeed::walkAll()
 {
-    m_walk.run(
-        m_root, nullptr,
-        [this](const NativePath &folder, const NativePath &name) {
-            std::lock_guard lock(m_mutex);
-            m_queue.push_back({{folder, name, {}}, State::Waiting});
-            ++m_found;
-            // The worker may wait for a first file, the helper for a run of them; past the
-            // look-ahead nobody waits for more.
-            const qsizetype size = qsizetype(m_queue.size());
-            if (size == 1 || (size <= lookAhead && size % runLength == 0))
-                m_changed.notify_all();
-        },
-        [this] {
-            if (m_stopWalk && m_stopWalk())
-                return true;
-            std::lock_guard lock(m_mutex);
-            return m_stopped;
-        });
+    const auto queue = [this](const NativePath &folder, const NativePath &name) {
+        std::lock_guard lock(m_mutex);
+        m_queue.push_back({{folder, name, {}}, State::Waiting});
+        ++m_found;
+        // The worker may wait for a first file, the helper for a run of them; past the
+        // look-ahead nobody waits for more.
+        const qsizetype size = qsizetype(m_queue.size());
+        if (size == 1 || (size <= lookAhead && size % runLength == 0))
+            m_changed.notify_all();
+    };
+    const auto stopped = [this] {
+        if (m_stopWalk && m_stopWalk())
+            return true;
+        std::lock_guard lock(m_mutex);
+        return m_stopped;
+    };
+    if (!m_files) {
+        m_walk.run(m_root, nullptr, queue, stopped);
+        return;
+    }
+    for (const NativePath &file : std::as_const(*m_files)) {
+        if (stopped())
+            return;
+        queue(file.folder(), file.fileName());
+    }
 }
 
 bool FileFeed::halted() const

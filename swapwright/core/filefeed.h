@@ -5,6 +5,7 @@
 #include "core/nativefolder.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QVarLengthArray>
 
 #include <any>
@@ -52,7 +53,9 @@ public:
     using Prepare = std::function<std::any(const Entry &entry, Lane &lane, const KeepGoing &keepGoing)>;
 
     /// `stopWalk` is asked between entries too (the user's stop reaches a long walk at once).
-    FileFeed(FileWalk walk, NativePath root, FileWalk::StopCheck stopWalk = {}, Prepare prepare = {});
+    /// With `files`, those files are handed on in their order instead of the walk's.
+    FileFeed(FileWalk walk, NativePath root, FileWalk::StopCheck stopWalk = {}, Prepare prepare = {},
+        std::optional<QList<NativePath>> files = std::nullopt);
     ~FileFeed();
     FileFeed(const FileFeed &) = delete;
     FileFeed &operator=(const FileFeed &) = delete;
@@ -97,6 +100,7 @@ private:
 
     FileWalk m_walk;
     NativePath m_root;
+    std::optional<QList<NativePath>> m_files;
     FileWalk::StopCheck m_stopWalk;
     Prepare m_prepare;
     std::thread m_thread;

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/findthread.h"
 
-#include "core/lineendnormalizer.h"
+#include "core/filetext.h"
 #include "core/nativefile.h"
-#include "core/streamreplace.h"
 
 #include <memory>
 #include <optional>
@@ -11,11 +10,43 @@
 
 namespace {
 
-FindThread::Scan scanFile(const FindThread::Parameters &parameters, const Mbcs::Pattern &prepared,
+void take(FindThread::Scan &scan, SearchOutcome outcome)
+{
+    scan.found = outcome.found;
+    scan.encoding = outcome.encoding;
+    scan.matches = outcome.matches;
+    scan.lines = std::move(outcome.lines);
+}
+
+// Listing only: opening tells whether the file can be read. Its bytes are read only when the
+// rows tell the encoding, and only until the encoding is known.
+void sniffEncoding(FindThread::Scan &scan, const FindThread::Parameters &parameters,
+    NativeFile &file, FileFeed::Lane &lane, const FileFeed::KeepGoing &keepGoing)
+{
+    if (parameters.detail == MatchDetail::None)
+        return;
+    if (parameters.encoding == EncodingRule::AllGbk) {
+        scan.encoding = FileEncoding::Gbk;
+        return;
+    }
+    EncodingSniffer sniffer;
+    BlockReader reader(file, parameters.blockSize, &lane.buffer);
+    scan.read = reader.forEachBlock([&](QByteArrayView block) {
+        if (keepGoing && !keepGoing()) {
+            scan.stopped = true;
+            return false;
+        }
+        sniffer.feed(block);
+        return !sniffer.decided();
+    });
+    if (scan.read && !scan.stopped)
+        scan.encoding = sniffer.result();
+}
+
+FindThread::Scan scanFile(const FindThread::Parameters &parameters, const SearchPatterns &patterns,
     const FileFeed::Entry &entry, FileFeed::Lane &lane, const FileFeed::KeepGoing &keepGoing)
 {
     FindThread::Scan scan;
-    const QByteArray &pattern = parameters.findText;
     NativeFile file;
     lane.folder.enter(entry.folder);
     scan.opened = file.open(lane.folder, entry.name);
@@ -24,16 +55,19 @@ FindThread::Scan scanFile(const FindThread::Parameters &parameters, const Mbcs::
         return scan;
     }
     scan.status = file.status();
-    // Listing only: opening tells whether the file can be read; its bytes are not needed.
-    if (pattern.isEmpty())
+    if (parameters.listsEveryFile()) {
+        sniffEncoding(scan, parameters, file, lane, keepGoing);
         return scan;
+    }
 
-    // Line ends are the only bytes normalising changes; a find text without CR or LF matches
-    // the raw bytes exactly where it matches the normalised text (a position after CR or LF
-    // always starts a character), so most files are searched as they are read.
-    const bool normalize = pattern.contains('\r') || pattern.contains('\n');
-    std::optional<StreamReplace> search; // for a file read in several blocks
-    LineEndNormalizer lines;
+    const MatchDetail detail = parameters.detail;
+    const bool normalize = patterns.hasLineBreak();
+    const auto normalized = [normalize](QByteArrayView bytes) {
+        return normalize ? FileText::normalize(bytes.toByteArray()) : bytes.toByteArray();
+    };
+    std::optional<StreamSearch> search; // for a file read in several blocks
+    QByteArray whole; // a big file whose lines are wanted is held whole
+    bool searched = false;
     bool first = true;
     BlockReader reader(file, parameters.blockSize, &lane.buffer);
     scan.read = reader.forEachBlock([&](QByteArrayView block) {
@@ -44,21 +78,34 @@ FindThread::Scan scanFile(const FindThread::Parameters &parameters, const Mbcs::
         // A first block shorter than the reader asked for is the whole file (it asks for one
         // byte more than the size, or for a block): searched where it lies, with nothing held
         // back for a next one.
-        if (first && !normalize && block.size() <= scan.status.size
-            && block.size() < parameters.blockSize) {
-            scan.found = Mbcs::Scanner(prepared, block).find(0) >= 0;
+        if (first && block.size() <= scan.status.size && block.size() < parameters.blockSize
+            && (!normalize || detail == MatchDetail::Lines)) {
+            take(scan,
+                searchText(normalize ? QByteArrayView(normalized(block)) : block, patterns, detail));
+            searched = true;
             return false;
         }
         first = false;
+        if (detail == MatchDetail::Lines) {
+            whole.append(block);
+            return true;
+        }
         if (!search)
-            search.emplace(pattern, QByteArrayView(), parameters.caseSensitive);
-        search->feed(normalize ? lines.feed(block) : block, nullptr);
-        return search->occurrences() == 0; // the first occurrence is enough
+            search.emplace(patterns);
+        search->feed(block);
+        // The first occurrence is enough unless they are counted.
+        return detail != MatchDetail::None || !search->found();
     });
-    if (search) {
-        if (scan.read && !scan.stopped && normalize && search->occurrences() == 0)
-            search->feed(lines.finish(), nullptr);
+    if (searched || !scan.read || scan.stopped)
+        return scan;
+    if (detail == MatchDetail::Lines) {
+        take(scan, searchText(normalized(whole), patterns, detail));
+    } else if (search) {
+        search->finish();
         scan.found = search->occurrences() > 0;
+        scan.encoding = search->encoding();
+        if (detail != MatchDetail::None)
+            scan.matches = search->occurrences();
     }
     return scan;
 }
@@ -76,8 +123,8 @@ FileFeed::Prepare FindThread::preparation() const
 {
     // A copy of the parameters: the helper thread must not share this object's members. The
     // pattern is prepared once for the run; both threads only read it.
-    auto prepared
-        = std::make_shared<const Mbcs::Pattern>(m_parameters.findText, !m_parameters.caseSensitive);
+    auto prepared = std::make_shared<const SearchPatterns>(m_parameters.findText,
+        m_parameters.findTextUtf8, m_parameters.caseSensitive, m_parameters.encoding);
     return [parameters = m_parameters, prepared](const FileFeed::Entry &entry, FileFeed::Lane &lane,
                const FileFeed::KeepGoing &keepGoing) -> std::any {
         return scanFile(parameters, *prepared, entry, lane, keepGoing);
@@ -92,7 +139,7 @@ void FindThread::fileStep(const NativePath &folder, const NativePath &fileName)
     if (!scan->opened) {
         // With a text an unreadable file is skipped without a row; a listing says why it failed.
         step();
-        if (m_parameters.findText.isEmpty())
+        if (m_parameters.listsEveryFile())
             addRow(folder, fileName, ResultRow::failed(), scan->error);
         return;
     }
@@ -101,6 +148,12 @@ void FindThread::fileStep(const NativePath &folder, const NativePath &fileName)
     if (scan->stopped)
         return;
     step();
-    if (m_parameters.findText.isEmpty() || (scan->read && scan->found))
-        addRow(folder, fileName, m_doneText, {}, &scan->status);
+    if (m_parameters.listsEveryFile() || (scan->read && scan->found)) {
+        ResultRow::Findings findings;
+        findings.matches = scan->matches;
+        if (scan->encoding)
+            findings.encoding = Encoding::name(*scan->encoding);
+        findings.lines = scan->lines;
+        addRow(folder, fileName, m_doneText, {}, &scan->status, std::move(findings));
+    }
 }

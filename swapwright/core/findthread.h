@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/blockreader.h"
+#include "core/encodedsearch.h"
 #include "core/workerthread.h"
 
 #include <QByteArray>
@@ -24,6 +25,16 @@ public:
         bool caseSensitive = false;
         bool includeSubfolders = false;
         qsizetype blockSize = BlockReader::defaultBlockSize; ///< how much of a file is read at once
+        EncodingRule encoding = EncodingRule::AllGbk; ///< how each file's encoding is told
+        QByteArray findTextUtf8 {}; ///< the text for UTF-8 files (with `EncodingRule::Detect`)
+        MatchDetail detail = MatchDetail::None; ///< what the rows say of the occurrences
+
+        /// Whether the run lists every matching file (no text to find). With `Detect` a text
+        /// without a GBK form has an empty `findText` and is still looked for in UTF-8 files.
+        bool listsEveryFile() const
+        {
+            return findText.isEmpty() && (encoding == EncodingRule::AllGbk || findTextUtf8.isEmpty());
+        }
     };
 
     explicit FindThread(Parameters parameters, QObject *parent = nullptr);
@@ -37,6 +48,9 @@ public:
         bool read = false; ///< every byte needed was read
         bool found = false;
         bool stopped = false; ///< the run was stopped before the search was over
+        std::optional<FileEncoding> encoding; ///< when the file was read far enough to tell
+        qsizetype matches = -1; ///< occurrences, when counted
+        QList<MatchLine> lines; ///< the lines that hold them, when asked for
     };
 
 private:

@@ -15,6 +15,8 @@
 namespace {
 
 const QString aboutSection = QStringLiteral("Quenlo");
+const QString optionsSection = QStringLiteral("Options");
+const QString encodingKey = QStringLiteral("Encoding");
 
 QString keyOf(const QString &section, int number)
 {
@@ -187,5 +189,20 @@ void HistoryFile::save(const QString &section, const QString &typed, const QStri
     ini.setValue(section, keyOf(section, 1), typed);
     for (int n = 2; n <= depth; ++n)
         ini.setValue(section, keyOf(section, n), entries.value(n - 2));
+    store(ini);
+}
+
+EncodingRule HistoryFile::encodingRule() const
+{
+    return Encoding::ruleOfWord(read().profileValue(optionsSection, encodingKey))
+        .value_or(EncodingRule::Detect);
+}
+
+void HistoryFile::saveEncodingRule(EncodingRule rule)
+{
+    IniFile ini = read();
+    if (ini.profileValue(optionsSection, encodingKey) == Encoding::ruleWord(rule))
+        return;
+    ini.setValue(optionsSection, encodingKey, Encoding::ruleWord(rule));
     store(ini);
 }

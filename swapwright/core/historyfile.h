@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/inifile.h"
+#include "core/fileencoding.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,7 +10,7 @@
 #include <optional>
 
 /// The input histories in "Quenlo.ini": per section the keys <section>1 to <section>8, newest
-/// first. Every call reads or writes the file at once, as a failure never stops a run (a failed
+/// first, and the encoding option. Every call reads or writes the file at once, as a failure never stops a run (a failed
 /// read gives empty values).
 ///
 /// The file's usual place, the Windows folder, takes no writes from a standard user. When a
@@ -55,6 +56,12 @@ public:
     /// Saves a box: nothing when `typed` is already one of `entries` (case-sensitive); else key 1
     /// becomes `typed` and keys 2 to 8 the first seven entries (empty where there are fewer).
     void save(const QString &section, const QString &typed, const QStringList &entries);
+
+    /// The encoding rule of the replace and find panels: every file GBK when the file says
+    /// "gbk" (key "Encoding" of section "Options"), else each file's own.
+    EncodingRule encodingRule() const;
+    /// Keeps the rule for the next start.
+    void saveEncodingRule(EncodingRule rule);
 
     /// The maker's details of the about panel and the "Quenlo" section.
     static QString author();

@@ -15,6 +15,11 @@
 // once, one text scanned left to right. Internal to the engine; the rules are in mbcstext.h.
 namespace Mbcs {
 
+/// How the text's bytes make characters. In GBK a byte of 0x80 or above starts a two-byte
+/// character, and a match must start where the walk over the characters does. In UTF-8 no
+/// character's bytes begin another character's, so every place where the bytes match starts one.
+enum class Characters { Gbk, Utf8 };
+
 inline constexpr unsigned char firstTwoByteLead = 0x80;
 
 constexpr unsigned char upper(unsigned char b)
@@ -156,14 +161,16 @@ inline const unsigned char *findBytes(
 class Pattern
 {
 public:
-    Pattern(QByteArrayView pattern, bool noCase)
+    Pattern(QByteArrayView pattern, bool noCase, Characters characters = Characters::Gbk)
         : m_size(pattern.size())
         , m_bytes(m_size)
         , m_folds(m_size)
+        , m_everyByteStarts(characters == Characters::Utf8)
     {
         const auto *p = reinterpret_cast<const unsigned char *>(pattern.data());
         for (qsizetype j = 0; j < m_size; ++j) {
-            const bool lead = p[j] >= firstTwoByteLead;
+            // In UTF-8 a byte below 0x80 is always a character of its own.
+            const bool lead = !m_everyByteStarts && p[j] >= firstTwoByteLead;
             m_folds[j] = noCase && !lead && isLetter(p[j]);
             m_bytes[j] = m_folds[j] ? upper(p[j]) : p[j];
             m_anyFolds = m_anyFolds || m_folds[j];
@@ -180,6 +187,8 @@ public:
     unsigned char first() const { return m_bytes[0]; }
     bool firstFolds() const { return m_folds[0]; }
     bool anyFolds() const { return m_anyFolds; }
+    /// Whether every place where the bytes match starts a character (UTF-8 text).
+    bool everyByteStarts() const { return m_everyByteStarts; }
 
     // Whether the bytes at `candidate` match, the first one aside.
     bool restMatches(const unsigned char *candidate) const
@@ -196,6 +205,7 @@ private:
     qsizetype m_size;
     QVarLengthArray<unsigned char, 128> m_bytes;
     QVarLengthArray<bool, 128> m_folds;
+    bool m_everyByteStarts = false;
     bool m_anyFolds = false;
 };
 
@@ -262,7 +272,7 @@ public:
             const qsizetype p = rawMatch(at);
             if (p < 0)
                 return -1;
-            if (startsCharacter(known, p))
+            if (m_pattern.everyByteStarts() || startsCharacter(known, p))
                 return p;
             at = p + 1;
         }
@@ -272,6 +282,8 @@ public:
     // (known <= target <= the text's length).
     qsizetype lastStartAtOrBefore(qsizetype known, qsizetype target) const
     {
+        if (m_pattern.everyByteStarts())
+            return target;
         qsizetype walk = known;
         for (qsizetype q = qMin(target, m_length - 1); q > known; --q) {
             if (m_text[q] < firstTwoByteLead && m_text[q - 1] < firstTwoByteLead) {

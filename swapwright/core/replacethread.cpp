@@ -2,6 +2,7 @@
 #include "core/replacethread.h"
 
 #include "core/fileactions.h"
+#include "core/filewalk.h"
 #include "core/lineendnormalizer.h"
 #include "core/nativefile.h"
 #include "core/pendingfile.h"
@@ -15,12 +16,16 @@ namespace {
 // The replaced text goes to the disk in pieces of about this size.
 constexpr qsizetype writePiece = qsizetype(1) << 20;
 
-// Line ends are the only bytes normalising changes; a find text without CR or LF matches the raw
-// bytes exactly where it matches the normalised text (a position after CR or LF always starts a
-// character), so files without the text are read once and never copied.
-bool hasLineBreak(const QByteArray &text)
+// Only the named files that replace mode may rewrite: never a backup.
+QList<NativePath> replaceable(const QList<NativePath> &files)
 {
-    return text.contains('\r') || text.contains('\n');
+    const FileWalk::Filter filter {QStringLiteral(".*"), true};
+    QList<NativePath> out;
+    for (const NativePath &file : files) {
+        if (filter.matches(file.fileName()))
+            out.append(file);
+    }
+    return out;
 }
 
 } // namespace
@@ -29,7 +34,11 @@ ReplaceThread::ReplaceThread(Parameters parameters, QObject *parent)
     : WorkerThread(parameters.folder, {maskExtension(parameters.mask), true},
         parameters.includeSubfolders, parent)
     , m_parameters(std::move(parameters))
+    , m_patterns(m_parameters.findText, m_parameters.findTextUtf8, m_parameters.caseSensitive,
+          m_parameters.encoding)
 {
+    if (m_parameters.files)
+        setFiles(replaceable(*m_parameters.files));
 }
 
 void ReplaceThread::fileStep(const NativePath &folder, const NativePath &fileName)
@@ -43,10 +52,8 @@ void ReplaceThread::fileStep(const NativePath &folder, const NativePath &fileNam
     if (!claim(file.status().identity, folder, fileName))
         return;
 
-    // First pass: does the file hold the text, and is it text at all?
-    const bool normalize = hasLineBreak(m_parameters.findText);
-    StreamReplace search(m_parameters.findText, {}, m_parameters.caseSensitive);
-    LineEndNormalizer lines;
+    // First pass: does the file hold the text, in which encoding, and is it text at all?
+    StreamSearch search(m_patterns);
     bool binary = false;
     bool stopped = false;
     BlockReader reader(file, m_parameters.blockSize, &m_buffer);
@@ -57,15 +64,15 @@ void ReplaceThread::fileStep(const NativePath &folder, const NativePath &fileNam
         }
         if (!binary && std::memchr(block.data(), 0, size_t(block.size())))
             binary = true;
-        if (search.occurrences() == 0)
-            search.feed(normalize ? lines.feed(block) : block, nullptr);
-        return !(binary && search.occurrences() > 0);
+        if (!search.found())
+            search.feed(block);
+        return !(binary && search.found());
     });
     if (stopped)
         return;
-    if (read && normalize && search.occurrences() == 0)
-        search.feed(lines.finish(), nullptr);
-    if (!read || search.occurrences() == 0) {
+    if (read && !search.found())
+        search.finish();
+    if (!read || !search.found()) {
         step();
         return;
     }
@@ -83,20 +90,35 @@ void ReplaceThread::fileStep(const NativePath &folder, const NativePath &fileNam
         return;
     }
 
+    const FileEncoding encoding = search.encoding();
+    ResultRow::Findings findings;
+    findings.encoding = Encoding::name(encoding);
+    if (encoding == FileEncoding::Gbk && !m_parameters.replacementInGbk) {
+        step();
+        addRow(folder, fileName, ResultRow::failed(), ResultRow::replacementNotGbk(), nullptr,
+            std::move(findings));
+        return;
+    }
+
     QString error;
     std::optional<FileStatus> written;
-    const Rewrite outcome = rewrite(file, reader, path, &error, &written);
+    const Rewrite outcome
+        = rewrite(file, reader, path, encoding, &error, &written, &findings.matches);
     if (outcome == Rewrite::Stopped)
         return;
     step();
-    if (outcome == Rewrite::Failed)
-        addRow(folder, fileName, ResultRow::failed(), error);
-    else
-        addRow(folder, fileName, ResultRow::done(), {}, written ? &*written : nullptr);
+    if (outcome == Rewrite::Failed) {
+        findings.matches = -1;
+        addRow(folder, fileName, ResultRow::failed(), error, nullptr, std::move(findings));
+    } else {
+        addRow(folder, fileName, ResultRow::done(), {}, written ? &*written : nullptr,
+            std::move(findings));
+    }
 }
 
 ReplaceThread::Rewrite ReplaceThread::rewrite(NativeFile &file, BlockReader &reader,
-    const NativePath &path, QString *error, std::optional<FileStatus> *written)
+    const NativePath &path, FileEncoding encoding, QString *error,
+    std::optional<FileStatus> *written, qsizetype *replaced)
 {
     try {
         if (m_parameters.backup) {
@@ -116,16 +138,29 @@ ReplaceThread::Rewrite ReplaceThread::rewrite(NativeFile &file, BlockReader &rea
             return Rewrite::Failed;
         }
 
-        StreamReplace replace(
-            m_parameters.findText, m_parameters.replacement, m_parameters.caseSensitive);
+        // The text is replaced in the file's own encoding; a byte order mark stays in front.
+        const bool utf8 = encoding != FileEncoding::Gbk;
+        StreamReplace replace(utf8 ? m_parameters.findTextUtf8 : m_parameters.findText,
+            utf8 ? m_parameters.replacementUtf8 : m_parameters.replacement,
+            m_parameters.caseSensitive, utf8 ? Mbcs::Characters::Utf8 : Mbcs::Characters::Gbk);
         LineEndNormalizer lines;
         QByteArray pending;
+        qsizetype markLeft = 0;
+        if (encoding == FileEncoding::Utf8Bom) {
+            pending = Encoding::bom.toByteArray();
+            markLeft = Encoding::bom.size();
+        }
         bool stopped = false;
         bool writeFailed = false;
         const bool read = reader.forEachBlock([&](QByteArrayView block) {
             if (!keepGoing()) {
                 stopped = true;
                 return false;
+            }
+            if (markLeft > 0) {
+                const qsizetype skipped = qMin(markLeft, block.size());
+                block = block.sliced(skipped);
+                markLeft -= skipped;
             }
             replace.feed(lines.feed(block), &pending);
             if (pending.size() >= writePiece) {
@@ -152,6 +187,7 @@ ReplaceThread::Rewrite ReplaceThread::rewrite(NativeFile &file, BlockReader &rea
             *error = out.errorText();
             return Rewrite::Failed;
         }
+        *replaced = replace.occurrences();
         // The new file is a new identity; a later name of it must not be rewritten again.
         *written = NativeFile::statusOf(target);
         if (*written)

@@ -13,7 +13,7 @@ int ResultModel::rowCount(const QModelIndex &parent) const
 
 int ResultModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(ResultRow::ColumnCount);
+    return parent.isValid() ? 0 : int(ResultRow::AllColumnCount);
 }
 
 QVariant ResultModel::data(const QModelIndex &index, int role) const
@@ -22,6 +22,8 @@ QVariant ResultModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return m_rows.at(index.row()).column(index.column());
+    if (role == Qt::CheckStateRole && index.column() == ResultRow::Number && hasTick(index.row()))
+        return isTicked(index.row()) ? Qt::Checked : Qt::Unchecked;
     return {};
 }
 
@@ -44,6 +46,10 @@ QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int r
         return tr("日期");
     case ResultRow::Remark:
         return tr("备注");
+    case ResultRow::Matches:
+        return tr("匹配数");
+    case ResultRow::Encoding:
+        return tr("编码");
     default:
         return {};
     }
@@ -55,6 +61,7 @@ void ResultModel::clear()
         return;
     beginResetModel();
     m_rows.clear();
+    m_unticked.clear();
     endResetModel();
 }
 
@@ -63,6 +70,7 @@ void ResultModel::append(const ResultRow &row)
     const int at = int(m_rows.size());
     beginInsertRows({}, at, at);
     m_rows.append(row);
+    m_unticked.append(false);
     endInsertRows();
 }
 
@@ -74,4 +82,55 @@ void ResultModel::update(qsizetype index, const QString &status, const QString &
     m_rows[index].remark = remark;
     Q_EMIT dataChanged(
         this->index(int(index), ResultRow::Status), this->index(int(index), ResultRow::Remark));
+}
+
+Qt::ItemFlags ResultModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags out = QAbstractTableModel::flags(index);
+    if (index.isValid() && index.column() == ResultRow::Number && hasTick(index.row()))
+        out |= Qt::ItemIsUserCheckable;
+    return out;
+}
+
+bool ResultModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::CheckStateRole || !index.isValid() || index.column() != ResultRow::Number
+        || !hasTick(index.row()))
+        return false;
+    m_unticked[index.row()] = value.value<Qt::CheckState>() != Qt::Checked;
+    Q_EMIT dataChanged(index, index, {Qt::CheckStateRole});
+    return true;
+}
+
+void ResultModel::setTickable(bool tickable)
+{
+    if (tickable == m_tickable)
+        return;
+    m_tickable = tickable;
+    m_unticked.fill(false);
+    if (!m_rows.isEmpty())
+        Q_EMIT dataChanged(index(0, ResultRow::Number), index(rowCount() - 1, ResultRow::Number));
+}
+
+bool ResultModel::hasTick(qsizetype index) const
+{
+    if (!m_tickable || index < 0 || index >= m_rows.size())
+        return false;
+    const ResultRow &row = m_rows.at(index);
+    return !row.path.isEmpty() && row.status == m_doneText;
+}
+
+bool ResultModel::isTicked(qsizetype index) const
+{
+    return hasTick(index) && !m_unticked.at(index);
+}
+
+QList<NativePath> ResultModel::tickedFiles() const
+{
+    QList<NativePath> out;
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (isTicked(i))
+            out.append(m_rows.at(i).path);
+    }
+    return out;
 }

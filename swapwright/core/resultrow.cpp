@@ -60,6 +60,10 @@ QString ResultRow::column(int column) const
         return date;
     case Remark:
         return remark;
+    case Matches:
+        return findings.matches < 0 ? QString() : QString::number(findings.matches);
+    case Encoding:
+        return findings.encoding;
     default:
         return {};
     }
@@ -106,6 +110,11 @@ QString ResultRow::binaryFile()
 QString ResultRow::hardLinked()
 {
     return tr("文件有多个硬链接(同一文件的多个名称),替换会把它们拆开,不做替换");
+}
+
+QString ResultRow::replacementNotGbk()
+{
+    return tr("GBK编码的文件,替换的内容含有GBK编码以外的字符,不做替换");
 }
 
 QString ResultRow::runStopped()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/filetimetext.h"
+#include "core/matchline.h"
 #include "core/nativepath.h"
 
 struct FileStatus;
@@ -17,8 +18,28 @@ struct ResultRow
 {
     Q_DECLARE_TR_FUNCTIONS(ResultRow)
 public:
-    /// The result list's columns.
-    enum Column { Number, Status, FileName, Extension, Folder, Date, Remark, ColumnCount };
+    /// The result list's columns: the seven of every row, then what a search found.
+    enum Column {
+        Number,
+        Status,
+        FileName,
+        Extension,
+        Folder,
+        Date,
+        Remark,
+        ColumnCount, ///< the seven columns every run prints
+        Matches = ColumnCount, ///< the number of occurrences, when counted
+        Encoding, ///< the encoding the file was read in
+        AllColumnCount,
+    };
+
+    /// What the search learned of the row's file.
+    struct Findings
+    {
+        qsizetype matches = -1; ///< occurrences found or replaced; -1 when not counted
+        QString encoding; ///< `Encoding::name` of the file's encoding; empty when not known
+        QList<MatchLine> lines; ///< the lines that hold them, when asked for
+    };
 
     QString number; ///< 1-based position in the list
     QString status; ///< `done()`, `failed()`, `skipped()` or `stopped()`
@@ -29,6 +50,7 @@ public:
     QString remark; ///< empty, an error text or the deletion failure
     QString fullPath; ///< the file as found, as text
     NativePath path; ///< the file as the system names it, for the delete pass and the viewer
+    Findings findings;
 
     /// A folder as the rows show it, worked out once for all its files.
     struct FolderText
@@ -48,7 +70,7 @@ public:
     /// A row about the run rather than a file: only its number, status and remark.
     static ResultRow note(qsizetype number, const QString &status, const QString &remark);
 
-    /// The text of one column.
+    /// The text of one column (of all `AllColumnCount`).
     QString column(int column) const;
     /// The seven columns in order.
     QStringList columns() const;
@@ -67,6 +89,8 @@ public:
     static QString binaryFile();
     /// The remark of a file with several hard links, which replace mode leaves alone.
     static QString hardLinked();
+    /// The remark of a GBK file that holds the text when the replacement has no GBK form.
+    static QString replacementNotGbk();
     /// The remark of the row that ends a stopped run.
     static QString runStopped();
     /// The remark of the row that ends a run cut short by an error.

@@ -119,38 +119,104 @@ std::variant<RunPlan, Refusal> RunSetup::prepare(const RunInput &input)
             return Refusal {errorTitle(), tr("文件格式的第二个字符必须为\".\"号! 格式如:*.txt")};
     }
 
-    // Files are searched as GBK bytes; a character without a GBK form can be in no such file,
-    // and a replacement holding one could not be written.
+    // Every file is GBK unless the rule tells UTF-8 files apart. A character without a GBK form
+    // can be in no GBK file, and a replacement holding one could not be written to one: with
+    // every file GBK the run is refused, else only UTF-8 files can hold such a text.
+    const bool detect = input.encoding == EncodingRule::Detect;
     std::optional<QByteArray> findBytes = QByteArray();
     std::optional<QByteArray> replacementBytes = QByteArray();
     if (input.mode != RunMode::Restore) {
         findBytes = Gbk::encode(input.findText);
-        if (!findBytes)
+        if (!findBytes && !detect)
             return Refusal {errorTitle(), tr("需要查找的内容含有GBK编码以外的字符!")};
     }
     if (replace) {
         replacementBytes = Gbk::encode(input.replacement);
-        if (!replacementBytes)
+        if (!replacementBytes && !detect)
             return Refusal {errorTitle(), tr("替换的内容含有GBK编码以外的字符!")};
+    }
+    if (input.mode != RunMode::Restore) {
+        plan.findText = input.findText;
+        plan.replacement = input.replacement;
+        plan.caseSensitive = input.caseSensitive;
+        plan.encoding = input.encoding;
     }
 
     switch (input.mode) {
-    case RunMode::Replace:
+    case RunMode::Replace: {
         plan.titleLine = tr("文件: [ %1 ]    替换字符:[ %2 ] ==> [ %3 ]")
                              .arg(plan.mask, input.findText, input.replacement);
-        plan.parameters = ReplaceThread::Parameters {plan.folder, *findBytes, *replacementBytes,
-            plan.mask, input.caseSensitive, input.backup, input.includeSubfolders};
+        ReplaceThread::Parameters parameters {plan.folder, findBytes.value_or(QByteArray()),
+            replacementBytes.value_or(QByteArray()), plan.mask, input.caseSensitive, input.backup,
+            input.includeSubfolders};
+        parameters.encoding = input.encoding;
+        parameters.findTextUtf8 = input.findText.toUtf8();
+        parameters.replacementUtf8 = input.replacement.toUtf8();
+        parameters.replacementInGbk = replacementBytes.has_value();
+        plan.parameters = parameters;
         break;
-    case RunMode::Find:
+    }
+    case RunMode::Find: {
         plan.titleLine = tr("查找文件: [ %1 ]    包含字符:[ %2 ]").arg(plan.mask, input.findText);
-        plan.parameters = FindThread::Parameters {
-            plan.folder, *findBytes, plan.mask, input.caseSensitive, input.includeSubfolders};
+        FindThread::Parameters parameters {plan.folder, findBytes.value_or(QByteArray()),
+            plan.mask, input.caseSensitive, input.includeSubfolders};
+        parameters.encoding = input.encoding;
+        parameters.findTextUtf8 = input.findText.toUtf8();
+        parameters.detail = input.detail;
+        plan.parameters = parameters;
         break;
+    }
     case RunMode::Restore:
         plan.titleLine = tr("还原文件: [ %1 ]").arg(plan.mask);
         plan.parameters = RestoreThread::Parameters {
             plan.folder, input.restore, input.deleteBackups, input.includeSubfolders};
         break;
     }
+    return plan;
+}
+
+std::variant<RunPlan, Refusal> RunSetup::prepareReplaceIn(const RunPlan &find,
+    const QString &replacement, bool backup, const QList<NativePath> &files)
+{
+    if (find.findText.isEmpty())
+        return Refusal {errorTitle(), tr("需要查找的内容不能为空!")};
+    if (find.findText == replacement)
+        return Refusal {errorTitle(), tr("查找和替换的内容不能相等!")};
+    // Backups are never rewritten.
+    const FileWalk::Filter replaceable {QStringLiteral(".*"), true};
+    QList<NativePath> targets;
+    for (const NativePath &file : files) {
+        if (replaceable.matches(file.fileName()))
+            targets.append(file);
+    }
+    if (targets.isEmpty())
+        return Refusal {hintTitle(), tr("请勾选需要替换的文件!")};
+    const bool detect = find.encoding == EncodingRule::Detect;
+    const std::optional<QByteArray> findBytes = Gbk::encode(find.findText);
+    const std::optional<QByteArray> replacementBytes = Gbk::encode(replacement);
+    if (!findBytes && !detect)
+        return Refusal {errorTitle(), tr("需要查找的内容含有GBK编码以外的字符!")};
+    if (!replacementBytes && !detect)
+        return Refusal {errorTitle(), tr("替换的内容含有GBK编码以外的字符!")};
+
+    RunPlan plan;
+    plan.mode = RunMode::Replace;
+    plan.caption = caption(RunMode::Replace);
+    plan.folder = find.folder;
+    plan.mask = find.mask;
+    plan.findText = find.findText;
+    plan.replacement = replacement;
+    plan.caseSensitive = find.caseSensitive;
+    plan.encoding = find.encoding;
+    plan.titleLine = tr("文件: [ %1 ]    替换字符:[ %2 ] ==> [ %3 ]")
+                         .arg(plan.mask, find.findText, replacement);
+    ReplaceThread::Parameters parameters {plan.folder, findBytes.value_or(QByteArray()),
+        replacementBytes.value_or(QByteArray()), plan.mask, find.caseSensitive, backup, false};
+    parameters.encoding = find.encoding;
+    parameters.findTextUtf8 = find.findText.toUtf8();
+    parameters.replacementUtf8 = replacement.toUtf8();
+    parameters.replacementInGbk = replacementBytes.has_value();
+    parameters.files = targets;
+    plan.parameters = parameters;
     return plan;
 }

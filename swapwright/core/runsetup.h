@@ -27,6 +27,8 @@ struct RunInput
     bool includeSubfolders = false;
     bool restore = false;
     bool deleteBackups = false;
+    EncodingRule encoding = EncodingRule::AllGbk; ///< replace and find
+    MatchDetail detail = MatchDetail::Count; ///< find: what the rows say of the occurrences
 };
 
 /// A checked run: everything the result window shows and the worker needs.
@@ -38,6 +40,10 @@ struct RunPlan
     QString caption; ///< the result window's caption
     QString titleLine; ///< "当前操作:"
     qsizetype count = -1; ///< the files of the run: counted by the worker, -1 until then
+    QString findText; ///< as typed (replace and find)
+    QString replacement; ///< as typed (replace)
+    bool caseSensitive = false;
+    EncodingRule encoding = EncodingRule::AllGbk;
     std::variant<ReplaceThread::Parameters, FindThread::Parameters, RestoreThread::Parameters>
         parameters;
 
@@ -63,6 +69,10 @@ public:
     static std::variant<RunPlan, Refusal> prepare(const RunInput &input);
     /// The box of a run that found no file to handle.
     static Refusal noFilesRefusal(const RunPlan &plan);
+    /// A replace of `find`'s text (a find run's plan) in `files` alone, by the find's case and
+    /// encoding rule; or the first check it fails.
+    static std::variant<RunPlan, Refusal> prepareReplaceIn(const RunPlan &find,
+        const QString &replacement, bool backup, const QList<NativePath> &files);
 
     /// The replace panel's 30 masks, in order.
     static QStringList replaceMasks();

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/streamreplace.h"
 
-StreamReplace::StreamReplace(QByteArrayView find, QByteArrayView replacement, bool caseSensitive)
+StreamReplace::StreamReplace(
+    QByteArrayView find, QByteArrayView replacement, bool caseSensitive, Mbcs::Characters characters)
     : m_replacement(replacement.toByteArray())
-    , m_pattern(find, !caseSensitive)
+    , m_pattern(find, !caseSensitive, characters)
 {
 }
 

@@ -11,10 +11,12 @@
 /// could still begin, cut at a character start of the search's own walk.
 ///
 /// Without an output it only searches: `occurrences()` tells whether the text holds the pattern.
+/// The text is GBK unless `characters` says UTF-8.
 class StreamReplace final
 {
 public:
-    StreamReplace(QByteArrayView find, QByteArrayView replacement, bool caseSensitive);
+    StreamReplace(QByteArrayView find, QByteArrayView replacement, bool caseSensitive,
+        Mbcs::Characters characters = Mbcs::Characters::Gbk);
 
     /// Takes the next piece; appends to `out` (when given) the replaced text up to the tail
     /// held back.

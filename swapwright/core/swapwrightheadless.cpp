@@ -24,11 +24,12 @@ Options optionsOf(RunMode mode)
     switch (mode) {
     case RunMode::Replace:
         return {{QStringLiteral("--dir"), QStringLiteral("--find"), QStringLiteral("--with"),
-                    QStringLiteral("--mask")},
+                    QStringLiteral("--mask"), QStringLiteral("--encoding")},
             {QStringLiteral("--case"), QStringLiteral("--backup"), QStringLiteral("--subdirs")}};
     case RunMode::Find:
-        return {{QStringLiteral("--dir"), QStringLiteral("--find"), QStringLiteral("--mask")},
-            {QStringLiteral("--case"), QStringLiteral("--subdirs")}};
+        return {{QStringLiteral("--dir"), QStringLiteral("--find"), QStringLiteral("--mask"),
+                    QStringLiteral("--encoding")},
+            {QStringLiteral("--case"), QStringLiteral("--subdirs"), QStringLiteral("--matches")}};
     case RunMode::Restore:
         break;
     }
@@ -64,12 +65,19 @@ QString usage()
 {
     return QStringLiteral(
         "usage: Swapwright replace --dir DIR --find TEXT --with TEXT [--mask *.txt] [--case]\n"
-        "                          [--backup] [--subdirs]\n"
+        "                          [--backup] [--subdirs] [--encoding gbk|auto]\n"
         "       Swapwright find    --dir DIR [--find TEXT] [--mask *.*] [--case] [--subdirs]\n"
+        "                          [--matches] [--encoding gbk|auto]\n"
         "       Swapwright restore --dir DIR [--restore] [--delete] [--subdirs]\n"
         "Prints one line per file: number, status, name, extension, folder, date and remark,\n"
         "separated by tabs, in UTF-8; then a line with the counts. Exit status 0 after a run,\n"
-        "1 when an error cut it short, 2 for a usage error or a refused input.\n");
+        "1 when an error cut it short, 2 for a usage error or a refused input.\n"
+        "--encoding gbk reads every file as GBK (the default); auto reads a file as UTF-8 when\n"
+        "it starts with a byte order mark or is valid UTF-8 with a multi-byte character, and\n"
+        "searches and replaces in each file's own encoding. With --encoding or --matches each\n"
+        "line of a file also gives the number of occurrences and the file's encoding, and the\n"
+        "count line the occurrences in all. --matches prints after each file the lines that\n"
+        "hold the text: the file, the line number and the line, separated by tabs.\n");
 }
 
 int run(const QStringList &args, QIODevice &out, QIODevice &err)
@@ -122,6 +130,19 @@ int run(const QStringList &args, QIODevice &out, QIODevice &err)
     input.includeSubfolders = flags.value(QStringLiteral("--subdirs"));
     input.restore = flags.value(QStringLiteral("--restore"));
     input.deleteBackups = flags.value(QStringLiteral("--delete"));
+    // Without the new options a run prints what it always did, and reads every file as GBK.
+    const bool withMatches = flags.value(QStringLiteral("--matches"));
+    const bool extended = withMatches || values.contains(QStringLiteral("--encoding"));
+    if (values.contains(QStringLiteral("--encoding"))) {
+        const std::optional<EncodingRule> rule
+            = Encoding::ruleOfWord(values.value(QStringLiteral("--encoding")));
+        if (!rule)
+            return optionError(err, QStringLiteral("--encoding must be gbk or auto"));
+        input.encoding = *rule;
+    }
+    input.detail = withMatches ? MatchDetail::Lines
+        : extended             ? MatchDetail::Count
+                               : MatchDetail::None;
 
     const auto prepared = RunSetup::prepare(input);
     if (const auto *refusal = std::get_if<Refusal>(&prepared)) {
@@ -154,13 +175,24 @@ int run(const QStringList &args, QIODevice &out, QIODevice &err)
     const QString failedText = ResultRow::failed();
     // All lines as one text, made UTF-8 at once: per-row conversions cost more than the rows.
     QString lines;
+    const int columns = extended ? ResultRow::AllColumnCount : ResultRow::ColumnCount;
+    qsizetype matches = 0;
     for (const ResultRow &row : rows.rows()) {
-        for (int column = 0; column < ResultRow::ColumnCount; ++column) {
+        for (int column = 0; column < columns; ++column) {
             if (column > 0)
                 lines += u'\t';
             lines += row.column(column);
         }
         lines += u'\n';
+        for (const MatchLine &line : row.findings.lines) {
+            lines += row.fullPath;
+            lines += u'\t';
+            lines += QString::number(line.number);
+            lines += u'\t';
+            lines += line.text;
+            lines += u'\n';
+        }
+        matches += qMax<qsizetype>(0, row.findings.matches);
         if (row.status == doneText)
             ++done;
         else if (row.status == failedText)
@@ -178,6 +210,10 @@ int run(const QStringList &args, QIODevice &out, QIODevice &err)
                 .arg(failed)
                 .arg(skipped)
                 .toUtf8();
+    if (extended) {
+        text.chop(1);
+        text += QStringLiteral("\tmatches=%1\n").arg(matches).toUtf8();
+    }
     out.write(text);
     if (controller.ending() != RunReport::Ending::Completed) {
         writeText(err, ResultRow::runFailed(controller.failure()) + u'\n');

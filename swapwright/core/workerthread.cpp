@@ -101,12 +101,14 @@ void WorkerThread::enterFolder(const NativePath &folder)
 }
 
 qsizetype WorkerThread::addRow(const NativePath &folder, const NativePath &fileName,
-    const QString &status, const QString &remark, const FileStatus *now)
+    const QString &status, const QString &remark, const FileStatus *now,
+    ResultRow::Findings findings)
 {
     // Most rows are in the folder of the row before.
     if (m_rowFolder.text.isEmpty() || m_rowFolder.path != folder)
         m_rowFolder = ResultRow::FolderText::of(folder);
     m_rows.append(ResultRow::forFile(m_times, m_rows.size() + 1, m_rowFolder, fileName, status, remark, now));
+    m_rows.last().findings = std::move(findings);
     // A row comes right after its folder and the step of its file.
     send(RunReport::currentFolder(m_rowFolder.text));
     flushSteps();
@@ -197,7 +199,7 @@ void WorkerThread::run()
     try {
         FileFeed feed(FileWalk(m_filter, m_includeSubfolders),
             NativePath::fromText(NormalizePath(m_root)), [this] { return bool(m_stopRequested); },
-            preparation());
+            preparation(), m_files);
         feed.start();
         bool counted = false;
         for (;;) {

@@ -59,6 +59,9 @@ protected:
     virtual FileFeed::Prepare preparation() const { return {}; }
     /// What the preparation made of the current file; empty without one.
     const std::any &prepared() const { return *m_prepared; }
+    /// Hands the file step these files, in this order, instead of the walk's (call before
+    /// `start()`).
+    void setFiles(QList<NativePath> files) { m_files = std::move(files); }
     /// What the mode does once the walk is over (the restore worker's delete pass).
     virtual void afterWalk() { }
 
@@ -75,7 +78,8 @@ protected:
     /// Sends a new row for `folder` + `fileName` and keeps it; returns its 0-based index. The
     /// row's date comes from `now` when the caller has the file's status at hand.
     qsizetype addRow(const NativePath &folder, const NativePath &fileName, const QString &status,
-        const QString &remark = {}, const FileStatus *now = nullptr);
+        const QString &remark = {}, const FileStatus *now = nullptr,
+        ResultRow::Findings findings = {});
     /// Sends a new status and remark for an earlier row.
     void updateRow(qsizetype index, const QString &status, const QString &remark);
     /// The rows sent so far.
@@ -108,6 +112,7 @@ private:
     QString m_root;
     FileWalk::Filter m_filter;
     bool m_includeSubfolders;
+    std::optional<QList<NativePath>> m_files;
     std::atomic<bool> m_stopRequested = false;
     void flushReports();
 

@@ -6,11 +6,13 @@
 #include "ui/historybox.h"
 #include "ui/modepanel.h"
 #include "ui/resultform.h"
+#include "core/resultmodel.h"
 #include "common/ui/pickers.h"
 #include "common/prompt.h"
 #include "ui/viewfileform.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -157,6 +159,12 @@ MainForm::MainForm(QWidget *parent)
     connect(m_result.get(), &ResultForm::stopRequested, &m_controller, &RunController::stop);
     connect(m_result.get(), &ResultForm::viewRequested, m_viewer.get(),
         qOverload<const NativePath &>(&ViewFileForm::viewFile));
+    connect(m_result.get(), &ResultForm::replaceTickedRequested, this, &MainForm::replaceTicked);
+    // One option shown in two panels.
+    for (ModePanel *each : std::as_const(m_panels)) {
+        if (QCheckBox *box = each->gbkOnlyCheck())
+            connect(box, &QCheckBox::toggled, this, &MainForm::setGbkOnly);
+    }
 
     // A walk that takes long to find a file shows the result window (and its "停止") anyway.
     m_showTimer = new QTimer(this);
@@ -169,6 +177,7 @@ MainForm::MainForm(QWidget *parent)
 
     m_history.writeAbout();
     loadHistories();
+    setGbkOnly(m_history.encodingRule() == EncodingRule::AllGbk);
     setMode(RunMode::Replace);
     setFixedSize(sizeHint());
     AppWindows::centre(this);
@@ -226,6 +235,8 @@ void MainForm::saveHistories()
         const HistoryBox *box = historyBox(section);
         m_history.save(section, box->typed(), box->entries());
     }
+    if (m_plan.mode != RunMode::Restore)
+        m_history.saveEncodingRule(m_plan.encoding);
 }
 
 void MainForm::setButtonsEnabled(bool enabled)
@@ -258,6 +269,14 @@ bool MainForm::startRun(RunMode mode)
     return true;
 }
 
+void MainForm::setGbkOnly(bool gbkOnly)
+{
+    for (ModePanel *each : std::as_const(m_panels)) {
+        if (QCheckBox *box = each->gbkOnlyCheck(); box && box->isChecked() != gbkOnly)
+            box->setChecked(gbkOnly);
+    }
+}
+
 void MainForm::filesFound()
 {
     if (m_filesFound || m_controller.isFinished())
@@ -265,6 +284,26 @@ void MainForm::filesFound()
     m_filesFound = true;
     saveHistories();
     showResult();
+}
+
+void MainForm::replaceTicked(const QString &replacement, bool backup)
+{
+    if (!m_controller.isFinished() || m_plan.mode != RunMode::Find)
+        return;
+    const auto prepared = RunSetup::prepareReplaceIn(
+        m_plan, replacement, backup, m_result->model()->tickedFiles());
+    if (const auto *refusal = std::get_if<Refusal>(&prepared)) {
+        Prompt::instance().message(
+            m_result.get(), refusal->title, refusal->message, Prompt::Icon::Warning);
+        return;
+    }
+    // The histories were saved by the find; the result window is showing already.
+    m_plan = std::get<RunPlan>(prepared);
+    m_filesFound = true;
+    setButtonsEnabled(false);
+    m_result->prepare(m_plan);
+    m_result->setRunning(true);
+    m_controller.start(m_plan);
 }
 
 void MainForm::showResult()

@@ -61,6 +61,8 @@ private:
     void showResult();
     void runFinished();
     void resultClosed();
+    void replaceTicked(const QString &replacement, bool backup);
+    void setGbkOnly(bool gbkOnly);
 
     RunController m_controller;
     HistoryFile m_history;

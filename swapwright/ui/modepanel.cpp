@@ -80,6 +80,11 @@ ModePanel::ModePanel(RunMode mode, QWidget *parent)
     }
     m_subfolders = checkBox(tr("包含子文件夹"), prefix + QLatin1String("SubfoldersCheck"), this);
     checks->addWidget(m_subfolders);
+    if (replace || find) {
+        m_gbkOnly = checkBox(tr("全部按GBK编码处理"), prefix + QLatin1String("GbkOnlyCheck"), this);
+        m_gbkOnly->setToolTip(tr("不勾选时, 带BOM或有效的UTF-8文件按UTF-8查找和替换"));
+        checks->addWidget(m_gbkOnly);
+    }
     checks->addStretch();
     grid->addLayout(checks, row++, 0, 1, 3);
     grid->setColumnStretch(1, 1);
@@ -114,6 +119,7 @@ RunInput ModePanel::input() const
     in.includeSubfolders = m_subfolders->isChecked();
     in.restore = m_restore && m_restore->isChecked();
     in.deleteBackups = m_delete && m_delete->isChecked();
+    in.encoding = m_gbkOnly && !m_gbkOnly->isChecked() ? EncodingRule::Detect : EncodingRule::AllGbk;
     return in;
 }
 

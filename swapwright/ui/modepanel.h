@@ -33,6 +33,9 @@ public:
     QPushButton *startButton() const { return m_start; }
     /// The folder picker's title for this panel.
     QString browseTitle() const;
+    /// "全部按GBK编码处理" (replace and find panels; null in the restore panel): every file is
+    /// read as GBK instead of each in its own encoding.
+    QCheckBox *gbkOnlyCheck() const { return m_gbkOnly; }
 
 private:
     RunMode m_mode;
@@ -43,6 +46,7 @@ private:
     QCheckBox *m_caseSensitive = nullptr;
     QCheckBox *m_backup = nullptr;
     QCheckBox *m_subfolders = nullptr;
+    QCheckBox *m_gbkOnly = nullptr;
     QCheckBox *m_restore = nullptr;
     QCheckBox *m_delete = nullptr;
     QPushButton *m_browse = nullptr;

@@ -2,19 +2,25 @@
 #include "ui/resultform.h"
 
 #include "ui/appwindows.h"
+#include "core/filematches.h"
 #include "core/resultmodel.h"
 #include "core/runsetup.h"
 #include "common/prompt.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTableView>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace {
@@ -28,6 +34,22 @@ QLineEdit *readOnlyLine(const QString &name, QWidget *parent)
     line->setObjectName(name);
     line->setReadOnly(true);
     return line;
+}
+
+// Inserts `text` with the stretches in `spans` marked in `colour`.
+void insertMarked(QTextCursor &cursor, const QString &text, const QList<TextSpan> &spans,
+    const QColor &colour)
+{
+    const QTextCharFormat plain;
+    QTextCharFormat marked;
+    marked.setBackground(colour);
+    qsizetype at = 0;
+    for (const TextSpan &span : spans) {
+        cursor.insertText(text.mid(at, span.start - at), plain);
+        cursor.insertText(text.mid(span.start, span.length), marked);
+        at = span.start + span.length;
+    }
+    cursor.insertText(text.mid(at), plain);
 }
 
 } // namespace
@@ -86,6 +108,8 @@ ResultForm::ResultForm(QWidget *parent)
     m_list->setColumnWidth(ResultRow::Folder, 250);
     m_list->setColumnWidth(ResultRow::Date, 120);
     m_list->setColumnWidth(ResultRow::Remark, 400);
+    m_list->setColumnWidth(ResultRow::Matches, 60);
+    m_list->setColumnWidth(ResultRow::Encoding, 80);
 
     auto *view = new QAction(tr("查看文件"), m_list);
     view->setObjectName(QStringLiteral("ViewFileAction"));
@@ -94,11 +118,59 @@ ResultForm::ResultForm(QWidget *parent)
     connect(view, &QAction::triggered, this, &ResultForm::viewSelected);
     connect(m_list, &QTableView::doubleClicked, this, &ResultForm::viewSelected);
 
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        &ResultForm::showMatches);
+
+    m_matchPane = new QWidget(this);
+    m_matchPane->setObjectName(QStringLiteral("MatchPane"));
+    m_matchSummary = new QLabel(m_matchPane);
+    m_matchSummary->setObjectName(QStringLiteral("MatchSummary"));
+    m_matchLines = new QPlainTextEdit(m_matchPane);
+    m_matchLines->setObjectName(QStringLiteral("MatchLines"));
+    m_matchLines->setReadOnly(true);
+    m_matchLines->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_matchLines->setUndoRedoEnabled(false);
+    auto *paneLayout = new QVBoxLayout(m_matchPane);
+    paneLayout->setContentsMargins(0, 0, 0, 0);
+    paneLayout->addWidget(m_matchSummary);
+    paneLayout->addWidget(m_matchLines, 1);
+
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    splitter->addWidget(m_list);
+    splitter->addWidget(m_matchPane);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    splitter->setChildrenCollapsible(false);
+
+    m_replaceBar = new QWidget(this);
+    m_replaceBar->setObjectName(QStringLiteral("ReplaceTickedBar"));
+    m_replacement = new QLineEdit(m_replaceBar);
+    m_replacement->setObjectName(QStringLiteral("TickedReplacement"));
+    m_backup = new QCheckBox(tr("替换前备份文件(*.rpk)"), m_replaceBar);
+    m_backup->setObjectName(QStringLiteral("TickedBackupCheck"));
+    m_replaceTicked = new QPushButton(tr("替换勾选的文件"), m_replaceBar);
+    m_replaceTicked->setObjectName(QStringLiteral("ReplaceTickedButton"));
+    m_replaceTicked->setEnabled(false);
+    auto *barLayout = new QHBoxLayout(m_replaceBar);
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    barLayout->addWidget(new QLabel(tr("替换为:"), m_replaceBar));
+    barLayout->addWidget(m_replacement, 1);
+    barLayout->addWidget(m_backup);
+    barLayout->addWidget(m_replaceTicked);
+    // The preview follows the typing; an untouched box previews nothing (an empty replacement
+    // typed on purpose deletes, and is previewed).
+    connect(m_replacement, &QLineEdit::textEdited, this, &ResultForm::showMatches);
+    connect(m_replaceTicked, &QPushButton::clicked, this,
+        [this] { Q_EMIT replaceTickedRequested(m_replacement->text(), m_backup->isChecked()); });
+
     auto *layout = new QVBoxLayout(this);
     // Narrow margins keep captions and margins within the allowance of the top lines.
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addLayout(top);
-    layout->addWidget(m_list, 1);
+    layout->addWidget(splitter, 1);
+    layout->addWidget(m_replaceBar);
+    m_matchPane->hide();
+    m_replaceBar->hide();
 
     setMinimumSize(300, 300);
     resize(715, 437);
@@ -119,6 +191,15 @@ void ResultForm::prepare(const RunPlan &plan)
     m_progress->setRange(0, plan.count < 0 ? 0 : int(plan.count));
     m_progress->setValue(0);
     m_model->clear();
+    m_plan = plan;
+    m_showsMatches = plan.mode == RunMode::Find && !plan.findText.isEmpty();
+    m_model->setTickable(m_showsMatches);
+    m_matchPane->setVisible(m_showsMatches);
+    m_replaceBar->setVisible(m_showsMatches);
+    m_replacement->clear();
+    m_replacement->setModified(false);
+    m_replaceTicked->setEnabled(false);
+    showMatches();
 }
 
 void ResultForm::setTotal(qsizetype total)
@@ -131,6 +212,7 @@ void ResultForm::setRunning(bool running)
 {
     m_running = running;
     m_stop->setEnabled(running);
+    m_replaceTicked->setEnabled(!running && m_showsMatches);
     if (!running && m_closeWhenStopped) {
         m_closeWhenStopped = false;
         close();
@@ -172,6 +254,58 @@ void ResultForm::viewSelected()
     const ResultRow &row = m_model->row(selected.first().row());
     if (!row.path.isEmpty())
         Q_EMIT viewRequested(row.path);
+}
+
+void ResultForm::showMatches()
+{
+    m_matchLines->clear();
+    m_matchSummary->clear();
+    const QModelIndex current = m_list->selectionModel()->currentIndex();
+    if (!m_showsMatches || !current.isValid())
+        return;
+    const ResultRow &row = m_model->row(current.row());
+    if (row.path.isEmpty())
+        return;
+    FileMatches::Query query;
+    query.findText = m_plan.findText;
+    query.caseSensitive = m_plan.caseSensitive;
+    query.encoding = m_plan.encoding;
+    const bool preview = m_replacement->isModified();
+    if (preview)
+        query.replacement = m_replacement->text();
+    const FileMatches matches = FileMatches::of(row.path, query);
+    if (!matches.read) {
+        m_matchSummary->setText(tr("无法读取文件: %1").arg(matches.error));
+        return;
+    }
+    QString summary = tr("%1: 共%2处").arg(row.fileName).arg(matches.occurrences);
+    if (matches.encoding)
+        summary += tr(", 编码 %1").arg(Encoding::name(*matches.encoding));
+    if (matches.cut)
+        summary += tr(", 只显示前%1行").arg(matches.lines.size());
+    m_matchSummary->setText(summary);
+
+    // Each line as "number: text"; in a preview the line as it will read under it.
+    qsizetype widest = 0;
+    for (const MatchLine &line : matches.lines)
+        widest = qMax(widest, QString::number(line.number).size());
+    QTextCursor cursor(m_matchLines->document());
+    bool firstLine = true;
+    for (const MatchLine &line : matches.lines) {
+        if (!firstLine)
+            cursor.insertBlock();
+        firstLine = false;
+        const QString number = QString::number(line.number);
+        cursor.insertText(QString(widest - number.size(), u' ') + number + QStringLiteral(": "),
+            QTextCharFormat());
+        insertMarked(cursor, line.text, line.found, foundColour());
+        if (preview) {
+            cursor.insertBlock();
+            cursor.insertText(QString(widest, u' ') + QStringLiteral("→ "), QTextCharFormat());
+            insertMarked(cursor, line.after, line.replaced, replacedColour());
+        }
+    }
+    m_matchLines->moveCursor(QTextCursor::Start);
 }
 
 void ResultForm::closeEvent(QCloseEvent *event)

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -58,6 +59,8 @@ private Q_SLOTS:
     void replaceRun();
     void findDefaultsToEveryFile();
     void restoreWithDeletePrintsFinalRows();
+    void findPrintsMatchingLines();
+    void encodingOptionOfReplace();
     void inputChecks_data();
     void inputChecks();
     void helpOfEveryMode_data();
@@ -143,6 +146,79 @@ void TestHeadless::restoreWithDeletePrintsFinalRows()
     QVERIFY(QFile::exists(path("dir.txt.rpk")));
 }
 
+void TestHeadless::findPrintsMatchingLines()
+{
+    const QString u = QStringLiteral("金币 OLD\n第二行\tTab 金币金币\n");
+    writeFile(path("u.txt"), u.toUtf8());
+    writeFile(path("g.txt"), QByteArray("\xBD\xF0\xB1\xD2\r\n")); // 金币 in GBK
+
+    // Without the new options: every file GBK, the seven columns, the count line as ever.
+    Run r = run({"find", "--dir", m_dir->path(), "--find", "金币"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.lines.size(), 2);
+    QCOMPARE(r.lines[0].split(u'\t').size(), 7);
+    QCOMPARE(r.lines[0].split(u'\t')[2], QStringLiteral("g.txt"));
+    QCOMPARE(r.lines.last(), QStringLiteral("files=5\tsteps=5\trows=1\tdone=1\tfailed=0\tskipped=0"));
+
+    r = run({"find", "--dir", m_dir->path(), "--find", "金币", "--matches", "--encoding", "auto"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.err.isEmpty());
+    QCOMPARE(r.lines.last(),
+        QStringLiteral("files=5\tsteps=5\trows=2\tdone=2\tfailed=0\tskipped=0\tmatches=4"));
+    // Each file's row (two columns more: occurrences and encoding), then its lines.
+    QHash<QString, QStringList> linesOf;
+    QString current;
+    for (const QString &line : r.lines.mid(0, r.lines.size() - 1)) {
+        const QStringList fields = line.split(u'\t');
+        if (fields.size() == 9 && fields[1] == QStringLiteral("完成")) {
+            current = fields[2];
+            linesOf[current] << fields[7] + u' ' + fields[8];
+        } else {
+            QVERIFY2(!current.isEmpty(), qPrintable(line));
+            linesOf[current] << line;
+        }
+    }
+    const QString folder = NormalizePath(m_dir->path());
+    QCOMPARE(linesOf.value("g.txt"),
+        QStringList({"1 GBK", folder + "g.txt\t1\t金币"}));
+    QCOMPARE(linesOf.value("u.txt"),
+        QStringList({"3 UTF-8", folder + "u.txt\t1\t金币 OLD",
+            folder + "u.txt\t2\t第二行\tTab 金币金币"}));
+
+    // Every file GBK, with the extra columns.
+    r = run({"find", "--dir", m_dir->path(), "--find", "金币", "--encoding", "gbk"});
+    QCOMPARE(r.lines.size(), 2);
+    QCOMPARE(r.lines[0].split(u'\t').mid(2), QStringList({"g.txt", ".txt", folder.toLower(),
+        r.lines[0].split(u'\t')[5], "", "1", "GBK"}));
+    QVERIFY(r.lines.last().endsWith(QStringLiteral("\tmatches=1")));
+}
+
+void TestHeadless::encodingOptionOfReplace()
+{
+    const QByteArray u = QByteArray("\xEF\xBB\xBF") + QStringLiteral("旧 OLD\n").toUtf8();
+    writeFile(path("u.txt"), u);
+    Run r = run({"replace", "--dir", m_dir->path(), "--find", "OLD", "--with", "新", "--case"});
+    QCOMPARE(r.lines.size(), 3); // a.txt, u.txt (GBK bytes now in a UTF-8 file), the count
+    QCOMPARE(readAll(path("u.txt")).left(3), QByteArray("\xEF\xBB\xBF"));
+    QVERIFY(readAll(path("u.txt")).endsWith(" \xD0\xC2\r\n")); // GBK, as the rule said
+
+    writeFile(path("u.txt"), u);
+    writeFile(path("a.txt"), "one OLD\n");
+    r = run({"replace", "--dir", m_dir->path(), "--find", "OLD", "--with", "新", "--case",
+        "--encoding", "auto"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.lines.size(), 3);
+    QCOMPARE(readAll(path("u.txt")),
+        QByteArray("\xEF\xBB\xBF") + QStringLiteral("旧 新\r\n").toUtf8());
+    QCOMPARE(readAll(path("a.txt")), QByteArray("one \xD0\xC2\r\n"));
+    QStringList encodings;
+    for (const QString &line : r.lines.mid(0, 2))
+        encodings << line.split(u'\t').value(2) + u' ' + line.split(u'\t').value(8);
+    encodings.sort();
+    QCOMPARE(encodings, QStringList({"a.txt GBK", "u.txt UTF-8 BOM"}));
+    QVERIFY(r.lines.last().endsWith(QStringLiteral("\tmatches=2")));
+}
+
 void TestHeadless::inputChecks_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -214,6 +290,10 @@ void TestHeadless::optionErrors_data()
                            << "--dir given twice";
     QTest::newRow("replace needs --with")
         << QStringList {"replace", "--dir", "DIR", "--find", "OLD"} << "--with is required";
+    QTest::newRow("unknown encoding")
+        << QStringList {"find", "--dir", "DIR", "--encoding", "utf16"} << "gbk or auto";
+    QTest::newRow("replace prints no lines") << QStringList {"replace", "--dir", "DIR", "--find",
+        "OLD", "--with", "x", "--matches"} << "unknown option --matches";
 }
 
 void TestHeadless::optionErrors()

@@ -13,9 +13,11 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -23,6 +25,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTest>
 
 namespace {
@@ -43,6 +47,34 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+QByteArray gbk(const QString &text)
+{
+    return *Gbk::encode(text);
+}
+
+/// The lines of a text view, each with the stretches shown on `colour`.
+struct ShownLine
+{
+    QString text;
+    QStringList marked;
+};
+
+QList<ShownLine> shownLines(const QPlainTextEdit *view, const QColor &colour)
+{
+    QList<ShownLine> out;
+    for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+        ShownLine line {block.text(), {}};
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().background().color() == colour
+                && fragment.charFormat().background().style() != Qt::NoBrush)
+                line.marked << fragment.text();
+        }
+        out << line;
+    }
+    return out;
+}
+
 } // namespace
 
 class TestMainForm : public QObject
@@ -61,6 +93,9 @@ private Q_SLOTS:
     void historyRules();
     void browseNormalizesFolder();
     void viewFileFromResultList();
+    void findShowsMatchingLines();
+    void replaceTickedFilesOnly();
+    void gbkOnlyOptionFromHistory();
     void resultWindowSizes();
     void stopKeepsFilesDone_data();
     void stopKeepsFilesDone();
@@ -464,6 +499,165 @@ void TestMainForm::viewFileFromResultList()
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
     QVERIFY(viewer->isVisible());
     viewer->hide();
+}
+
+void TestMainForm::findShowsMatchingLines()
+{
+    writeFile(tree("u.txt"), QStringLiteral("金币 x\nabc 金币 金币\n").toUtf8());
+    writeFile(tree("g.txt"), gbk(QStringLiteral("第一行\r\n兑换金币\r\n")));
+    click(QStringLiteral("FindModeButton"));
+    QVERIFY(!child<QCheckBox>("FindGbkOnlyCheck")->isChecked()); // each file's encoding
+    box(QStringLiteral("FindPath"))->setEditText(tree());
+    box(QStringLiteral("FindFindContent"))->setEditText(QStringLiteral("金币"));
+    click(QStringLiteral("StartFindButton"));
+    waitForRun();
+    ResultForm *result = m_form->resultForm();
+    QAbstractItemModelTester tester(result->model());
+    QCOMPARE(result->model()->rowCount(), 2);
+    auto *list = child<QTableView>("ResultList");
+    auto *lines = child<QPlainTextEdit>("MatchLines");
+    QVERIFY(lines->isVisible());
+    QVERIFY(child<QPushButton>("ReplaceTickedButton")->isEnabled());
+
+    const auto rowOf = [result](const QString &name) {
+        for (int i = 0; i < result->model()->rowCount(); ++i) {
+            if (result->model()->row(i).fileName == name)
+                return i;
+        }
+        return -1;
+    };
+    const int utf8Row = rowOf(QStringLiteral("u.txt"));
+    const int gbkRow = rowOf(QStringLiteral("g.txt"));
+    QVERIFY(utf8Row >= 0 && gbkRow >= 0);
+    const auto cell = [result](int row, int column) {
+        return result->model()->index(row, column).data().toString();
+    };
+    QCOMPARE(cell(utf8Row, ResultRow::Matches), QStringLiteral("3"));
+    QCOMPARE(cell(utf8Row, ResultRow::Encoding), QStringLiteral("UTF-8"));
+    QCOMPARE(cell(gbkRow, ResultRow::Matches), QStringLiteral("1"));
+    QCOMPARE(cell(gbkRow, ResultRow::Encoding), QStringLiteral("GBK"));
+    QCOMPARE(result->model()->headerData(ResultRow::Matches, Qt::Horizontal).toString(),
+        QStringLiteral("匹配数"));
+
+    list->selectRow(utf8Row);
+    QList<ShownLine> shown = shownLines(lines, ResultForm::foundColour());
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[0].text, QStringLiteral("1: 金币 x"));
+    QCOMPARE(shown[0].marked, QStringList {"金币"});
+    QCOMPARE(shown[1].text, QStringLiteral("2: abc 金币 金币"));
+    QCOMPARE(shown[1].marked, QStringList({"金币", "金币"}));
+    QVERIFY(child<QLabel>("MatchSummary")->text().contains(QStringLiteral("共3处")));
+    QVERIFY(child<QLabel>("MatchSummary")->text().contains(QStringLiteral("UTF-8")));
+
+    list->selectRow(gbkRow);
+    shown = shownLines(lines, ResultForm::foundColour());
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QStringLiteral("2: 兑换金币"));
+    QCOMPARE(shown[0].marked, QStringList {"金币"});
+
+    // Typing a replacement (as an input method commits Chinese text) previews each line as it
+    // will read.
+    QInputMethodEvent typed;
+    typed.setCommitString(QStringLiteral("元宝"));
+    QApplication::sendEvent(child<QLineEdit>("TickedReplacement"), &typed);
+    shown = shownLines(lines, ResultForm::replacedColour());
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[0].text, QStringLiteral("2: 兑换金币"));
+    QCOMPARE(shown[1].text, QStringLiteral(" → 兑换元宝"));
+    QCOMPARE(shown[1].marked, QStringList {"元宝"});
+    QCOMPARE(readAll(tree("g.txt")), gbk(QStringLiteral("第一行\r\n兑换金币\r\n"))); // a preview only
+}
+
+void TestMainForm::replaceTickedFilesOnly()
+{
+    const QByteArray bom("\xEF\xBB\xBF");
+    writeFile(tree("g.txt"), gbk(QStringLiteral("兑换金币\n")));
+    writeFile(tree("u.txt"), QStringLiteral("金币\n").toUtf8());
+    writeFile(tree("m.txt"), bom + QStringLiteral("一 金币\r\n").toUtf8());
+    click(QStringLiteral("FindModeButton"));
+    box(QStringLiteral("FindPath"))->setEditText(tree());
+    box(QStringLiteral("FindFindContent"))->setEditText(QStringLiteral("金币"));
+    click(QStringLiteral("StartFindButton"));
+    waitForRun();
+    ResultForm *result = m_form->resultForm();
+    ResultModel *model = result->model();
+    QCOMPARE(model->rowCount(), 3);
+    int unticked = -1;
+    for (int i = 0; i < model->rowCount(); ++i) {
+        QCOMPARE(model->index(i, ResultRow::Number).data(Qt::CheckStateRole).value<Qt::CheckState>(),
+            Qt::Checked);
+        if (model->row(i).fileName == QLatin1String("u.txt"))
+            unticked = i;
+    }
+    QVERIFY(model->setData(model->index(unticked, ResultRow::Number), Qt::Unchecked, Qt::CheckStateRole));
+
+    child<QLineEdit>("TickedReplacement")->setText(QStringLiteral("元宝"));
+    child<QCheckBox>("TickedBackupCheck")->setChecked(true);
+    click(QStringLiteral("ReplaceTickedButton"));
+    QVERIFY(m_prompt->shown.isEmpty());
+    QCOMPARE(result->windowTitle(), QStringLiteral("Swapwright - 替换结果"));
+    waitForRun();
+    QVERIFY(result->isVisible());
+    QCOMPARE(model->rowCount(), 2);
+    QStringList names {model->row(0).fileName, model->row(1).fileName};
+    names.sort();
+    QCOMPARE(names, QStringList({"g.txt", "m.txt"}));
+    QCOMPARE(readAll(tree("g.txt")), gbk(QStringLiteral("兑换元宝\r\n")));
+    QCOMPARE(readAll(tree("m.txt")), bom + QStringLiteral("一 元宝\r\n").toUtf8());
+    QCOMPARE(readAll(tree("u.txt")), QStringLiteral("金币\n").toUtf8());
+    QCOMPARE(readAll(tree("g.txt.rpk")), gbk(QStringLiteral("兑换金币\n")));
+    QVERIFY(!QFile::exists(tree("u.txt.rpk")));
+    // Other files holding nothing of the text stay as they were.
+    QCOMPARE(readAll(tree("a.txt")), QByteArray("one OLD\n"));
+    // A replace's rows have no ticks and offer no further replace.
+    QVERIFY(child<QWidget>("ReplaceTickedBar")->isHidden());
+    QVERIFY(!(model->flags(model->index(0, 0)) & Qt::ItemIsUserCheckable));
+
+    // With only backups ticked nothing starts: a backup is never rewritten.
+    result->close();
+    click(QStringLiteral("StartFindButton"));
+    waitForRun();
+    QCOMPARE(model->rowCount(), 3); // u.txt and the two backups
+    for (int i = 0; i < model->rowCount(); ++i) {
+        if (model->row(i).fileName == QLatin1String("u.txt"))
+            QVERIFY(model->setData(model->index(i, ResultRow::Number), Qt::Unchecked, Qt::CheckStateRole));
+    }
+    QCOMPARE(model->tickedFiles().size(), 2);
+    child<QLineEdit>("TickedReplacement")->setText(QStringLiteral("元宝"));
+    click(QStringLiteral("ReplaceTickedButton"));
+    QCOMPARE(m_prompt->shown.size(), 1);
+    QCOMPARE(m_prompt->shown.first().text, QStringLiteral("请勾选需要替换的文件!"));
+    QVERIFY(m_form->isFinished());
+    QCOMPARE(result->windowTitle(), QStringLiteral("Swapwright - 查找结果"));
+    QCOMPARE(readAll(tree("u.txt")), QStringLiteral("金币\n").toUtf8());
+}
+
+void TestMainForm::gbkOnlyOptionFromHistory()
+{
+    IniFile ini(iniPath());
+    ini.load();
+    ini.setValue(QStringLiteral("Options"), QStringLiteral("Encoding"), QStringLiteral("gbk"));
+    QVERIFY(ini.save());
+    writeFile(tree("u.txt"), QStringLiteral("金币\n").toUtf8());
+    m_form.reset();
+    m_form = std::make_unique<MainForm>();
+    QVERIFY(child<QCheckBox>("ReplaceGbkOnlyCheck")->isChecked());
+    QVERIFY(child<QCheckBox>("FindGbkOnlyCheck")->isChecked());
+
+    click(QStringLiteral("FindModeButton"));
+    box(QStringLiteral("FindPath"))->setEditText(tree());
+    box(QStringLiteral("FindFindContent"))->setEditText(QStringLiteral("金币"));
+    click(QStringLiteral("StartFindButton"));
+    waitForRun();
+    QCOMPARE(m_form->resultForm()->model()->rowCount(), 0); // a UTF-8 file read as GBK
+    m_form->resultForm()->close();
+
+    child<QCheckBox>("FindGbkOnlyCheck")->setChecked(false);
+    QVERIFY(!child<QCheckBox>("ReplaceGbkOnlyCheck")->isChecked()); // one option
+    click(QStringLiteral("StartFindButton"));
+    waitForRun();
+    QCOMPARE(m_form->resultForm()->model()->rowCount(), 1);
+    QCOMPARE(HistoryFile(iniPath()).encodingRule(), EncodingRule::Detect);
 }
 
 void TestMainForm::resultWindowSizes()
