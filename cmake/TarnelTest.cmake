@@ -2,13 +2,66 @@
 # tarnel_add_test(NAME name SOURCES ... LIBS ... [SCREEN WxH]): one QtTest executable registered
 # with CTest. Every test runs on the offscreen platform and with its own settings locations, so a
 # test never needs a display and never touches the user's stores. SCREEN gives the offscreen
-# screen that size (the platform's own is 800x800).
+# screen that size (the platform's own is 800x800). Window suites get the label "window", so
+# they can run again under another font.
 #
 # tarnel_add_test_run(NAME name TARGET test SCREEN WxH [ARGS ...]): the same test program once
 # more, on a screen of another size.
 #
 # In the Windows cross build (cmake/TarnelWine.cmake) every test program is built, and those named
-# in TARNEL_WINE_SUITES run under Wine with the label "wine".
+# in TARNEL_WINE_SUITES run under Wine with the label "wine". In the Linux build a test that links
+# no QtWidgets, directly or through its libraries, gets the label "logic": the sanitizer run
+# (scripts/run-sanitizer-tests) builds and runs those.
+
+# Sets `out` to TRUE when `target` links Qt's Widgets module through any chain of libraries.
+function(tarnel_links_widgets target out)
+    set(${out} FALSE PARENT_SCOPE)
+    set(pending ${target})
+    set(seen)
+    while(pending)
+        list(POP_FRONT pending current)
+        if(current IN_LIST seen)
+            continue()
+        endif()
+        list(APPEND seen ${current})
+        if(current MATCHES "^Qt[0-9]*::Widgets$")
+            set(${out} TRUE PARENT_SCOPE)
+            return()
+        endif()
+        if(NOT TARGET ${current})
+            continue()
+        endif()
+        get_target_property(aliased ${current} ALIASED_TARGET)
+        if(aliased)
+            list(APPEND pending ${aliased})
+            continue()
+        endif()
+        get_target_property(links ${current} LINK_LIBRARIES)
+        get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
+        foreach(link IN LISTS links interface)
+            if(link MATCHES "-NOTFOUND$")
+                continue()
+            elseif(link MATCHES "\\$<")
+                # A generator expression: the target names inside it count.
+                string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*::[A-Za-z0-9_]+|[A-Za-z_][A-Za-z0-9_]+"
+                    names "${link}")
+                list(APPEND pending ${names})
+            else()
+                list(APPEND pending ${link})
+            endif()
+        endforeach()
+    endwhile()
+endfunction()
+
+# Labels test `name` "logic" when its program links no widgets; run once the directory's
+# CMakeLists is through, so links added after tarnel_add_test count too.
+function(tarnel_label_logic name target)
+    tarnel_links_widgets(${target} widgets)
+    if(NOT widgets)
+        set_property(TEST ${name} APPEND PROPERTY LABELS logic)
+    endif()
+endfunction()
+
 function(tarnel_add_test)
     cmake_parse_arguments(T "" "NAME;SCREEN" "SOURCES;LIBS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
@@ -54,8 +107,6 @@ function(tarnel_register_run name target screen)
         set(platform "offscreen:configfile=${config}")
     endif()
     add_test(NAME ${name} COMMAND ${target} ${ARGN})
-    # Labelled "window" when it shows windows, so the window suites can run again under
-    # another font.
     set(labels)
     if(CMAKE_CURRENT_SOURCE_DIR MATCHES "/(windows|widgets|ui)$")
         set(labels window)
@@ -63,4 +114,7 @@ function(tarnel_register_run name target screen)
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=${platform};XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/${name}-config"
         LABELS "${labels}" TIMEOUT 300)
+    # EVAL puts the names in now; a deferred call reads its variables only when it runs.
+    cmake_language(EVAL CODE
+        "cmake_language(DEFER CALL tarnel_label_logic [[${name}]] [[${target}]])")
 endfunction()

@@ -51,8 +51,9 @@ int runCalc(const QStringList &arguments, QTextStream &out, QTextStream &err)
     return CliExit::Success;
 }
 
-// New commands are added here; the usage text is built from this table.
-constexpr CliCommand Commands[] = {
+// New commands are added here; the usage text is built from this table. Not constexpr: GCC 12
+// with -fsanitize=null (the sanitizer build) refuses the views of these arrays as constants.
+const CliCommand Commands[] = {
     {u"calc", u"EXPRESSION", 1, u"evaluate an arithmetic expression and print the result", runCalc},
     {u"dump", DumpCommand::synopsis, -1, u"print a table as CSV (UTF-8)", DumpCommand::run},
     {u"describe", DescribeCommand::synopsis, -1,

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include <utility>
+
 namespace ImportErrorList {
 
 namespace {
@@ -34,8 +36,16 @@ QString encodable(const QString &text)
 
 } // namespace
 
-QString line(ExchangeTable table, const QStringList &values, int fieldCount,
-    const QString &fieldName, const QString &value)
+namespace {
+
+/// `text` with each NUL written as its code, so the list stays a text file.
+QString shown(QString text)
+{
+    return text.replace(QChar(0), QStringLiteral("[U+0000]"));
+}
+
+/// The label with the row's name, and the label before the rejected text.
+std::pair<QString, QString> labels(ExchangeTable table, const QStringList &values, int fieldCount)
 {
     QString label;
     QString name;
@@ -56,7 +66,27 @@ QString line(ExchangeTable table, const QStringList &values, int fieldCount,
             second = tr("  技能内容：");
         break;
     }
-    return label + name + tr("  字段名称:") + fieldName + second + value;
+    return {label + shown(name), second};
+}
+
+} // namespace
+
+QString line(ExchangeTable table, const QStringList &values, int fieldCount,
+    const QString &fieldName, const QString &value)
+{
+    const auto [named, second] = labels(table, values, fieldCount);
+    return named + tr("  字段名称:") + fieldName + second + shown(value);
+}
+
+QString countLine(
+    ExchangeTable table, const QStringList &values, int fieldCount, const QString &text)
+{
+    const auto [named, second] = labels(table, values, fieldCount);
+    return named
+        + tr("  字段数量:%1（数据表有 %2 个字段，引号未在本行闭合）")
+              .arg(values.size())
+              .arg(fieldCount)
+        + second + shown(text);
 }
 
 QString fileName(ExchangeTable table)

@@ -35,12 +35,15 @@ QStringView trimBlanks(QStringView text)
     return text.sliced(begin, end - begin);
 }
 
-/// The position of the quote that closes the one at `open`, skipping doubled quotes; -1 when
-/// none does.
+/// The position of the quote that closes the one at `open` on its line, skipping doubled
+/// quotes; -1 when none does before the line ends. A quote never runs over a line break: one
+/// stray quote would otherwise swallow every line up to the next.
 qsizetype closingQuote(QStringView text, qsizetype open)
 {
     qsizetype i = open + 1;
     while (i < text.size()) {
+        if (isLineBreak(text[i]))
+            return -1;
         if (text[i] == u'"') {
             if (i + 1 < text.size() && text[i + 1] == u'"') {
                 i += 2;
@@ -77,10 +80,12 @@ QString unquoted(QStringView quoted)
     return value;
 }
 
-/// Walks the values of one line the way `split` does, for any of the two separators, and
-/// calls `found` with each separator character met outside quoted values.
+/// Walks the values of one line the way `split` reads quoted ones, for any of the two
+/// separators, and calls `found` with each separator character met outside quoted values.
+/// False, having stopped, at a value that opens a quote the line does not close there: the
+/// line then has no quoting.
 template<typename Found>
-void walkSeparators(QStringView line, Found found)
+bool walkQuotedSeparators(QStringView line, Found found)
 {
     const auto ends = [](QChar c) { return isAnySeparator(c) || isLineBreak(c); };
     qsizetype i = 0;
@@ -93,11 +98,12 @@ void walkSeparators(QStringView line, Found found)
             continue;
         }
         if (valueStart && c == u'"') {
-            if (const qsizetype end = quotedEnd(line, i, ends); end >= 0) {
-                i = end;
-                valueStart = false;
-                continue;
-            }
+            const qsizetype end = quotedEnd(line, i, ends);
+            if (end < 0)
+                return false;
+            i = end;
+            valueStart = false;
+            continue;
         }
         valueStart = false;
         if (isAnySeparator(c)) {
@@ -106,6 +112,57 @@ void walkSeparators(QStringView line, Found found)
         }
         ++i;
     }
+    return true;
+}
+
+/// The values of `line` with quoted values read; false, with `values` incomplete, at a value
+/// that opens a quote the line does not close before the value's end.
+bool splitQuoted(
+    QStringView line, QChar separator, QList<QStringView> &values, QStringList &unescaped)
+{
+    const auto ends = [separator](QChar c) { return c == separator; };
+    QStringView rest = line;
+    for (;;) {
+        if (rest.startsWith(u'"')) {
+            const qsizetype end = quotedEnd(rest, 0, ends);
+            if (end < 0)
+                return false;
+            const QStringView inner = rest.sliced(1, end - 2);
+            if (inner.contains(u'"')) {
+                unescaped << unquoted(rest.first(end));
+                values << QStringView(unescaped.constLast());
+            } else {
+                values << inner;
+            }
+            const qsizetype at = rest.indexOf(separator, end);
+            if (at < 0)
+                return true;
+            rest = trimBlanks(rest.sliced(at + 1));
+            if (rest.isEmpty())
+                return true;
+            continue;
+        }
+        const qsizetype at = rest.indexOf(separator);
+        if (at < 0) {
+            if (!rest.isEmpty())
+                values << rest;
+            return true;
+        }
+        values << rest.first(at);
+        rest = trimBlanks(rest.sliced(at + 1));
+    }
+}
+
+/// The values of `line` as `SplitList` takes them: no quoting.
+void splitPlain(QStringView line, QChar separator, QList<QStringView> &values)
+{
+    QStringView rest = line;
+    for (qsizetype at; (at = rest.indexOf(separator)) >= 0;) {
+        values << rest.first(at);
+        rest = trimBlanks(rest.sliced(at + 1));
+    }
+    if (!rest.isEmpty())
+        values << rest;
 }
 
 } // namespace
@@ -113,37 +170,16 @@ void walkSeparators(QStringView line, Found found)
 QStringList lines(QStringView text)
 {
     QStringList out;
-    const auto ends = [](QChar c) { return isAnySeparator(c) || isLineBreak(c); };
     qsizetype lineStart = 0;
-    qsizetype i = 0;
-    bool valueStart = true;
-    bool afterSeparator = false;
-    while (i < text.size()) {
+    for (qsizetype i = 0; i < text.size();) {
         const QChar c = text[i];
-        if (isLineBreak(c)) {
-            out << text.sliced(lineStart, i - lineStart).toString();
-            i += (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ? 2 : 1;
-            lineStart = i;
-            valueStart = true;
-            afterSeparator = false;
-            continue;
-        }
-        if (valueStart && afterSeparator && isBlankChar(c)) {
+        if (!isLineBreak(c)) {
             ++i;
             continue;
         }
-        if (valueStart && c == u'"') {
-            // A quoted value may run over line breaks.
-            if (const qsizetype end = quotedEnd(text, i, ends); end >= 0) {
-                i = end;
-                valueStart = false;
-                continue;
-            }
-        }
-        valueStart = false;
-        if (isAnySeparator(c))
-            valueStart = afterSeparator = true;
-        ++i;
+        out << text.sliced(lineStart, i - lineStart).toString();
+        i += (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ? 2 : 1;
+        lineStart = i;
     }
     if (lineStart < text.size())
         out << text.sliced(lineStart).toString();
@@ -177,7 +213,10 @@ std::optional<QChar> separatorOf(QStringView line)
 {
     bool comma = false;
     bool semicolon = false;
-    walkSeparators(line, [&](QChar c) { (c == u';' ? semicolon : comma) = true; });
+    if (!walkQuotedSeparators(line, [&](QChar c) { (c == u';' ? semicolon : comma) = true; })) {
+        semicolon = line.contains(u';');
+        comma = line.contains(u',');
+    }
     if (semicolon)
         return u';';
     if (comma)
@@ -185,40 +224,16 @@ std::optional<QChar> separatorOf(QStringView line)
     return std::nullopt;
 }
 
-void split(QStringView line, QChar separator, QList<QStringView> &values, QStringList &unescaped)
+bool split(QStringView line, QChar separator, QList<QStringView> &values, QStringList &unescaped)
 {
     values.clear();
     unescaped.clear();
-    const auto ends = [separator](QChar c) { return c == separator; };
-    QStringView rest = line;
-    for (;;) {
-        if (rest.startsWith(u'"')) {
-            if (const qsizetype end = quotedEnd(rest, 0, ends); end >= 0) {
-                const QStringView inner = rest.sliced(1, end - 2);
-                if (inner.contains(u'"')) {
-                    unescaped << unquoted(rest.first(end));
-                    values << QStringView(unescaped.constLast());
-                } else {
-                    values << inner;
-                }
-                const qsizetype at = rest.indexOf(separator, end);
-                if (at < 0)
-                    return;
-                rest = trimBlanks(rest.sliced(at + 1));
-                if (rest.isEmpty())
-                    return;
-                continue;
-            }
-        }
-        const qsizetype at = rest.indexOf(separator);
-        if (at < 0) {
-            if (!rest.isEmpty())
-                values << rest;
-            return;
-        }
-        values << rest.first(at);
-        rest = trimBlanks(rest.sliced(at + 1));
-    }
+    if (splitQuoted(line, separator, values, unescaped))
+        return true;
+    values.clear();
+    unescaped.clear();
+    splitPlain(line, separator, values);
+    return false;
 }
 
 QStringList split(QStringView line, QChar separator)
@@ -231,6 +246,12 @@ QStringList split(QStringView line, QChar separator)
     for (const QStringView view : std::as_const(views))
         values << view.toString();
     return values;
+}
+
+bool isStorable(QStringView value)
+{
+    return std::none_of(value.begin(), value.end(),
+        [](QChar c) { return c.unicode() == 0 || c.unicode() == 0xFFFD; });
 }
 
 namespace {

@@ -32,10 +32,12 @@ struct ImportText
 /// separator stay, blanks after it go, a final separator adds no value), except that a value
 /// that starts with a double quote and is closed by one before the next separator is one value
 /// without its quotes and with doubled inner quotes made single; such a value may hold the
-/// separator and line breaks. So the CSV the export writes reads back as it was written.
+/// separator. So the CSV the export writes reads back as it was written. A quote never runs
+/// over a line break: a line with a value whose quote it does not close there is read without
+/// quoting, as `SplitList` reads it.
 namespace ImportParser {
 
-/// The lines of `text`, broken at CR LF, LF or CR outside quoted values.
+/// The lines of `text`, broken at every CR LF, LF or CR.
 QStringList lines(QStringView text);
 
 /// True for a line of nothing but blanks and control characters.
@@ -52,8 +54,13 @@ std::optional<QChar> separatorOf(QStringView line);
 QStringList split(QStringView line, QChar separator);
 /// The same values as views into `line`, or into `unescaped` for a quoted value whose doubled
 /// quotes were made single. Both lists are cleared first and keep their capacity, so a loop
-/// over many lines allocates next to nothing.
-void split(QStringView line, QChar separator, QList<QStringView> &values, QStringList &unescaped);
+/// over many lines allocates next to nothing. False when a value opens a quote that the line
+/// does not close before the value ends, so the whole line was read without quoting.
+bool split(QStringView line, QChar separator, QList<QStringView> &values, QStringList &unescaped);
+
+/// False for a value that holds NUL, which some stores cut the value at, or U+FFFD, what a
+/// byte that is not GBK decodes to: storing either would store another text than the line's.
+bool isStorable(QStringView value);
 
 /// Checks import text as the import starts: header, separator, the lines to store.
 ImportText prepare(const QString &text);

@@ -94,8 +94,29 @@ private:
     bool m_all;
 };
 
-/// One file of an export. A value without a GBK form refuses the file, naming its row (1-based,
-/// in export order) and field.
+/// True for a value the import could not read back as one value of one line: the import
+/// breaks lines at every CR and LF and refuses NUL.
+bool breaksTheLine(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c == u'\r' || c == u'\n' || c.unicode() == 0)
+            return true;
+    }
+    return false;
+}
+
+/// `text` with its line breaks and NULs written out, to show in one line of a message.
+QString escaped(QStringView text)
+{
+    QString out = text.toString();
+    out.replace(u'\r', QStringLiteral("\\r"));
+    out.replace(u'\n', QStringLiteral("\\n"));
+    out.replace(QChar(0), QStringLiteral("\\0"));
+    return out;
+}
+
+/// One file of an export. A value without a GBK form, or one holding a line break or NUL,
+/// refuses the file, naming its row (1-based, in export order) and field.
 class ExportFile
 {
 public:
@@ -121,6 +142,7 @@ public:
     /// Part of a field's text (trimmed); a refusal shows `whole`.
     void value(QStringView text, int row, int field, QStringView whole)
     {
+        checkLine(text, row, field, whole);
         if (!m_file.append(text))
             refuse(row + 1, m_dataset.fields().at(field).name, whole.toString());
     }
@@ -128,6 +150,7 @@ public:
     /// As value, quoted for CSV where needed, inner quotes doubled.
     void csvValue(QStringView text, int row, int field)
     {
+        checkLine(text, row, field, text);
         if (!needsQuotes(text)) {
             value(text, row, field);
             return;
@@ -146,6 +169,18 @@ public:
     void commit() { m_file.commit(); }
 
 private:
+    void checkLine(QStringView text, int row, int field, QStringView whole) const
+    {
+        if (!breaksTheLine(text))
+            return;
+        throw ToolkitError(
+            tr("第 %1 行的字段 %2 含有换行符或NUL字符，导入无法读回，文件 %3 未写出：%4")
+                .arg(row + 1)
+                .arg(m_dataset.fields().at(field).name, GbkTextFile::shown(m_file.path()),
+                    escaped(whole)),
+            ToolkitError::Kind::InvalidValue);
+    }
+
     [[noreturn]] void refuse(int row, const QString &field, const QString &text) const
     {
         throw ToolkitError(tr("第 %1 行的字段 %2 含有GBK无法表示的字符，文件 %3 未写出：%4")

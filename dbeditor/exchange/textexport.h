@@ -61,7 +61,8 @@ namespace TextExport {
 QString fileName(const TextExportOptions &options);
 
 /// Runs the export. Throws ToolkitError naming the file when a file cannot be written, a field
-/// is missing or unusable in a file name, or a text has no GBK form (naming row and field).
+/// is missing or unusable in a file name, or a text has no GBK form or holds CR, LF or NUL,
+/// which the import could not read back (naming row and field).
 TextExportResult run(
     const Dataset &dataset, const TextExportOptions &options, const ExportProgress &progress = {});
 

@@ -56,8 +56,12 @@ public:
         const qint64 total = text.lines.size();
         report(ImportPhase::Importing, 0, total);
         for (const QString &line : text.lines) {
-            ImportParser::split(line, text.separator, m_values, m_unescaped);
+            const bool quoted = ImportParser::split(line, text.separator, m_values, m_unescaped);
             ++m_line;
+            // Read without quoting, a separator after a stray quote shifts the values after it.
+            if (!quoted && m_values.size() != m_dataset.fieldCount())
+                m_result.errorLines << ImportErrorList::countLine(
+                    m_options.table, valueTexts(), m_dataset.fieldCount(), line);
             if (m_overwrite)
                 overwriteLine();
             else
@@ -93,6 +97,10 @@ private:
     /// rejects the text.
     bool assign(int field, QStringView text)
     {
+        if (!ImportParser::isStorable(text)) {
+            addError(field, text.toString());
+            return false;
+        }
         const Field &target = m_fields.at(field);
         // A number, flag or date is read from the line itself; text is kept by the row, so it
         // gets its own copy.

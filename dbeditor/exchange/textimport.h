@@ -48,10 +48,13 @@ using ImportProgress = std::function<void(ImportPhase phase, qint64 done, qint64
 ///
 /// Values go to the fields by position, each converted from text by its field. A skill or
 /// monster line with a rejected value is not stored; an item line is stored without the
-/// rejected values. Items get as `Idx` the number of rows the table holds (all of them, whatever
-/// the filter shows) before the line is added. The backup, the emptying and the rows form one
-/// group: when anything fails the table is left as it was before the import. Filter and search
-/// are lifted during the import and put back after it.
+/// rejected values. A value holding NUL or a byte that was not GBK is rejected in every storage
+/// form. A line read without quoting (a quote it opens does not close on it) whose value count
+/// is not the table's field count is stored as read and named in the error lines. Items get as
+/// `Idx` the number of rows the table holds (all of them, whatever the filter shows) before the
+/// line is added. The backup, the emptying and the rows form one group: when anything fails the
+/// table is left as it was before the import. Filter and search are lifted during the import and
+/// put back after it.
 namespace TextImport {
 
 TextImportResult run(Dataset &dataset, const ImportText &text, const TextImportOptions &options,

@@ -187,7 +187,13 @@ void DataGrid::showEvent(QShowEvent *event)
     scheduleGrow();
 }
 
-DataGrid::~DataGrid() = default;
+DataGrid::~DataGrid()
+{
+    // The overlays reach into the grid (its scroll bar, its column widths) as they hide; gone
+    // with the grid's children, they would meet a grid that is a DataGrid no longer.
+    delete std::exchange(m_leftView, nullptr);
+    delete std::exchange(m_rightView, nullptr);
+}
 
 void DataGrid::connectHeader(QHeaderView *header)
 {

@@ -385,7 +385,9 @@ void DropDownEditors::writeBack(Editor editor)
 
 bool DropDownEditors::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+    // The type first: the drop-downs are the grid's children and send events while the grid is
+    // destroyed, when reading m_grid as a DataGrid would be undefined.
+    if (event->type() == QEvent::KeyPress && watched == m_grid) {
         // Keys that an open cell editor let through are its own business.
         const QWidget *focus = QApplication::focusWidget();
         const bool editing = focus && m_grid->viewport()->isAncestorOf(focus);

@@ -42,6 +42,10 @@ private Q_SLOTS:
     void rejectedValuesGoToTheErrorFile();
     void failedWritesAreNeverReportedDone_data();
     void failedWritesAreNeverReportedDone();
+    void strayQuotesJoinNoLines_data();
+    void strayQuotesJoinNoLines();
+    void undecodableAndNulValuesGoToTheErrorFile_data();
+    void undecodableAndNulValuesGoToTheErrorFile();
 
 private:
     QString dump(const QString &form, const QString &table);
@@ -257,6 +261,92 @@ void TestExchangeCommands::failedWritesAreNeverReportedDone()
     QCOMPARE(tables(), before);
     QDirIterator written(out, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     QVERIFY2(!written.hasNext(), qPrintable(written.next()));
+}
+
+void TestExchangeCommands::strayQuotesJoinNoLines_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::newRow("paradox") << "paradox";
+    QTest::newRow("sqlite") << "sqlite";
+}
+
+void TestExchangeCommands::strayQuotesJoinNoLines()
+{
+    QFETCH(QString, form);
+    const QStringList before = dump(form, QStringLiteral("StdItems")).split(u'\n');
+    const QString out = m_dir->filePath(QStringLiteral("out"));
+    QCOMPARE(cli({"export", "--dir", m_server, "--form", form, "--file", "GEEM2.db", "--table",
+                     "StdItems", "--format", "txt", "--out", out})
+                 .exit,
+        0);
+    // The first 508 items; the name of line 2 opens a quote, the name of line 400 ends with one.
+    QStringList lines = Gbk::decode(bytesOf(QDir(out).filePath(QStringLiteral("物品.txt"))))
+                            .split(QStringLiteral("\r\n"));
+    QVERIFY(lines.size() > 508);
+    lines = lines.mid(0, 508);
+    QStringList expected = before.mid(0, 1 + 508);
+    for (const auto &[line, quoted] : {std::pair {2, "\"%1"}, {400, "%1\""}}) {
+        QStringList values = lines[line - 1].split(u';');
+        const QString name = values[1];
+        QVERIFY2(!name.contains(u',') && !name.contains(u'"'), qPrintable(name));
+        values[1] = QString::fromLatin1(quoted).arg(name);
+        lines[line - 1] = values.join(u';');
+        // The dump writes the quote doubled, inside quotes.
+        QString &row = expected[line];
+        row.replace(u',' + name + u',',
+            QStringLiteral(",\"%1\",").arg(values[1].replace(u'"', QStringLiteral("\"\""))));
+    }
+    const QString input = m_dir->filePath(QStringLiteral("in.txt"));
+    writeFile(input, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    const QString errors = m_dir->filePath(QStringLiteral("errors.txt"));
+    const CliRun run = cli({"import", "--dir", m_server, "--form", form, "--file", "GEEM2.db",
+        "--table", "StdItems", "--input", input, "--empty", "--errors", errors});
+    QVERIFY2(run.exit == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains(QStringLiteral("508 appended, 0 updated, 0 values rejected")),
+        qPrintable(run.out));
+    QVERIFY(!QFile::exists(errors));
+    const QStringList after = dump(form, QStringLiteral("StdItems")).split(u'\n');
+    QCOMPARE(after.size(), expected.size() + 1); // the final line end
+    QCOMPARE(after.mid(0, expected.size()), expected);
+}
+
+void TestExchangeCommands::undecodableAndNulValuesGoToTheErrorFile_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("shown");
+    for (const char *form : {"paradox", "sqlite"}) {
+        QTest::addRow("%s: lead byte without its trail byte", form)
+            << form << *Gbk::encode(u"新怪") + "\x81" << QStringLiteral("新怪[U+FFFD]");
+        QTest::addRow("%s: NUL", form)
+            << form << QByteArray("AB\0CD", 5) << QStringLiteral("AB[U+0000]CD");
+    }
+}
+
+void TestExchangeCommands::undecodableAndNulValuesGoToTheErrorFile()
+{
+    QFETCH(QString, form);
+    QFETCH(QByteArray, name);
+    QFETCH(QString, shown);
+    const QString before = dump(form, QStringLiteral("Monster"));
+    const QString input = m_dir->filePath(QStringLiteral("in.csv"));
+    QFile file(input);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(name + ",1,1\r\n" + *Gbk::encode(u"另一怪,1,1\r\n"));
+    file.close();
+    const QString errors = m_dir->filePath(QStringLiteral("errors.txt"));
+    const CliRun run = cli({"import", "--dir", m_server, "--form", form, "--file", "GEEM2.db",
+        "--table", "Monster", "--input", input, "--errors", errors});
+    QCOMPARE(run.exit, 0);
+    QVERIFY2(run.out.contains(QStringLiteral("1 appended, 0 updated, 1 values rejected")),
+        qPrintable(run.out));
+    QVERIFY(run.out.contains(QDir::toNativeSeparators(errors)));
+    QCOMPARE(bytesOf(errors),
+        *Gbk::encode(QStringLiteral("怪物名称：%1  字段名称:Name  失败内容：%1\r\n").arg(shown)));
+    // Only the other monster was added.
+    const QString after = dump(form, QStringLiteral("Monster"));
+    QCOMPARE(after.count(u'\n'), before.count(u'\n') + 1);
+    QVERIFY(after.contains(QStringLiteral("另一怪")));
 }
 
 QTEST_APPLESS_MAIN(TestExchangeCommands)

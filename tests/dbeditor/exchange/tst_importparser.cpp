@@ -14,13 +14,16 @@ private Q_SLOTS:
     void unquotedSplitsAsSplitList();
     void quotedValues_data();
     void quotedValues();
+    void storableValues_data();
+    void storableValues();
     void header_data();
     void header();
     void separator_data();
     void separator();
     void prepare_data();
     void prepare();
-    void linesKeepQuotedBreaks();
+    void linesBreakAtEveryLineEnd_data();
+    void linesBreakAtEveryLineEnd();
     void fileTextDropsBlankLines();
 };
 
@@ -60,22 +63,55 @@ void TestImportParser::quotedValues_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("values");
-    QTest::newRow("separator inside") << "1,\"a,b\",3" << QStringList {"1", "a,b", "3"};
-    QTest::newRow("doubled quotes") << "\"say \"\"hi\"\"\",2" << QStringList {"say \"hi\"", "2"};
-    QTest::newRow("blanks kept inside") << "0,\" 木剑 \",5" << QStringList {"0", " 木剑 ", "5"};
-    QTest::newRow("empty quoted last") << "1,\"\"" << QStringList {"1", ""};
-    QTest::newRow("line break inside") << "1,\"a\r\nb\",2" << QStringList {"1", "a\r\nb", "2"};
-    QTest::newRow("blank after closing quote") << "\"a\" ,b" << QStringList {"a", "b"};
-    // A quote that does not close before the separator is an ordinary character.
-    QTest::newRow("text after closing quote") << "\"a\"b,c" << QStringList {"\"a\"b", "c"};
-    QTest::newRow("never closed") << "\"abc,d" << QStringList {"\"abc", "d"};
+    QTest::addColumn<bool>("quoted"); // false: the line was read without quoting
+    QTest::newRow("separator inside") << "1,\"a,b\",3" << QStringList {"1", "a,b", "3"} << true;
+    QTest::newRow("doubled quotes")
+        << "\"say \"\"hi\"\"\",2" << QStringList {"say \"hi\"", "2"} << true;
+    QTest::newRow("blanks kept inside")
+        << "0,\" 木剑 \",5" << QStringList {"0", " 木剑 ", "5"} << true;
+    QTest::newRow("empty quoted last") << "1,\"\"" << QStringList {"1", ""} << true;
+    QTest::newRow("blank after closing quote") << "\"a\" ,b" << QStringList {"a", "b"} << true;
+    QTest::newRow("quote inside a value") << "a\"b,\"c\"" << QStringList {"a\"b", "c"} << true;
+    // A quote that does not close before the separator leaves the line without quoting: every
+    // separator splits, the quoted value of the same line included.
+    QTest::newRow("text after closing quote") << "\"a\"b,c" << QStringList {"\"a\"b", "c"} << false;
+    QTest::newRow("never closed") << "\"abc,d" << QStringList {"\"abc", "d"} << false;
+    QTest::newRow("never closed, then a quoted value")
+        << "\"abc,\"x,y\",1" << QStringList {"\"abc", "\"x", "y\"", "1"} << false;
+    QTest::newRow("closing quote only past a line break")
+        << "1,\"a\r\nb\",2" << QStringList {"1", "\"a\r\nb\"", "2"} << false;
 }
 
 void TestImportParser::quotedValues()
 {
     QFETCH(QString, line);
     QFETCH(QStringList, values);
+    QFETCH(bool, quoted);
     QCOMPARE(ImportParser::split(line, u','), values);
+    QList<QStringView> views;
+    QStringList unescaped;
+    QCOMPARE(ImportParser::split(line, u',', views, unescaped), quoted);
+    QCOMPARE(views.size(), values.size());
+}
+
+void TestImportParser::storableValues_data()
+{
+    QTest::addColumn<QByteArray>("gbk");
+    QTest::addColumn<bool>("storable");
+    QTest::newRow("ascii") << QByteArray("abc") << true;
+    QTest::newRow("chinese") << *Gbk::encode(u"木剑") << true;
+    QTest::newRow("control character") << QByteArray("a\tb\x01") << true;
+    QTest::newRow("lead byte without trail") << QByteArray("a\x81;") << false;
+    QTest::newRow("lone 0xFF") << QByteArray("\xFF") << false;
+    QTest::newRow("cut at the end") << QByteArray("\xC4\xBE\xBD") << false;
+    QTest::newRow("NUL inside") << QByteArray("AB\0CD", 5) << false;
+}
+
+void TestImportParser::storableValues()
+{
+    QFETCH(QByteArray, gbk);
+    QFETCH(bool, storable);
+    QCOMPARE(ImportParser::isStorable(Gbk::decode(gbk)), storable);
 }
 
 void TestImportParser::header_data()
@@ -118,6 +154,8 @@ void TestImportParser::separator_data()
                                            << ",";
     QTest::newRow("comma only quoted") << "\"a,b\""
                                        << "";
+    QTest::newRow("semicolon after a quote never closed") << "0,\"a;b,5"
+                                                          << ";";
 }
 
 void TestImportParser::separator()
@@ -158,15 +196,27 @@ void TestImportParser::prepare()
     QCOMPARE(prepared.lines.size(), rows);
 }
 
-void TestImportParser::linesKeepQuotedBreaks()
+void TestImportParser::linesBreakAtEveryLineEnd_data()
 {
-    QCOMPARE(ImportParser::lines(u"a,\"x\r\ny\",b\r\nc;d\n\ne\rf"),
-        (QStringList {"a,\"x\r\ny\",b", "c;d", "", "e", "f"}));
-    // The separator decides nothing here: a semicolon line quotes too.
-    const ImportText text = ImportParser::prepare(QStringLiteral("1;\"a\nb\";2\n3;c"));
-    QCOMPARE(text.separator, u';');
-    QCOMPARE(text.lines, (QStringList {"1;\"a\nb\";2", "3;c"}));
-    QCOMPARE(ImportParser::split(text.lines[0], text.separator), (QStringList {"1", "a\nb", "2"}));
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("every line end")
+        << "a;b\r\nc;d\n\ne\rf" << QStringList {"a;b", "c;d", "", "e", "f"};
+    QTest::newRow("quoted break") << "a,\"x\r\ny\",b" << QStringList {"a,\"x", "y\",b"};
+    // One name opens a quote, a later one ends with one: the lines between stay lines.
+    QTest::newRow("stray quotes") << "1;\"甲;5\n2;乙;6\n3;丙\";7"
+                                  << QStringList {"1;\"甲;5", "2;乙;6", "3;丙\";7"};
+}
+
+void TestImportParser::linesBreakAtEveryLineEnd()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    QCOMPARE(ImportParser::lines(text), lines);
+    QStringList nonBlank = lines;
+    nonBlank.removeAll(QString());
+    QCOMPARE(ImportParser::prepare(text).lines, nonBlank);
+    QCOMPARE(ImportParser::prepareFile(*Gbk::encode(text)).lines, nonBlank);
 }
 
 void TestImportParser::fileTextDropsBlankLines()

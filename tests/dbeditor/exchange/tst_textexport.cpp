@@ -43,6 +43,8 @@ private Q_SLOTS:
     void categoryOf();
     void filterOrAllRowsAndTheCursorStays();
     void textWithoutGbkFormIsRefused();
+    void lineBreaksAreRefused_data();
+    void lineBreaksAreRefused();
     void unwritableFileIsNamed();
     void failedWriteKeepsTheEarlierFile_data();
     void failedWriteKeepsTheEarlierFile();
@@ -94,9 +96,7 @@ void TestTextExport::csvQuotesAndHeader()
         QStringLiteral("Idx integer,Name string(30),Looks real"),
         {{qint64(0), QStringLiteral(" 木剑"), 1.5},
             {qint64(1), QStringLiteral("say \"hi\""), QVariant()},
-            {qint64(2), QStringLiteral("a,b"), 3.0}, {qint64(3), QStringLiteral("a;b"), 0.25},
-            {qint64(4), QStringLiteral("x\r\ny"), 2.0},
-            {qint64(5), QStringLiteral("cr\ronly"), 2.0}});
+            {qint64(2), QStringLiteral("a,b"), 3.0}, {qint64(3), QStringLiteral("a;b"), 0.25}});
     TextExportOptions options;
     options.format = ExportFormat::Csv;
     options.folder = m_out;
@@ -107,9 +107,7 @@ void TestTextExport::csvQuotesAndHeader()
                            "0,\" 木剑\",1.5\r\n"
                            "1,\"say \"\"hi\"\"\",\r\n"
                            "2,\"a,b\",3\r\n"
-                           "3,\"a;b\",0.25\r\n"
-                           "4,\"x\r\ny\",2\r\n"
-                           "5,\"cr\ronly\",2\r\n")));
+                           "3,\"a;b\",0.25\r\n")));
 }
 
 void TestTextExport::fieldExportWithDecoration()
@@ -250,6 +248,74 @@ void TestTextExport::textWithoutGbkFormIsRefused()
     // The earlier file stays whole and nothing else is left behind.
     QCOMPARE(bytesOf(path), QByteArray("earlier"));
     QCOMPARE(QDir(m_out).entryList(QDir::Files), QStringList {"物品.txt"});
+}
+
+void TestTextExport::lineBreaksAreRefused_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("refused");
+    const QList<std::pair<ExportFormat, const char *>> formats
+        = {{ExportFormat::Txt, "txt"}, {ExportFormat::Csv, "csv"}, {ExportFormat::Field, "field"},
+            {ExportFormat::Categories, "categories"}};
+    for (const auto &[format, tag] : formats) {
+        QTest::addRow("%s: CR LF", tag) << int(format) << QStringLiteral("x\r\ny") << true;
+        QTest::addRow("%s: LF", tag) << int(format) << QStringLiteral("x\ny") << true;
+        QTest::addRow("%s: CR", tag) << int(format) << QStringLiteral("cr\ronly") << true;
+        QTest::addRow("%s: NUL", tag)
+            << int(format) << QStringLiteral("AB%1CD").arg(QChar(0)) << true;
+    }
+    // The TXT export trims blanks and control characters off both ends of a value first.
+    QTest::newRow("txt: trailing line break")
+        << int(ExportFormat::Txt) << QStringLiteral("x\r\n") << false;
+    QTest::newRow("csv: trailing line break")
+        << int(ExportFormat::Csv) << QStringLiteral("x\r\n") << true;
+}
+
+void TestTextExport::lineBreaksAreRefused()
+{
+    QFETCH(int, format);
+    QFETCH(QString, name);
+    QFETCH(bool, refused);
+    auto items = sqlite(m_dir->filePath(QStringLiteral("GEEM2.DB")), QStringLiteral("StdItems"),
+        QStringLiteral("Idx integer,Name text,StdMode integer"),
+        {{qint64(0), QStringLiteral("木剑"), qint64(5)}, {qint64(1), name, qint64(5)}});
+    QCOMPARE(items->storedTextAt(1, 1), name);
+    TextExportOptions options;
+    options.format = ExportFormat(format);
+    options.field = QStringLiteral("Name");
+    options.folder = m_out;
+    const QString path = options.format == ExportFormat::Categories
+        ? QDir(m_out).filePath(QStringLiteral("分类导出/武器.txt"))
+        : QDir(m_out).filePath(TextExport::fileName(options));
+    QDir().mkpath(QFileInfo(path).path());
+    QFile earlier(path);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+
+    if (!refused) {
+        QCOMPARE(TextExport::run(*items, options).rows, 2);
+        QCOMPARE(bytesOf(path), gbk(QStringLiteral("0;木剑;5;\r\n1;x;5;\r\n")));
+        return;
+    }
+    try {
+        TextExport::run(*items, options);
+        QFAIL("the export went through");
+    } catch (const ToolkitError &error) {
+        QVERIFY2(error.message().contains(QStringLiteral("第 2 行的字段 Name")),
+            qPrintable(error.message()));
+        QVERIFY2(
+            error.message().contains(QDir::toNativeSeparators(path)), qPrintable(error.message()));
+        // Shown on one line, whatever the value holds.
+        QVERIFY2(!error.message().contains(u'\n') && !error.message().contains(u'\r')
+                && !error.message().contains(QChar(0)),
+            qPrintable(error.message()));
+    }
+    QCOMPARE(bytesOf(path), QByteArray("earlier"));
+    // Nothing else is left behind.
+    QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files),
+        QStringList {QFileInfo(path).fileName()});
 }
 
 void TestTextExport::unwritableFileIsNamed()

@@ -99,6 +99,10 @@ private Q_SLOTS:
     void errorListFile();
     void failedErrorListKeepsTheEarlierOne_data();
     void failedErrorListKeepsTheEarlierOne();
+    void strayQuotesStayOnTheirLine_data();
+    void strayQuotesStayOnTheirLine();
+    void undecodableAndNulValuesAreRejected_data();
+    void undecodableAndNulValuesAreRejected();
     void fixtureRoundTrip_data();
     void fixtureRoundTrip();
 
@@ -333,6 +337,122 @@ void TestTextImport::failedErrorListKeepsTheEarlierOne()
     QCOMPARE(bytesOf(path), before);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList {QFileInfo(path).fileName()});
+}
+
+void TestTextImport::strayQuotesStayOnTheirLine_data()
+{
+    QTest::addColumn<Form>("form");
+    QTest::addColumn<int>("table");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QStringList>("errors");
+
+    // 508 item lines; the name of line 2 opens a quote, the name of line 400 ends with one.
+    QStringList lines;
+    QStringList rows;
+    for (int line = 1; line <= 508; ++line) {
+        const QString name = line == 2 ? QStringLiteral("\"物品%1").arg(line)
+            : line == 400              ? QStringLiteral("物品%1\"").arg(line)
+                                       : QStringLiteral("物品%1").arg(line);
+        lines << QStringLiteral("%1;%2;5;1;").arg(line).arg(name);
+        rows << QStringLiteral("%1|%2|5|1").arg(line - 1).arg(name);
+    }
+    const int items = int(ExchangeTable::Items);
+    const int monsters = int(ExchangeTable::Monsters);
+    for (const auto &[form, tag] :
+        {std::pair {Form::Paradox, "paradox"}, {Form::Sqlite, "sqlite"}}) {
+        QTest::addRow("%s: quotes on lines 2 and 400 of 508", tag)
+            << form << items << lines.join(QStringLiteral("\r\n")) << rows << QStringList();
+        QTest::addRow("%s: quoted values still read", tag)
+            << form << items << QStringLiteral("1;\"a;b\";5;1\n2;\"say \"\"hi\"\"\";6;2")
+            << QStringList {"0|a;b|5|1", "1|say \"hi\"|6|2"} << QStringList();
+        // Read without quoting, the separator inside the name shifts the values after it.
+        QTest::addRow("%s: separator after a quote never closed", tag)
+            << form << items << QStringLiteral("1;\"甲;乙;5;1") << QStringList {"0|\"甲||5"}
+            << QStringList {QStringLiteral("物品名称：\"甲  字段数量:5（数据表有 4 个字段，"
+                                           "引号未在本行闭合）  失败内容：1;\"甲;乙;5;1"),
+                   QStringLiteral("物品名称：\"甲  字段名称:StdMode  失败内容：乙")};
+        QTest::addRow("%s: too few values after a quote never closed", tag)
+            << form << monsters << QStringLiteral("\"鸡,1\n鹿,2,3")
+            << QStringList {"\"鸡|1|", "鹿|2|3"}
+            << QStringList {QStringLiteral("怪物名称：\"鸡  字段数量:2（数据表有 3 个字段，"
+                                           "引号未在本行闭合）  失败内容：\"鸡,1")};
+    }
+}
+
+void TestTextImport::strayQuotesStayOnTheirLine()
+{
+    QFETCH(Form, form);
+    QFETCH(int, table);
+    QFETCH(QString, text);
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, errors);
+    const auto kind = ExchangeTable(table);
+    auto dataset = makeTable(form, m_dir->path(), kind, {});
+    const TextImportResult result = import(*dataset, kind, text, true);
+    QVERIFY2(result.completed, qPrintable(result.failure));
+    QCOMPARE(result.appended, stored.size());
+    QCOMPARE(contents(*dataset), stored);
+    QCOMPARE(result.errorLines, errors);
+}
+
+void TestTextImport::undecodableAndNulValuesAreRejected_data()
+{
+    QTest::addColumn<Form>("form");
+    QTest::addColumn<int>("table");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QStringList>("errors");
+    const int items = int(ExchangeTable::Items);
+    const int monsters = int(ExchangeTable::Monsters);
+    const QByteArray chicken = *Gbk::encode(u"鸡");
+    const QByteArray deer = *Gbk::encode(u"鹿;3;4\r\n");
+    const QString bad = QStringLiteral("鸡\uFFFD");
+    for (const auto &[form, tag] :
+        {std::pair {Form::Paradox, "paradox"}, {Form::Sqlite, "sqlite"}}) {
+        // A monster is stored whole or not at all; an item without the value.
+        QTest::addRow("%s: lead byte without its trail byte", tag)
+            << form << monsters << chicken + "\x81;1;2\r\n" + deer << QStringList {"鹿|3|4"}
+            << QStringList {QStringLiteral("怪物名称：%1  字段名称:Name  失败内容：%1").arg(bad)};
+        QTest::addRow("%s: byte 0xFF", tag)
+            << form << items << "1;" + chicken + "\xFF;5;1\r\n"
+            << QStringList {"0||5|1"}
+            << QStringList {QStringLiteral("物品名称：%1  字段名称:Name  失败内容：%1").arg(bad)};
+        QTest::addRow("%s: NUL inside a name", tag)
+            << form << monsters << QByteArray("AB\0CD;1;2\r\n", 11) + deer << QStringList {"鹿|3|4"}
+            << QStringList {
+                   QStringLiteral("怪物名称：AB[U+0000]CD  字段名称:Name  失败内容：AB[U+0000]CD")};
+        QTest::addRow("%s: GBK names", tag) << form << monsters << chicken + ";1;2\r\n" + deer
+                                            << QStringList {"鸡|1|2", "鹿|3|4"} << QStringList();
+    }
+}
+
+void TestTextImport::undecodableAndNulValuesAreRejected()
+{
+    QFETCH(Form, form);
+    QFETCH(int, table);
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, errors);
+    const auto kind = ExchangeTable(table);
+    auto dataset = makeTable(form, m_dir->path(), kind, {});
+    TextImportOptions options;
+    options.table = kind;
+    const TextImportResult result
+        = TextImport::run(*dataset, ImportParser::prepareFile(file), options);
+    QVERIFY2(result.completed, qPrintable(result.failure));
+    QCOMPARE(result.errorLines, errors);
+    QCOMPARE(contents(*dataset), stored);
+    // What is on disk, read afresh, holds no cut or replaced text either.
+    auto reread = form == Form::Paradox
+        ? std::make_unique<Dataset>(Paradox::openTable(
+            m_dir->filePath(kind == ExchangeTable::Items ? QStringLiteral("StdItems.DB")
+                                                         : QStringLiteral("Monster.DB"))))
+        : std::make_unique<Dataset>(
+            openSqliteFile(m_dir->filePath(QStringLiteral("GEEM2.DB")))
+                ->openTable(kind == ExchangeTable::Items ? QStringLiteral("StdItems")
+                                                         : QStringLiteral("Monster")));
+    QCOMPARE(contents(*reread), stored);
 }
 
 void TestTextImport::fixtureRoundTrip_data()
