@@ -2,6 +2,7 @@
 #include "cli/clicommands.h"
 
 #include "cli/backupcommand.h"
+#include "cli/checkcommand.h"
 #include "cli/describecommand.h"
 #include "cli/droplistcommand.h"
 #include "cli/dumpcommand.h"
@@ -88,6 +89,10 @@ const CliCommand Commands[] = {
      u"copy a row before another or to the end, delete a row or add a blank one, as the row "
      u"menu does (StdItems renumbered)",
      RowsCommand::run},
+    {u"check", CheckCommand::synopsis, -1,
+     u"list what the game server would ignore or misread in the tables and drop lists, one "
+     u"finding a line (tab-separated, UTF-8); exit 1 when something is found",
+     CheckCommand::run},
 };
 
 QString callOf(const CliCommand &command)

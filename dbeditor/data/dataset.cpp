@@ -122,6 +122,23 @@ bool Dataset::isPendingRow(int row) const
     return m_state == State::Insert && row == m_current;
 }
 
+int Dataset::rowOfStored(qsizetype index) const
+{
+    if (index < 0 || index >= m_rows.size())
+        return -1;
+    qsizetype row = index;
+    if (!m_viewAll) {
+        const auto at = std::lower_bound(m_view.cbegin(), m_view.cend(), index);
+        if (at == m_view.cend() || *at != index)
+            return -1;
+        row = at - m_view.cbegin();
+    }
+    // A row being inserted stands before the row at its place.
+    if (m_state == State::Insert && row >= m_current)
+        ++row;
+    return int(row);
+}
+
 QVariant Dataset::valueAt(int row, int field) const
 {
     if (m_state != State::Browse && row == m_current)

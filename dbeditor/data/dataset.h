@@ -122,6 +122,9 @@ public:
     QString textAt(int row, int field) const;
     /// True when `row` is the row being inserted and not yet posted.
     bool isPendingRow(int row) const;
+    /// The visible row (0-based) that shows stored row `index` (file order), or -1 when the
+    /// filter or search hides it or there is no such row.
+    int rowOfStored(qsizetype index) const;
 
     // Every stored row in file order, whatever the filter and search; an open edit shows in its
     // row, a row being inserted is not yet among them. Nothing here moves the cursor.

@@ -75,6 +75,14 @@ QString DropListFile::nameProblem(const QString &monsterName)
     return {};
 }
 
+QString DropListFile::folderOf(const QString &serverRoot)
+{
+    QString root = ServerPaths::normalized(serverRoot);
+    if (!root.endsWith(u'/'))
+        root += u'/';
+    return ServerPaths::findExisting(root + QStringLiteral("Mir200/Envir/MonItems"));
+}
+
 DropListFile DropListFile::locate(const QString &serverRoot, const QString &monsterName)
 {
     const QString problem = nameProblem(monsterName);
@@ -86,7 +94,7 @@ DropListFile DropListFile::locate(const QString &serverRoot, const QString &mons
     if (!root.endsWith(u'/'))
         root += u'/';
     file.m_root = root;
-    file.m_folder = ServerPaths::findExisting(root + QStringLiteral("Mir200/Envir/MonItems"));
+    file.m_folder = folderOf(serverRoot);
     file.m_path = ServerPaths::findExisting(file.m_folder + u'/' + monsterName
                                             + QStringLiteral(".txt"));
     if (file.folderExists())

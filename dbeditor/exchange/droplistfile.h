@@ -24,6 +24,10 @@ public:
     /// Windows device name (SafeFileName::windowsDevice), on every platform.
     static QString nameProblem(const QString &monsterName);
 
+    /// The drop-list folder below the server root `serverRoot` ("…/Mir200/Envir/MonItems"),
+    /// found without regard to case; it may not exist.
+    static QString folderOf(const QString &serverRoot);
+
     const QString &monsterName() const { return m_name; }
     /// The drop-list folder ("…/Mir200/Envir/MonItems").
     const QString &folder() const { return m_folder; }

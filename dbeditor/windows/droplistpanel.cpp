@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QVBoxLayout>
 
 namespace {
@@ -147,4 +148,15 @@ void DropListPanel::createOrSave()
     }, [this](const QString &message, ToolkitError::Kind) {
         Prompt::instance().message(window(), tr("提示"), message, Prompt::Icon::Warning);
     });
+}
+
+void DropListPanel::showLine(qint64 line)
+{
+    if (!m_file || !m_text->isEnabled() || line < 1 || line > m_text->blockCount())
+        return;
+    QTextCursor cursor(m_text->document()->findBlockByNumber(int(line - 1)));
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    m_text->setTextCursor(cursor);
+    m_text->ensureCursorVisible();
+    m_text->setFocus();
 }

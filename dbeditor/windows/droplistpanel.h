@@ -30,6 +30,9 @@ public:
     /// The button: "保存爆率" saves the text box to the file found at the load, "创建爆率"
     /// creates that file empty. A refusal is told in a message box.
     void createOrSave();
+    /// Selects line `line` (1-based) of the list shown and scrolls it into view; nothing when no
+    /// list is shown or it has no such line.
+    void showLine(qint64 line);
 
     QLineEdit *nameField() const { return m_name; }
     QPushButton *button() const { return m_button; }

@@ -10,6 +10,7 @@
 #include "windows/dropdowneditors.h"
 #include "windows/droplistpanel.h"
 #include "windows/versiondialog.h"
+#include "windows/healthdialog.h"
 #include "shell/serverreloader.h"
 #include "windows/exportdialog.h"
 #include "windows/importdialog.h"
@@ -159,6 +160,7 @@ MainWindow::MainWindow(const QString &serverOverride, QWidget *parent)
     m_dropDowns = new DropDownEditors(page(TableId::Items)->grid(), m_store, this);
     buildDialogs();
     buildExchangeDialogs();
+    m_health = new HealthDialog(HealthHost::of(*this), this);
 
     // The skills page's side panel is empty; its box only shows it and remembers.
     connect(page(TableId::Skills), &TablePage::sidePanelToggled, this, [this](bool shown) {
@@ -691,6 +693,11 @@ void MainWindow::buildMenu()
         // The check mark follows the stored switch, not the click.
         m_autoBackupAction->setChecked(!m_autoBackupAction->isChecked());
         ErrorGuard::run([this] { toggleAutoBackup(); });
+    });
+    connect(other->addAction(tr("数据检查")), &QAction::triggered, this, [this] {
+        // Rows that a renumbering is walking are checked once it is done.
+        if (!m_rowEditor->busy())
+            m_health->showAndRun();
     });
     other->addAction(tr("字段计算器"));
     other->addAction(tr("补丁计算器"));

@@ -4,8 +4,9 @@
 #include <QCoreApplication>
 #include <QProgressBar>
 
-ProgressPump::ProgressPump(QProgressBar *bar)
+ProgressPump::ProgressPump(QProgressBar *bar, QEventLoop::ProcessEventsFlags flags)
     : m_bar(bar)
+    , m_flags(flags)
 {
     m_timer.start();
 }
@@ -17,5 +18,5 @@ void ProgressPump::operator()(qint64 done, qint64 total)
     m_timer.restart();
     if (m_bar)
         m_bar->setValue(total > 0 ? int(done * 100 / total) : 0);
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(m_flags);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 
 class QProgressBar;
 
@@ -10,12 +11,15 @@ class QProgressBar;
 class ProgressPump final
 {
 public:
-    /// `bar` may be null: then it only lets events through.
-    explicit ProgressPump(QProgressBar *bar);
+    /// `bar` may be null: then it only lets events through. `flags` say which events: a loop
+    /// over data that a click elsewhere could change or close lets no user input through.
+    explicit ProgressPump(QProgressBar *bar,
+                          QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
     /// Reports `done` of `total`; shows it and processes events when the last time is 50 ms ago.
     void operator()(qint64 done, qint64 total);
 
 private:
     QProgressBar *m_bar;
+    QEventLoop::ProcessEventsFlags m_flags;
     QElapsedTimer m_timer;
 };

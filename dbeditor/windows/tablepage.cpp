@@ -211,6 +211,25 @@ void TablePage::showSidePanel(bool shown)
     m_sidePanel->setVisible(shown);
 }
 
+bool TablePage::showStoredRow(qsizetype index)
+{
+    if (!m_dataset)
+        return false;
+    // The row is looked up in the rows as they stand after the edit, which may add one.
+    if (m_dataset->state() != Dataset::State::Browse) {
+        if (m_dataset->isModified())
+            m_dataset->post();
+        else
+            m_dataset->cancel();
+    }
+    const int row = m_dataset->rowOfStored(index);
+    if (row < 0)
+        return false;
+    m_dataset->setRecNo(row + 1);
+    m_grid->setFocus();
+    return true;
+}
+
 void TablePage::setSearchButtonsEnabled(bool enabled)
 {
     m_searchButton->setEnabled(enabled);

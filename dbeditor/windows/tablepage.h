@@ -45,6 +45,10 @@ public:
 
     /// Shows or hides the side panel.
     void showSidePanel(bool shown);
+    /// Makes stored row `index` (0-based, file order) the grid's current row, writing or
+    /// dropping an open edit first as a move in the grid does. False when no table is bound,
+    /// it has no such row or the filter or search hides it.
+    bool showStoredRow(qsizetype index);
 
     /// The page's own status line above the grid: why the table is not open, or why it cannot
     /// be changed. Empty hides it. `warning` draws it in the warning colour.

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void badFilterKeepsFilter();
     void suspendedDisplayResetsOnce();
     void unknownRowsCloseTheTable();
+    void rowOfStored();
 
 private:
     std::shared_ptr<MemoryStorage::Shared> m_shared;
@@ -290,6 +291,36 @@ void TestDataset::unknownRowsCloseTheTable()
     QCOMPARE(storedIdx(*m_shared), (QList<qint64> {2, 3, 4}));
     QCOMPARE(m_ds->recordCount(), 3);
     QCOMPARE(m_ds->fieldText(0), QStringLiteral("2"));
+}
+
+void TestDataset::rowOfStored()
+{
+    // Every stored row is its own visible row while nothing hides any.
+    for (int index = 0; index < 4; ++index)
+        QCOMPARE(m_ds->rowOfStored(index), index);
+    QCOMPARE(m_ds->rowOfStored(4), -1);
+    QCOMPARE(m_ds->rowOfStored(-1), -1);
+
+    m_ds->setFilter(QStringLiteral("StdMode=5 or StdMode=15"));
+    m_ds->setFiltered(true);
+    const QList<int> filtered = {m_ds->rowOfStored(0), m_ds->rowOfStored(1), m_ds->rowOfStored(2),
+                                 m_ds->rowOfStored(3)};
+    QCOMPARE(filtered, (QList<int> {0, -1, 1, 2}));
+    for (int index = 0; index < 4; ++index) {
+        const int row = m_ds->rowOfStored(index);
+        if (row >= 0)
+            QCOMPARE(m_ds->valueAt(row, 0), m_shared->rows[index].values[0]);
+    }
+
+    // A row being inserted stands before the row at its place, so that row is one further on.
+    m_ds->setRecNo(2);
+    m_ds->insert();
+    QCOMPARE(m_ds->rowOfStored(0), 0);
+    QCOMPARE(m_ds->rowOfStored(2), 2);
+    QCOMPARE(m_ds->rowOfStored(3), 3);
+    QCOMPARE(m_ds->valueAt(m_ds->rowOfStored(3), 0), QVariant(qint64(4)));
+    m_ds->cancel();
+    QCOMPARE(m_ds->rowOfStored(3), 2);
 }
 
 QTEST_APPLESS_MAIN(TestDataset)
