@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/clicommands.h"
+#include "clirun.h"
 #include "data/databasefile.h"
 #include "data/dataset.h"
 
@@ -12,20 +13,9 @@
 
 namespace {
 
-struct Run
+CliRun backup(const QStringList &options)
 {
-    int exit = 0;
-    QString out;
-    QString err;
-};
-
-Run backup(const QStringList &options)
-{
-    Run run;
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    run.exit = runCli(QStringList {QStringLiteral("backup")} + options, out, err);
-    return run;
+    return cli(QStringList{QStringLiteral("backup")} + options);
 }
 
 QByteArray bytesOf(const QString &path)
@@ -85,7 +75,7 @@ void TestBackupCommand::paradox()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(name).repeated(500));
     }
-    const Run run = backup(QStringList {"--dir", m_dir->filePath(dir)} + extra);
+    const CliRun run = backup(QStringList {"--dir", m_dir->filePath(dir)} + extra);
     QCOMPARE(run.exit, 0);
     QCOMPARE(run.err, QString());
     QVERIFY(run.out.endsWith(u'\n'));
@@ -114,7 +104,7 @@ void TestBackupCommand::fileForms()
     access.write(QByteArray("\0\1\2 Standard Jet DB", 20).repeated(300));
     access.close();
 
-    const Run sqlite = backup({"--dir", m_server, "--form", "sqlite", "--file", "MINE.DB"});
+    const CliRun sqlite = backup({"--dir", m_server, "--form", "sqlite", "--file", "MINE.DB"});
     QCOMPARE(sqlite.exit, 0);
     const QString sqliteFolder = QDir::fromNativeSeparators(sqlite.out.trimmed());
     QCOMPARE(QDir(sqliteFolder).entryList(QDir::Files), QStringList {"GEEM2.DB"});
@@ -123,12 +113,12 @@ void TestBackupCommand::fileForms()
         Dataset(copy->openTable(QStringLiteral("StdItems"))).fieldText(1), QStringLiteral("屠龙"));
 
     // The default Access name, found whatever its case; a second folder in the same second.
-    const Run first = backup({"--dir", m_server, "--form", "access"});
-    const Run second = backup({"--dir", m_server, "--form", "access"});
+    const CliRun first = backup({"--dir", m_server, "--form", "access"});
+    const CliRun second = backup({"--dir", m_server, "--form", "access"});
     QCOMPARE(first.exit, 0);
     QCOMPARE(second.exit, 0);
     QVERIFY(first.out != second.out);
-    for (const Run &run : {first, second}) {
+    for (const CliRun &run : {first, second}) {
         const QString folder = QDir::fromNativeSeparators(run.out.trimmed());
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList {"HeroDB.MDB"});
         QCOMPARE(bytesOf(folder + QStringLiteral("/HeroDB.MDB")), bytesOf(access.fileName()));
@@ -155,7 +145,7 @@ void TestBackupCommand::nothingToBackUp()
     QVERIFY(other.open(QIODevice::WriteOnly));
     other.close();
     options[1] = m_dir->filePath(options[1]);
-    const Run run = backup(options);
+    const CliRun run = backup(options);
     QCOMPARE(run.exit, 1);
     QCOMPARE(run.out, QString());
     QVERIFY2(run.err.startsWith(QStringLiteral("dbeditor-cli backup: ")), qPrintable(run.err));
@@ -182,12 +172,12 @@ void TestBackupCommand::usage()
 {
     QFETCH(QStringList, options);
     QFETCH(QString, problem);
-    const Run run = backup(options);
+    const CliRun run = backup(options);
     QCOMPARE(run.exit, 2);
     QVERIFY2(run.err.contains(problem), qPrintable(run.err));
     QVERIFY(run.err.contains(QStringLiteral("Usage: dbeditor-cli backup --dir DIR")));
     // The command is listed in the general usage text.
-    Run none;
+    CliRun none;
     QTextStream out(&none.out);
     QTextStream err(&none.err);
     QCOMPARE(runCli({}, out, err), 2);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/clicommands.h"
+#include "clirun.h"
 
 #include <QDir>
 #include <QProcess>
@@ -14,20 +15,9 @@ const QString FixturesDir = QStringLiteral(TARNEL_FIXTURES_DIR);
 const QString Gee = FixturesDir + QStringLiteral("/gee-server");
 const QString Gom = FixturesDir + QStringLiteral("/gom-server");
 
-struct Run
+CliRun describe(const QStringList &options)
 {
-    int exit = 0;
-    QString out;
-    QString err;
-};
-
-Run describe(const QStringList &options)
-{
-    Run run;
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    run.exit = runCli(QStringList {QStringLiteral("describe")} + options, out, err);
-    return run;
+    return cli(QStringList{QStringLiteral("describe")} + options);
 }
 
 QString lines(const QStringList &list)
@@ -80,7 +70,7 @@ void TestDescribeCommand::fixtures()
         QSKIP("the real server files are not beside the project");
     QFETCH(QStringList, options);
     QFETCH(QStringList, expected);
-    const Run run = describe(options);
+    const CliRun run = describe(options);
     QCOMPARE(run.err, QString());
     QCOMPARE(run.exit, 0);
     QCOMPARE(run.out, lines(expected));
@@ -90,7 +80,7 @@ void TestDescribeCommand::gomExtraValues()
 {
     if (!QDir(Gom).exists())
         QSKIP("the real server files are not beside the project");
-    const Run run = describe({"--dir", Gom, "--form", "access", "--idx", "734"});
+    const CliRun run = describe({"--dir", Gom, "--form", "access", "--idx", "734"});
     QCOMPARE(run.exit, 0);
     const QStringList head
         = {"编    号：734", "物品名称：天灵袍(男)", "分    类：衣服(男)", "外观编号：9",
@@ -111,7 +101,7 @@ void TestDescribeCommand::stopsAtFieldError()
     if (!QDir(Gee).exists())
         QSKIP("the real server files are not beside the project");
     // This item's Need is empty: the lines before the condition line are printed, then the error.
-    const Run run = describe({"--dir", Gee, "--idx", "844"});
+    const CliRun run = describe({"--dir", Gee, "--idx", "844"});
     QCOMPARE(run.exit, 1);
     QCOMPARE(run.out,
         lines({"编    号：844", "物品名称：特效金创药", "分    类：药物", "恢复类型：缓慢",
@@ -157,7 +147,7 @@ void TestDescribeCommand::errors()
     QFETCH(bool, needsFixtures);
     if (needsFixtures && !QDir(Gee).exists())
         QSKIP("the real server files are not beside the project");
-    const Run run = describe(options);
+    const CliRun run = describe(options);
     QCOMPARE(run.exit, exit);
     QCOMPARE(run.out, QString());
     QVERIFY2(run.err.contains(errPart), qPrintable(run.err));

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/clicommands.h"
+#include "clirun.h"
 
 #include "common/gbkcodec.h"
 #include "writefailure.h"
@@ -11,20 +12,9 @@
 #include <QTextStream>
 
 namespace {
-struct Run
+CliRun droplist(const QStringList &options)
 {
-    int exit = 0;
-    QString out;
-    QString err;
-};
-
-Run droplist(const QStringList &options)
-{
-    Run run;
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    run.exit = runCli(QStringList{QStringLiteral("droplist")} + options, out, err);
-    return run;
+    return cli(QStringList{QStringLiteral("droplist")} + options);
 }
 
 QByteArray readFile(const QString &path)
@@ -73,7 +63,7 @@ void TestDropListCommand::init()
 void TestDropListCommand::printSaveCreate()
 {
     // DIR may be the database folder: the drop lists are below the server root.
-    Run run = droplist({"--dir", m_server + "/Mud2/DB", "--monster", "鸡"});
+    CliRun run = droplist({"--dir", m_server + "/Mud2/DB", "--monster", "鸡"});
     QCOMPARE(run.exit, 0);
     QCOMPARE(run.out, QStringLiteral("1/2 鸡肉\n1/2 鸡肉\n"));
     QCOMPARE(run.err, QString());
@@ -121,7 +111,7 @@ void TestDropListCommand::refusals()
             option = m_dir->filePath(option);
     }
     const QByteArray chicken = readFile(m_lists + QStringLiteral("/鸡.txt"));
-    const Run run = droplist(QStringList{"--dir", m_server} + options);
+    const CliRun run = droplist(QStringList{"--dir", m_server} + options);
     QCOMPARE(run.exit, 1);
     QVERIFY2(run.err.contains(errPart), qPrintable(run.err));
     QCOMPARE(run.out, QString());
@@ -141,7 +131,7 @@ void TestDropListCommand::failedSaveIsNeverReportedSaved()
     const QString input = m_dir->filePath(QStringLiteral("in.txt"));
     QVERIFY(writeFile(input, QStringLiteral("1/1 肉\n1/50 鹿血\n1/100 金币").toUtf8()));
     const QByteArray chicken = readFile(m_lists + QStringLiteral("/鸡.txt"));
-    Run run;
+    CliRun run;
     {
         const InjectedWriteFailure injected(failure);
         run = droplist({"--dir", m_server, "--monster", "鸡", "--save", input});
@@ -168,7 +158,7 @@ void TestDropListCommand::usage_data()
 void TestDropListCommand::usage()
 {
     QFETCH(QStringList, options);
-    const Run run = droplist(options);
+    const CliRun run = droplist(options);
     QCOMPARE(run.exit, 2);
     QVERIFY2(run.err.contains(QStringLiteral("Usage: dbeditor-cli droplist --dir DIR")), qPrintable(run.err));
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/clicommands.h"
+#include "clirun.h"
 #include "cli/dumpcommand.h"
 #include "common/csvfield.h"
 
@@ -11,20 +12,9 @@
 namespace {
 const QString fixturesDir = QStringLiteral(TARNEL_FIXTURES_DIR);
 
-struct Run
+CliRun dump(const QStringList &options)
 {
-    int exit = 0;
-    QString out;
-    QString err;
-};
-
-Run dump(const QStringList &options)
-{
-    Run run;
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    run.exit = runCli(QStringList{QStringLiteral("dump")} + options, out, err);
-    return run;
+    return cli(QStringList{QStringLiteral("dump")} + options);
 }
 } // namespace
 
@@ -89,7 +79,7 @@ void TestDumpCommand::fixtures()
     QFETCH(QStringList, options);
     QFETCH(int, rows);
     QFETCH(QString, header);
-    const Run run = dump(options);
+    const CliRun run = dump(options);
     QCOMPARE(run.exit, 0);
     QVERIFY(run.err.isEmpty());
     QVERIFY2(run.out.startsWith(header), qPrintable(run.out.left(80)));
@@ -103,7 +93,7 @@ void TestDumpCommand::filter()
         QSKIP("the real server files are not beside the project");
     const QString gee = fixturesDir + QStringLiteral("/gee-server");
     for (const QString &form : {QStringLiteral("paradox"), QStringLiteral("sqlite")}) {
-        const Run weapons = dump({QStringLiteral("--dir"), gee, QStringLiteral("--form"), form,
+        const CliRun weapons = dump({QStringLiteral("--dir"), gee, QStringLiteral("--form"), form,
                                   QStringLiteral("--filter"), QStringLiteral("stdmode=5 or StdMode=6")});
         QCOMPARE(weapons.exit, 0);
         const QStringList lines = weapons.out.split(u'\n', Qt::SkipEmptyParts);
@@ -140,7 +130,7 @@ void TestDumpCommand::errors()
 {
     QFETCH(QStringList, options);
     QFETCH(int, exit);
-    const Run run = dump(options);
+    const CliRun run = dump(options);
     QCOMPARE(run.exit, exit);
     QVERIFY(run.out.isEmpty());
     QVERIFY(!run.err.isEmpty());

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/clicommands.h"
+#include "clirun.h"
 
 #include "data/databasefile.h"
 #include "data/paradox/paradoxtable.h"
@@ -16,20 +17,9 @@
 
 namespace {
 
-struct Run
+CliRun generate(const QStringList &options)
 {
-    int exit = 0;
-    QString out;
-    QString err;
-};
-
-Run generate(const QStringList &options)
-{
-    Run run;
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    run.exit = runCli(QStringList {QStringLiteral("generate")} + options, out, err);
-    return run;
+    return cli(QStringList{QStringLiteral("generate")} + options);
 }
 
 QByteArray bytesOf(const QString &path)
@@ -96,7 +86,7 @@ void TestGenerateCommand::usage_data()
 void TestGenerateCommand::usage()
 {
     QFETCH(QStringList, options);
-    const Run run = generate(options);
+    const CliRun run = generate(options);
     QCOMPARE(run.exit, 2);
     QVERIFY2(run.err.contains(QStringLiteral("Usage: dbeditor-cli generate --dir DIR")),
         qPrintable(run.err));
@@ -123,20 +113,20 @@ void TestGenerateCommand::refused()
     QFETCH(QString, reason);
     QTemporaryDir server;
     makeServer(server.path());
-    const Run run = generate(QStringList {"--dir", server.path()} + options);
+    const CliRun run = generate(QStringList {"--dir", server.path()} + options);
     QCOMPARE(run.exit, 1);
     QVERIFY2(run.err.contains(reason), qPrintable(run.err));
     QCOMPARE(QDir(server.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
         QStringList {QStringLiteral("Mud2")});
 
-    const Run missing = generate(QStringList {"--dir", server.filePath("gone")} + options);
+    const CliRun missing = generate(QStringList {"--dir", server.filePath("gone")} + options);
     QCOMPARE(missing.exit, 1);
 }
 
 void TestGenerateCommand::generates()
 {
     QTemporaryDir server;
-    const Run run = generate({"--dir", server.path(), "--engine", "GOM", "--form", "paradox",
+    const CliRun run = generate({"--dir", server.path(), "--engine", "GOM", "--form", "paradox",
         "--tables", "Magic,StdItems"});
     QCOMPARE(run.exit, 0);
     QVERIFY(run.err.isEmpty());
@@ -155,7 +145,7 @@ void TestGenerateCommand::convertsIntoTheEngineFolder()
     makeServer(server.path());
     const QString live = server.filePath("Mud2/DB/StdItems.DB");
     const QByteArray before = bytesOf(live);
-    const Run run = generate({"--dir", server.path(), "--engine", "gee", "--form", "sqlite",
+    const CliRun run = generate({"--dir", server.path(), "--engine", "gee", "--form", "sqlite",
         "--tables", "StdItems", "--convert"});
     QCOMPARE(run.exit, 0);
     QVERIFY2(run.out.contains(QStringLiteral("copied 3 rows into StdItems")), qPrintable(run.out));
@@ -163,7 +153,7 @@ void TestGenerateCommand::convertsIntoTheEngineFolder()
         openSqliteFile(server.filePath("Gee/GEEM2.DB"))->openTable("StdItems")->readAll().size(),
         3);
 
-    const Run paradox = generate({"--dir", server.path(), "--engine", "gom", "--form", "paradox",
+    const CliRun paradox = generate({"--dir", server.path(), "--engine", "gom", "--form", "paradox",
         "--tables", "StdItems", "--convert"});
     QCOMPARE(paradox.exit, 0);
     QCOMPARE(rowsIn(server.filePath("Gom/StdItems.DB")), 3);
@@ -177,7 +167,7 @@ void TestGenerateCommand::convertsAndReplacesAfterTheBackup()
     makeServer(server.path());
     const QString db = server.filePath("Mud2/DB/");
     const QByteArray items = bytesOf(db + "StdItems.DB");
-    const Run run = generate({"--dir", server.path(), "--engine", "gom", "--form", "paradox",
+    const CliRun run = generate({"--dir", server.path(), "--engine", "gom", "--form", "paradox",
         "--tables", "StdItems,Monster", "--convert", "--backup"});
     QCOMPARE(run.exit, 0);
     QVERIFY2(run.out.contains(QStringLiteral("replaced ")), qPrintable(run.out));
@@ -206,7 +196,7 @@ void TestGenerateCommand::convertsAndReplacesAfterTheBackup()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const QByteArray skills = bytesOf(otherDb + "Magic.DB");
-    const Run failed = generate({"--dir", other.path(), "--engine", "gom", "--form", "paradox",
+    const CliRun failed = generate({"--dir", other.path(), "--engine", "gom", "--form", "paradox",
         "--tables", "Magic", "--convert", "--backup"});
     QCOMPARE(failed.exit, 1);
     QVERIFY2(failed.err.contains(QStringLiteral("备份失败")), qPrintable(failed.err));

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/clicommands.h"
+#include "clirun.h"
 
 #include "common/gbkcodec.h"
 #include "fakeserverwindows.h"
@@ -11,20 +12,9 @@
 #include <QTextStream>
 
 namespace {
-struct Run
+CliRun reload(const QStringList &options)
 {
-    int exit = 0;
-    QString out;
-    QString err;
-};
-
-Run reload(const QStringList &options)
-{
-    Run run;
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    run.exit = runCli(QStringList{QStringLiteral("reload")} + options, out, err);
-    return run;
+    return cli(QStringList{QStringLiteral("reload")} + options);
 }
 } // namespace
 
@@ -68,7 +58,7 @@ void TestReloadCommand::namesTheWindowsAndPosts()
                                       (m_server + QStringLiteral("/Mir200/M2Server.exe")).toStdWString()});
     ServerWindows::install(std::move(fake));
 
-    const Run run = reload({"--dir", m_server + "/Mud2/DB", "--table", "monster"});
+    const CliRun run = reload({"--dir", m_server + "/Mud2/DB", "--table", "monster"});
     QCOMPARE(run.exit, 0);
     QCOMPARE(run.err, QString());
     const QString native = QDir::toNativeSeparators(m_server);
@@ -89,7 +79,7 @@ void TestReloadCommand::namesTheWindowsAndPosts()
 void TestReloadCommand::nothingFound()
 {
     // The platform's services; where no Windows server can run they find nothing.
-    const Run run = reload({"--dir", m_server, "--table", "StdItems"});
+    const CliRun run = reload({"--dir", m_server, "--table", "StdItems"});
     QCOMPARE(run.exit, 1);
     QVERIFY(run.out.contains(QStringLiteral("GEE server window: \"测试服 [无限版]\"")));
     QVERIFY2(run.err.contains(QStringLiteral("暂不支持加载该类型引擎，请手动加载")), qPrintable(run.err));
@@ -103,7 +93,7 @@ void TestReloadCommand::emptyGameName()
     ServerWindows::install(std::move(fake));
     const QString bare = m_dir->filePath(QStringLiteral("bare"));
     QVERIFY(QDir().mkpath(bare));
-    const Run run = reload({"--dir", bare, "--table", "Magic"});
+    const CliRun run = reload({"--dir", bare, "--table", "Magic"});
     QCOMPARE(run.exit, 1);
     QVERIFY(run.out.contains(QStringLiteral("(missing)")));
     QVERIFY2(run.err.contains(QStringLiteral("GameName is empty")), qPrintable(run.err));
@@ -123,7 +113,7 @@ void TestReloadCommand::usage_data()
 void TestReloadCommand::usage()
 {
     QFETCH(QStringList, options);
-    const Run run = reload(options);
+    const CliRun run = reload(options);
     QCOMPARE(run.exit, 2);
     QVERIFY2(run.err.contains(QStringLiteral("Usage: dbeditor-cli reload --dir DIR")), qPrintable(run.err));
 }

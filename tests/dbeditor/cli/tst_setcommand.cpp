@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/clicommands.h"
+#include "clirun.h"
 #include "data/databasefile.h"
 #include "data/dataset.h"
 #include "data/paradox/paradoxfilelock.h"
@@ -18,29 +19,18 @@ namespace {
 
 const QString fixturesDir = QStringLiteral(TARNEL_FIXTURES_DIR);
 
-struct Run
-{
-    int exit = 0;
-    QString out;
-    QString err;
-};
-
 /// `set` run inside this process.
-Run set(const QStringList &options)
+CliRun set(const QStringList &options)
 {
-    Run run;
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    run.exit = runCli(QStringList {QStringLiteral("set")} + options, out, err);
-    return run;
+    return cli(QStringList{QStringLiteral("set")} + options);
 }
 
 /// `set` run as a program of its own: another writer of the same table.
-Run setElsewhere(const QStringList &options)
+CliRun setElsewhere(const QStringList &options)
 {
     QProcess process;
     process.start(QStringLiteral(DBEDITOR_CLI_PATH), QStringList {QStringLiteral("set")} + options);
-    Run run;
+    CliRun run;
     if (!process.waitForFinished(60000)) {
         run.exit = -1;
         return run;
@@ -145,7 +135,7 @@ void TestSetCommand::usage_data()
 void TestSetCommand::usage()
 {
     QFETCH(QStringList, options);
-    const Run run = set(options);
+    const CliRun run = set(options);
     QCOMPARE(run.exit, 2);
     QVERIFY(run.err.contains(QStringLiteral("Usage: dbeditor-cli set")));
 }
@@ -207,7 +197,7 @@ void TestSetCommand::writes()
     QFETCH(QString, stored);
     QTemporaryDir dir;
     makeItems(dir, form);
-    const Run run = set(on(dir, form) + options);
+    const CliRun run = set(on(dir, form) + options);
     QCOMPARE(run.exit, exit);
     if (exit == 0)
         QVERIFY(run.err.isEmpty());
@@ -229,7 +219,7 @@ void TestSetCommand::refusedForms()
     file.close();
     const QStringList cell {QStringLiteral("--row"), QStringLiteral("1"), QStringLiteral("--field"),
         QStringLiteral("Name"), QStringLiteral("--value"), QStringLiteral("x")};
-    Run run = set(on(dir, QStringLiteral("paradox")) + cell);
+    CliRun run = set(on(dir, QStringLiteral("paradox")) + cell);
     QCOMPARE(run.exit, 1);
     QVERIFY2(run.err.startsWith(QStringLiteral("dbeditor-cli set: damaged:")), qPrintable(run.err));
 
@@ -257,13 +247,13 @@ void TestSetCommand::paradoxHeldByAnotherWriter()
         QStringLiteral("Name"), QStringLiteral("--value"), QStringLiteral("别人的")};
     {
         ParadoxFileLock held(path, ParadoxFileLock::Mode::Exclusive, 0);
-        const Run run = setElsewhere(on(dir, QStringLiteral("paradox")) + cell);
+        const CliRun run = setElsewhere(on(dir, QStringLiteral("paradox")) + cell);
         QCOMPARE(run.exit, 1);
         QVERIFY2(run.err.startsWith(QStringLiteral("dbeditor-cli set: locked:")), qPrintable(run.err));
     }
     QCOMPARE(storedText(dir, QStringLiteral("paradox"), 10, QStringLiteral("Name")),
         QStringLiteral("物品10"));
-    const Run run = setElsewhere(on(dir, QStringLiteral("paradox")) + cell);
+    const CliRun run = setElsewhere(on(dir, QStringLiteral("paradox")) + cell);
     QCOMPARE(run.exit, 0);
     QCOMPARE(storedText(dir, QStringLiteral("paradox"), 10, QStringLiteral("Name")),
         QStringLiteral("别人的"));
@@ -276,7 +266,7 @@ void TestSetCommand::paradoxRewriteAfterAnotherPost()
     QTemporaryDir dir;
     makeItems(dir, QStringLiteral("paradox"));
     Dataset mine(Paradox::openTable(dir.filePath(QStringLiteral("StdItems.DB"))));
-    const Run run = setElsewhere(on(dir, QStringLiteral("paradox"))
+    const CliRun run = setElsewhere(on(dir, QStringLiteral("paradox"))
         + QStringList {QStringLiteral("--idx"), QStringLiteral("250"), QStringLiteral("--field"),
             QStringLiteral("Name"), QStringLiteral("--value"), QStringLiteral("别人改的")});
     QCOMPARE(run.exit, 0);
@@ -313,7 +303,7 @@ void TestSetCommand::sqliteEditAfterAnotherChange()
     mine.setRecNo(20);
     mine.setFieldText(QStringLiteral("StdMode"), QStringLiteral("5"));
 
-    Run run = setElsewhere(on(dir, QStringLiteral("sqlite"))
+    CliRun run = setElsewhere(on(dir, QStringLiteral("sqlite"))
         + QStringList {QStringLiteral("--row"), QStringLiteral("20"), QStringLiteral("--field"),
             QStringLiteral("Name"), QStringLiteral("--value"), QStringLiteral("别人改的")});
     QCOMPARE(run.exit, 0);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/clicommands.h"
+#include "clirun.h"
 
 #include "common/gbkcodec.h"
 #include "shell/settingnames.h"
@@ -12,20 +13,9 @@
 #include <QTextStream>
 
 namespace {
-struct Run
+CliRun versions(const QStringList &arguments)
 {
-    int exit = 0;
-    QString out;
-    QString err;
-};
-
-Run versions(const QStringList &arguments)
-{
-    Run run;
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    run.exit = runCli(QStringList{QStringLiteral("versions")} + arguments, out, err);
-    return run;
+    return cli(QStringList{QStringLiteral("versions")} + arguments);
 }
 } // namespace
 
@@ -66,7 +56,7 @@ void TestVersionsCommand::addListPickRemove()
     ini.close();
 
     QCOMPARE(versions({"list"}).out, QString());
-    Run run = versions({"add", gee});
+    CliRun run = versions({"add", gee});
     QCOMPARE(run.exit, 0);
     QCOMPARE(run.out, QStringLiteral("1\t%1\t三峡传奇\n").arg(gee));
     QCOMPARE(versions({"add", comma}).exit, 0);
@@ -113,7 +103,7 @@ void TestVersionsCommand::refusals()
     SettingsStore store;
     const QString before = store.readText(Setting::versionListPaths);
 
-    const Run run = versions(arguments);
+    const CliRun run = versions(arguments);
     QCOMPARE(run.exit, exit);
     QVERIFY2(run.err.contains(errPart), qPrintable(run.err));
     QCOMPARE(store.readText(Setting::versionListPaths), before);
