@@ -101,7 +101,18 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     const BackupSource source = sourceFor(options->directory, options->form, options->file);
     const BackupResult result = DatabaseBackup::AutoBack(source, options->prefix);
     if (!result.ok) {
-        err << "dbeditor-cli backup: " << result.error << '\n';
+        // The reason word first, as every command gives it.
+        bool missing = !QFileInfo::exists(source.file.isEmpty() ? source.directory : source.file);
+        if (source.form == StorageForm::Paradox && !missing) {
+            missing = true;
+            for (const char *table : {"StdItems", "Monster", "Magic"}) {
+                if (QFileInfo::exists(StorageForms::paradoxTablePath(
+                        source.directory, QString::fromLatin1(table))))
+                    missing = false;
+            }
+        }
+        err << "dbeditor-cli backup: " << (missing ? "missing: " : "failed: ") << result.error
+            << '\n';
         return 1;
     }
     out << QDir::toNativeSeparators(QFileInfo(result.folder).absoluteFilePath()) << '\n';

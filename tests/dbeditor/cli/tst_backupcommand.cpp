@@ -129,18 +129,24 @@ void TestBackupCommand::nothingToBackUp_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("no tables") << QStringList({"--dir", "server"}) << "没有数据表文件";
+    QTest::addColumn<QString>("word"); // the reason word that comes first
+    QTest::newRow("no tables") << QStringList({"--dir", "server"}) << "没有数据表文件" << "missing";
     QTest::newRow("no SQLite file")
-        << QStringList({"--dir", "server", "--form", "sqlite"}) << "找不到数据库文件";
-    QTest::newRow("no such folder") << QStringList({"--dir", "elsewhere"}) << "找不到数据库目录";
+        << QStringList({"--dir", "server", "--form", "sqlite"}) << "找不到数据库文件" << "missing";
+    QTest::newRow("named file missing: no fallback")
+        << QStringList({"--dir", "server", "--form", "sqlite", "--file", "typo.db"})
+        << "typo.db" << "missing";
+    QTest::newRow("no such folder") << QStringList({"--dir", "elsewhere"}) << "找不到数据库目录"
+                                    << "missing";
     QTest::newRow("prefix with a separator")
-        << QStringList({"--dir", "server", "--prefix", "../"}) << "../";
+        << QStringList({"--dir", "server", "--prefix", "../"}) << "../" << "missing";
 }
 
 void TestBackupCommand::nothingToBackUp()
 {
     QFETCH(QStringList, options);
     QFETCH(QString, reason);
+    QFETCH(QString, word);
     QFile other(m_db + QStringLiteral("/Other.DB"));
     QVERIFY(other.open(QIODevice::WriteOnly));
     other.close();
@@ -148,7 +154,8 @@ void TestBackupCommand::nothingToBackUp()
     const CliRun run = backup(options);
     QCOMPARE(run.exit, 1);
     QCOMPARE(run.out, QString());
-    QVERIFY2(run.err.startsWith(QStringLiteral("dbeditor-cli backup: ")), qPrintable(run.err));
+    QVERIFY2(run.err.startsWith(QStringLiteral("dbeditor-cli backup: %1: ").arg(word)),
+             qPrintable(run.err));
     QVERIFY2(run.err.contains(reason), qPrintable(run.err));
     QCOMPARE(
         QDir(m_db).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList {"Other.DB"});
