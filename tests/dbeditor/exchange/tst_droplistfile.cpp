@@ -214,7 +214,12 @@ void TestDropListFile::foldersAndFileFoundWithoutCase()
     QVERIFY(writeFile(lower + QStringLiteral("/羊.TXT"), gbk(QStringLiteral("1/1 肉\r\n"))));
     const DropListFile file
         = DropListFile::locate(m_dir->filePath(QStringLiteral("lower")), QStringLiteral("羊"));
+#ifdef Q_OS_WIN
+    // Windows opens a name in any case; the path keeps the case it was asked for.
+    QCOMPARE(file.path().toLower(), (lower + QStringLiteral("/羊.TXT")).toLower());
+#else
     QCOMPARE(file.path(), lower + QStringLiteral("/羊.TXT"));
+#endif
     QCOMPARE(file.read(), QStringLiteral("1/1 肉\n"));
     file.save(QStringLiteral("1/2 肉\n"));
     QCOMPARE(readFile(lower + QStringLiteral("/羊.TXT")), gbk(QStringLiteral("1/2 肉\r\n")));
