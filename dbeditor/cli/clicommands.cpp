@@ -2,6 +2,7 @@
 #include "cli/clicommands.h"
 
 #include "cli/backupcommand.h"
+#include "cli/backupscommand.h"
 #include "cli/checkcommand.h"
 #include "cli/describecommand.h"
 #include "cli/droplistcommand.h"
@@ -62,6 +63,11 @@ const CliCommand Commands[] = {
     {u"backup", BackupCommand::synopsis, -1,
      u"copy the database into a new time-stamped folder under Back and print that folder",
      BackupCommand::run},
+    {u"backups", BackupsCommand::synopsis, -1,
+     u"list the backups under Back newest first (tab-separated, UTF-8); diff prints what differs "
+     u"between a backup's table and the live one, a row a line; restore puts back the backup, "
+     u"one table or chosen rows after a \"恢复前_\" backup of the live database",
+     BackupsCommand::run},
     {u"droplist", DropListCommand::synopsis, -1,
      u"print a monster's drop list (UTF-8), save FILE (UTF-8) as it, or create it empty",
      DropListCommand::run},

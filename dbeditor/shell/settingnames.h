@@ -22,6 +22,9 @@ inline const QString skillsRightPanel = QStringLiteral("技能右面板是否显
 inline const QString categoryCount = QStringLiteral("分类号总数");
 inline const QString autoBackup = QStringLiteral("是否开启自动备份");
 inline const QString backupPeriod = QStringLiteral("自动备份周期(秒)");
+/// How many periodic backups a new one leaves in place, the oldest going first; 0 (or missing)
+/// keeps them all. Manual and before-operation backups are never removed.
+inline const QString keptPeriodicBackups = QStringLiteral("自动备份保留份数");
 inline const QString backupBeforeImport = QStringLiteral("导入时备份");
 inline const QString promptMode = QStringLiteral("消息显示模式");
 inline const QString itemInfoMode = QStringLiteral("物品信息显示模式");

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/mainwindow.h"
 
+#include "backups/backupcatalog.h"
 #include "shell/backupschedule.h"
 #include "shell/captions.h"
 #include "shell/connectionmode.h"
@@ -10,6 +11,7 @@
 #include "windows/dropdowneditors.h"
 #include "windows/droplistpanel.h"
 #include "windows/versiondialog.h"
+#include "windows/backupdialog.h"
 #include "windows/healthdialog.h"
 #include "shell/serverreloader.h"
 #include "windows/exportdialog.h"
@@ -161,6 +163,7 @@ MainWindow::MainWindow(const QString &serverOverride, QWidget *parent)
     buildDialogs();
     buildExchangeDialogs();
     m_health = new HealthDialog(HealthHost::of(*this), this);
+    m_backupDialog = new BackupDialog(BackupHost::of(*this), this);
 
     // The skills page's side panel is empty; its box only shows it and remembers.
     connect(page(TableId::Skills), &TablePage::sidePanelToggled, this, [this](bool shown) {
@@ -488,6 +491,12 @@ void MainWindow::periodicBackup()
     if (m_rowEditor->busy())
         return;
     const BackupResult result = AutoBack(QString());
+    if (result.ok) {
+        // Missing on stores older than the option: every backup is kept.
+        const int keep = m_store.readText(Setting::keptPeriodicBackups).toInt();
+        BackupCatalog::removeOldPeriodic(
+            QFileInfo(QFileInfo(result.folder).absolutePath()).absolutePath(), keep);
+    }
     if (!result.ok) {
         m_status[6]->setText(tr("自动备份失败：%1").arg(result.error));
         m_backupFailureShown = true;
@@ -694,6 +703,8 @@ void MainWindow::buildMenu()
         m_autoBackupAction->setChecked(!m_autoBackupAction->isChecked());
         ErrorGuard::run([this] { toggleAutoBackup(); });
     });
+    connect(other->addAction(tr("备份管理")), &QAction::triggered, this,
+            [this] { ErrorGuard::run([this] { m_backupDialog->showAndRefresh(); }); });
     connect(other->addAction(tr("数据检查")), &QAction::triggered, this, [this] {
         // Rows that a renumbering is walking are checked once it is done.
         if (!m_rowEditor->busy())

@@ -19,6 +19,7 @@ class DropDownEditors;
 class DropListPanel;
 class FaqWindow;
 class FrozenColumnsDialog;
+class BackupDialog;
 class HealthDialog;
 class SettingsDialog;
 class ExportDialog;
@@ -104,6 +105,7 @@ public:
     VersionDialog *versionDialog() const { return m_versions; }
     /// "数据检查": the health check of the open tables and the drop lists.
     HealthDialog *healthDialog() const { return m_health; }
+    BackupDialog *backupDialog() const { return m_backupDialog; }
     /// The application-wide error handler: explains the three engine conditions in a box, and
     /// shows every error in the status bar until the user's next action.
     void handleError(const QString &message, ToolkitError::Kind kind);
@@ -188,6 +190,7 @@ private:
     DropListPanel *m_dropList = nullptr;
     VersionDialog *m_versions = nullptr;
     HealthDialog *m_health = nullptr;
+    BackupDialog *m_backupDialog = nullptr;
     /// The last error, in the warning colour, until the next key press or click.
     QLabel *m_errorStatus = nullptr;
     QSplitter *m_itemPanelSplit = nullptr;

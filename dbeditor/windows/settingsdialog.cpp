@@ -93,6 +93,14 @@ QWidget *SettingsDialog::buildGeneralPage()
     m_autoBackup = new QCheckBox(tr("开启"), backup);
     m_autoBackup->setObjectName(QStringLiteral("autoBackupOn"));
     backupRow->addWidget(m_autoBackup);
+    backupRow->addWidget(new QLabel(tr("保留最近"), backup));
+    m_keptBackups = new QSpinBox(backup);
+    m_keptBackups->setObjectName(QStringLiteral("keptPeriodicBackups"));
+    m_keptBackups->setRange(0, 9999);
+    m_keptBackups->setSpecialValueText(tr("全部"));
+    m_keptBackups->setToolTip(tr("只保留最近的若干份定时备份；手动备份和操作前的备份从不自动删除"));
+    backupRow->addWidget(m_keptBackups);
+    backupRow->addWidget(new QLabel(tr("份定时备份"), backup));
     grid->addWidget(backup, 0, 0, 1, 2);
 
     auto *prompts = new QGroupBox(tr("提示设置"), page);
@@ -166,6 +174,9 @@ QWidget *SettingsDialog::buildGeneralPage()
         m_save->setEnabled(true);
     });
     connect(m_seconds, &QSpinBox::valueChanged, this, [this] { m_save->setEnabled(true); });
+    connect(m_keptBackups, &QSpinBox::valueChanged, this, [this](int kept) {
+        ErrorGuard::run([this, kept] { m_store.writeInteger(Setting::keptPeriodicBackups, kept); });
+    });
     connect(
         m_save, &QPushButton::clicked, this, [this] { ErrorGuard::run([this] { savePeriod(); }); });
     connect(m_autoBackup, &QCheckBox::toggled, this, [this](bool on) {
@@ -308,6 +319,8 @@ void SettingsDialog::fill()
     choosePeriodLimits();
     m_seconds->setValue(period % 60);
     m_autoBackup->setChecked(m_store.readFlag(Setting::autoBackup));
+    // Missing on stores older than the option: every backup is kept.
+    m_keptBackups->setValue(m_store.readText(Setting::keptPeriodicBackups).toInt());
     m_importBackup->setChecked(m_store.readFlag(Setting::backupBeforeImport));
     m_downKey->setChecked(m_store.readFlag(Setting::downKeyAppends));
     m_save->setEnabled(false);

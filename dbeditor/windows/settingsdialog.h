@@ -32,6 +32,8 @@ public:
     QSpinBox *minutesBox() const { return m_minutes; }
     QSpinBox *secondsBox() const { return m_seconds; }
     QPushButton *saveButton() const { return m_save; }
+    /// How many periodic backups to keep; 0 ("全部") keeps them all.
+    QSpinBox *keptBackupsBox() const { return m_keptBackups; }
     QCheckBox *autoBackupBox() const { return m_autoBackup; }
     QCheckBox *importBackupBox() const { return m_importBackup; }
     QCheckBox *downKeyBox() const { return m_downKey; }
@@ -77,6 +79,7 @@ private:
     QSpinBox *m_minutes = nullptr;
     QSpinBox *m_seconds = nullptr;
     QPushButton *m_save = nullptr;
+    QSpinBox *m_keptBackups = nullptr;
     QCheckBox *m_autoBackup = nullptr;
     QCheckBox *m_importBackup = nullptr;
     QCheckBox *m_downKey = nullptr;

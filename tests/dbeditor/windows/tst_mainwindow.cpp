@@ -4,6 +4,8 @@
 #include "data/dataset.h"
 #include "widgets/folderedit.h"
 #include "windows/mainwindow.h"
+#include "windows/backupdialog.h"
+#include <QTreeWidget>
 #include "data/paradox/paradoxtable.h"
 #include "promptrecorder.h"
 #include "refusedpaths.h"
@@ -116,6 +118,8 @@ private Q_SLOTS:
     void manualBackupOfTheLoadedDatabase();
     void failedBackupsAreTold();
     void periodicBackup();
+    void periodicBackupKeepsTheNewestOnly();
+    void backupWindowFromTheMenu();
 
 private:
     std::unique_ptr<MainWindow> makeWindow(const QString &server = {});
@@ -935,6 +939,53 @@ void TestMainWindow::periodicBackup()
     window->backupSchedule()->backupTick();
     QCOMPARE(window->statusPanel(6)->text(), QString());
     QCOMPARE(QDir(back).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
+}
+
+void TestMainWindow::periodicBackupKeepsTheNewestOnly()
+{
+    makeServer(serverPath("s"), QString(), false);
+    {
+        SettingsStore store;
+        InitialiseSettings(store, ProgramVersion(), true);
+        store.writeInteger(Setting::keptPeriodicBackups, 2);
+    }
+    auto window = makeWindow(serverPath("s"));
+    const QString back = serverPath("s") + QStringLiteral("/Mud2/DB/Back");
+    const QString manual = QStringLiteral("手动_2000年01月01日00时00分00秒");
+    const QString oldest = QStringLiteral("2000年01月01日00时00分01秒");
+    for (const QString &name : {manual, oldest}) {
+        QVERIFY(QDir().mkpath(back + u'/' + name));
+        QVERIFY(QFile::copy(serverPath("s") + QStringLiteral("/Mud2/DB/Magic.DB"),
+            back + u'/' + name + QStringLiteral("/Magic.DB")));
+    }
+    window->backupSchedule()->backupTick();
+    QCOMPARE(QDir(back).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 3);
+    window->backupSchedule()->backupTick();
+    const QStringList folders = QDir(back).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    // The oldest periodic backup went; the manual one, older still, stays.
+    QCOMPARE(folders.size(), 3);
+    QVERIFY(folders.contains(manual));
+    QVERIFY(!folders.contains(oldest));
+}
+
+void TestMainWindow::backupWindowFromTheMenu()
+{
+    makeServer(serverPath("s"), QString(), false);
+    auto window = makeWindow(serverPath("s"));
+    window->manualBackup();
+    QAction *item = nullptr;
+    for (QAction *action : window->findChildren<QAction *>()) {
+        if (action->text() == QStringLiteral("备份管理"))
+            item = action;
+    }
+    QVERIFY(item);
+    item->trigger();
+    BackupDialog *dialog = window->backupDialog();
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("备份管理"));
+    QCOMPARE(dialog->backups()->topLevelItemCount(), 1);
+    QVERIFY(dialog->backups()->topLevelItem(0)->text(0).startsWith(QStringLiteral("手动_")));
+    dialog->hide();
 }
 
 void TestMainWindow::recordViewFollowsTheForm()

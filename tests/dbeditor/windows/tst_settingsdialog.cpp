@@ -67,6 +67,7 @@ private Q_SLOTS:
     void fillingStoresAndLoadsNothing();
     void periodSavedAndLimited();
     void backupSwitchesFollowTheStore();
+    void keptBackupsFollowTheStore();
     void promptAndItemInfoModes();
     void storageFormLoadsWithoutNotice_data();
     void storageFormLoadsWithoutNotice();
@@ -241,6 +242,21 @@ void TestSettingsDialog::backupSwitchesFollowTheStore()
     menu->trigger();
     QVERIFY(!menu->isChecked());
     QVERIFY(!m_window->settings().readFlag(Setting::autoBackup));
+}
+
+void TestSettingsDialog::keptBackupsFollowTheStore()
+{
+    openWindow(false);
+    m_dialog->show();
+    // A store from before the option keeps every backup.
+    QCOMPARE(m_dialog->keptBackupsBox()->value(), 0);
+    QCOMPARE(m_dialog->keptBackupsBox()->text(), QStringLiteral("全部"));
+    m_dialog->keptBackupsBox()->setValue(7);
+    QCOMPARE(m_window->settings().readInteger(Setting::keptPeriodicBackups), 7);
+    m_window->settings().writeInteger(Setting::keptPeriodicBackups, 3);
+    m_dialog->hide();
+    m_dialog->show();
+    QCOMPARE(m_dialog->keptBackupsBox()->value(), 3);
 }
 
 void TestSettingsDialog::promptAndItemInfoModes()

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "windows/backuphost.h"
+
+#include "data/storage/storageform.h"
+#include "shell/datamodule.h"
+#include "windows/mainwindow.h"
+
+namespace {
+
+std::optional<TableId> idOf(const QString &table)
+{
+    for (const TableId id : allTables) {
+        if (tableName(id).compare(table, Qt::CaseInsensitive) == 0)
+            return id;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+BackupHost BackupHost::of(MainWindow &window)
+{
+    BackupHost host;
+    DataModule &data = window.dataModule();
+    host.live = [&data] { return data.loadedDatabase(); };
+    host.dataset = [&data](const QString &table) -> Dataset * {
+        const auto id = idOf(table);
+        return id ? data.currentDataset(*id) : nullptr;
+    };
+    host.release = [&data](const QString &table) {
+        if (const auto id = idOf(table))
+            data.CloseParadoxTable(*id);
+        else
+            data.CloseFileDatabase();
+    };
+    host.reopen = [&data](const QString &table) {
+        const auto loaded = data.loadedDatabase();
+        if (!loaded)
+            return;
+        if (const auto id = idOf(table))
+            data.OpenParadoxTable(*id, StorageForms::paradoxTablePath(loaded->directory, table));
+        else
+            data.OpenDatabase(loaded->directory);
+    };
+    return host;
+}
