@@ -3,8 +3,11 @@
 // on the same data in the same run:
 //   exchangebench [ROWS] [ROUNDS] [SQLITE3]   (default 100000 rows, 3 rounds, "sqlite3" from the
 //   PATH)
-// Import: the CSV lines into an empty table, against ".import --csv". Export: the table as CSV,
-// against "sqlite3 -csv ... select *". Prints the ratios (ours / the shell's).
+// import --empty: the whole command "dbeditor-cli import --empty" (process start to exit, the
+// table's rows read, emptied, the lines stored) on a table holding as many rows, against one
+// sqlite3 run of "DELETE FROM StdItems" and ".import --csv". Inside this process, on an open
+// dataset: the lines into an empty table against ".import --csv" alone, and the table as CSV
+// (opening included) against "sqlite3 -csv ... select *". Prints the ratios (ours / the shell's).
 #include "common/gbkcodec.h"
 #include "common/toolkiterror.h"
 #include "data/databasefile.h"
@@ -95,6 +98,22 @@ qint64 rowCount(const QString &sqlite3, const QString &db)
     return process.readAllStandardOutput().trimmed().toLongLong();
 }
 
+/// The whole import command, emptying the table first, as a user runs it; throws when it fails.
+double importCommand(const QString &csv, const QString &folder)
+{
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    return timed([&] {
+        process.start(QStringLiteral(DBEDITOR_CLI_PATH),
+            {QStringLiteral("import"), QStringLiteral("--dir"), folder, QStringLiteral("--form"),
+                QStringLiteral("sqlite"), QStringLiteral("--table"), QStringLiteral("StdItems"),
+                QStringLiteral("--input"), csv, QStringLiteral("--empty")});
+        if (!process.waitForFinished(-1) || process.exitCode() != 0)
+            throw ToolkitError(QStringLiteral("import failed: %1")
+                                   .arg(QString::fromLocal8Bit(process.readAllStandardError())));
+    });
+}
+
 /// Our import of `csv` (GBK) into a new empty item table in `db`; throws when a line fails.
 double importOurs(const QString &csv, const QString &db)
 {
@@ -150,12 +169,37 @@ void run(int rows, const QString &sqlite3, int rounds)
     const QString outDir = dir.filePath(QStringLiteral("out"));
     QDir().mkpath(outDir);
 
+    // A table holding `rows` rows already, for the emptying imports to start from.
+    const QString full = dir.filePath(QStringLiteral("full.db"));
+    emptyItems(full);
+    shell(sqlite3, {full, QStringLiteral(".import --csv %1 StdItems").arg(utf8Csv)});
+    const QString oursFolder = dir.filePath(QStringLiteral("ours"));
+    const QString shellFolder = dir.filePath(QStringLiteral("shell"));
+    QDir().mkpath(oursFolder);
+    QDir().mkpath(shellFolder);
+    const QString oursFull = QDir(oursFolder).filePath(QStringLiteral("GEEM2.DB"));
+    const QString shellFull = QDir(shellFolder).filePath(QStringLiteral("GEEM2.DB"));
+
     // The machine may be busy: each side keeps its best of `rounds`, the two taking turns.
+    double oursEmptying = 1e300;
+    double shellEmptying = 1e300;
     double oursImport = 1e300;
     double shellImport = 1e300;
     ExportTimes oursExport {1e300, 1e300};
     double shellExport = 1e300;
     for (int round = 0; round < rounds; ++round) {
+        QFile::remove(oursFull);
+        QFile::remove(shellFull);
+        if (!QFile::copy(full, oursFull) || !QFile::copy(full, shellFull))
+            throw ToolkitError(QStringLiteral("cannot copy the full table"));
+        oursEmptying = std::min(oursEmptying, importCommand(gbkCsv, oursFolder));
+        shellEmptying = std::min(shellEmptying,
+            shell(sqlite3,
+                {shellFull, QStringLiteral("DELETE FROM StdItems"),
+                    QStringLiteral(".import --csv %1 StdItems").arg(utf8Csv)}));
+        if (rowCount(sqlite3, oursFull) != rows || rowCount(sqlite3, shellFull) != rows)
+            throw ToolkitError(QStringLiteral("row counts differ after the emptying import"));
+
         const QString oursDb = dir.filePath(QStringLiteral("ours%1.db").arg(round));
         const QString shellDb = dir.filePath(QStringLiteral("shell%1.db").arg(round));
         oursImport = std::min(oursImport, importOurs(gbkCsv, oursDb));
@@ -178,13 +222,21 @@ void run(int rows, const QString &sqlite3, int rounds)
     }
 
     out << "rows: " << rows << ", best of " << rounds << " rounds" << Qt::endl;
-    out << QStringLiteral("import  ours %1 ms, sqlite3 .import %2 ms, ratio %3 (goal <= 2)")
+    out << QStringLiteral("import --empty (whole command)  ours %1 ms, sqlite3 DELETE + .import "
+                          "%2 ms, ratio %3 (goal <= 2)")
+               .arg(oursEmptying, 0, 'f', 0)
+               .arg(shellEmptying, 0, 'f', 0)
+               .arg(oursEmptying / shellEmptying, 0, 'f', 2)
+        << Qt::endl;
+    out << QStringLiteral("import into an empty open table  ours %1 ms, sqlite3 .import %2 ms, "
+                          "ratio %3 (goal <= 2)")
                .arg(oursImport, 0, 'f', 0)
                .arg(shellImport, 0, 'f', 0)
                .arg(oursImport / shellImport, 0, 'f', 2)
         << Qt::endl;
-    out << QStringLiteral("export  ours %1 ms (open %2 + write %3), sqlite3 -csv %4 ms, "
-                          "ratio %5 (goal <= 1.5); write alone %6")
+    out << QStringLiteral(
+        "export of an open table  ours %1 ms (open %2 + write %3), sqlite3 -csv %4 ms, "
+        "ratio %5 (goal <= 1.5); write alone %6")
                .arg(oursExport.open + oursExport.write, 0, 'f', 0)
                .arg(oursExport.open, 0, 'f', 0)
                .arg(oursExport.write, 0, 'f', 0)

@@ -1,24 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Measures the storage forms on big item tables that the project itself creates (GEE StdItems,
-// 58 fields) against their peers, side by side in one run, and prints the ratios:
+// 58 fields) against their peers, side by side in one run, and prints the ratios. Commands are
+// timed as the user waits for them: the whole process, start to exit, opening and closing
+// inside the timer.
 //   open+read of an SQLite table      vs  sqlite3 -csv of the same table
 //   open+read of a Paradox table      vs  a plain pxlib read of every record and value
 //   dbeditor-cli dump                 vs  sqlite3 -csv
-//   dbeditor-cli dump --filter        vs  sqlite3 -csv with the same WHERE
-//   renumbering every item (Idx 0, 1, 2, ...) on an open SQLite table  vs  the sqlite3 shell
-//     running the equivalent UPDATE, and on an open Paradox table  vs  pxlib writing the table
-//     anew, with the transactions and file rewrites counted while it runs
+//   dbeditor-cli dump --filter        vs  sqlite3 -csv with the same WHERE, for each filter of a
+//     table: a selective text equality, numeric ranges and every item category's filter
+//   dbeditor-cli renumber (every Idx changes) on the SQLite file  vs  the sqlite3 shell running
+//     one UPDATE ... FROM (row_number()), and on the Paradox table  vs  pxlib writing the table
+//     anew, with the transactions and file rewrites counted
 //   the memory that holding the table costs (another process, its resident size before and
-//   after opening), the integrity check that opening an SQLite file runs, and the dataset's own
+//   after opening), the check that opening an SQLite file runs, and the dataset's own
 //   operations as shares of open+read.
 //
 //   storagebench [ROWS]   (default 100000; needs sqlite3 on the PATH for the sqlite3 ratios)
+#include "common/toolkiterror.h"
 #include "data/databasefile.h"
 #include "data/dataset.h"
 #include "data/paradox/paradoxtable.h"
-#include "presentation/itemrenumbering.h"
 #include "exchange/tablelayouts.h"
-#include "common/toolkiterror.h"
+#include "shell/itemcategories.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -48,9 +51,31 @@ namespace {
 
 QTextStream out(stdout);
 
-const QString Filter = QStringLiteral("StdMode=5 or StdMode=6");
-const QString SqlWhere = QStringLiteral("StdMode=5 OR StdMode=6");
 constexpr int Runs = 3;
+
+struct NamedFilter
+{
+    QString label;
+    QString filter; ///< in the filter language, which is also the sqlite3 WHERE condition
+};
+
+/// The filters the filtered dump is timed with.
+QList<NamedFilter> filters(int rows)
+{
+    QList<NamedFilter> table {
+        {QStringLiteral("text equal (one row)"), QStringLiteral("Name='物品%1'").arg(rows / 2)},
+        {QStringLiteral("numeric range"), QStringLiteral("Weight>=10 and Weight<=20")},
+        {QStringLiteral("narrow numeric range"), QStringLiteral("Price>40 and Price<43")},
+    };
+    QList<bool> every;
+    for (const ItemCategories::Category &category : ItemCategories::all()) {
+        table.append({QStringLiteral("category ") + QString::fromUtf16(category.caption),
+            QString::fromUtf16(category.filter)});
+        every.append(true);
+    }
+    table.append({QStringLiteral("every category"), ItemCategories::filterText(every)});
+    return table;
+}
 
 Row itemRow(const QList<Field> &fields, int idx)
 {
@@ -311,23 +336,25 @@ bool pxlibRewrite(const QString &source, const QString &target)
     return ok;
 }
 
-/// Renumbers the items of `dataset` after scrambling them, `Runs` times; the best time. `start`
-/// runs before each walk, `during` every 10,000 rows and `after` after each walk, to count what
+/// The best of `Runs` renumberings by `command` (a whole process), each of a table scrambled
+/// anew by `scrambleTable`; `start` runs before each and `after` after each, to count what
 /// reached the file.
-double renumbering(Dataset &dataset, const std::function<std::unique_ptr<TableStorage>()> &open,
-    const std::function<void()> &start, const std::function<void()> &during,
+double renumbering(const std::function<void()> &scrambleTable, const QString &program,
+    const QStringList &arguments, const std::function<void()> &start,
     const std::function<void()> &after)
 {
     double result = 0;
     for (int i = 0; i < Runs; ++i) {
-        scramble(*open());
-        dataset.refresh();
+        scrambleTable();
         start();
-        ItemRenumbering renumber(dataset, [&](qint64 done, qint64) {
-            if (done % 10000 == 0)
-                during();
+        const double ms = timed([&] {
+            QProcess process;
+            process.setStandardOutputFile(QProcess::nullDevice());
+            process.start(program, arguments);
+            if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit
+                || process.exitCode() != 0)
+                std::fprintf(stderr, "storagebench: %s failed\n", qPrintable(program));
         });
-        const double ms = timed([&] { renumber.run(); });
         after();
         result = i == 0 ? ms : std::min(result, ms);
     }
@@ -358,7 +385,7 @@ int main(int argc, char *argv[])
             fill(*file->openTable(QStringLiteral("StdItems")), rows);
         }
         out << "storagebench: GEE StdItems, " << rows << " rows, 58 fields; best of " << Runs
-            << " runs each; filtered dump: \"" << Filter << "\"\n";
+            << " runs each\n";
 
         // SQLite.
         std::unique_ptr<Dataset> sqliteDs;
@@ -370,17 +397,11 @@ int main(int argc, char *argv[])
         const QStringList csvAll {QStringLiteral("-csv"), sqlitePath,
             QStringLiteral("SELECT * FROM StdItems")};
         const double sqlite3Csv = sqlite3Shell.isEmpty() ? -1 : runProgram(sqlite3Shell, csvAll);
-        const double sqlite3Where = sqlite3Shell.isEmpty()
-            ? -1
-            : runProgram(sqlite3Shell,
-                {QStringLiteral("-csv"), sqlitePath,
-                    QStringLiteral("SELECT * FROM StdItems WHERE ") + SqlWhere});
         const QStringList dumpSqlite {QStringLiteral("dump"), QStringLiteral("--dir"), dir.path(),
             QStringLiteral("--form"), QStringLiteral("sqlite")};
         const double dump = runProgram(cli, dumpSqlite);
-        const double dumpFiltered
-            = runProgram(cli, dumpSqlite + QStringList {QStringLiteral("--filter"), Filter});
-        const double integrity = best([&] {
+        const double openCheck = best([&] { openSqliteFile(sqlitePath); });
+        const double wholeCheck = best([&] {
             sqlite3 *db = nullptr;
             sqlite3_open_v2(QFile::encodeName(sqlitePath).constData(), &db, SQLITE_OPEN_READONLY,
                 nullptr);
@@ -392,42 +413,56 @@ int main(int argc, char *argv[])
             QStringLiteral("<= 1.0x"));
         line(QStringLiteral("dump"), dump, sqlite3Csv, QStringLiteral("sqlite3 -csv"),
             QStringLiteral("<= 1.2x"));
-        line(QStringLiteral("dump --filter"), dumpFiltered, sqlite3Where,
-            QStringLiteral("sqlite3 -csv ... WHERE"), QStringLiteral("<= 2x"));
-        out << "  integrity check at open: " << QString::number(integrity / sqliteOpen, 'f', 2)
-            << " of open+read (" << QString::number(integrity, 'f', 0) << " ms)\n";
+        out << "  dump --filter, each against sqlite3 -csv with the same WHERE (goal <= 2x):\n";
+        double worst = 0;
+        for (const NamedFilter &filter : filters(rows)) {
+            const double ours = runProgram(
+                cli, dumpSqlite + QStringList {QStringLiteral("--filter"), filter.filter});
+            const double peer = sqlite3Shell.isEmpty()
+                ? -1
+                : runProgram(sqlite3Shell,
+                    {QStringLiteral("-csv"), sqlitePath,
+                        QStringLiteral("SELECT * FROM StdItems WHERE ") + filter.filter});
+            line(QStringLiteral("  ") + filter.label, ours, peer, QStringLiteral("sqlite3"),
+                QStringLiteral("<= 2x"));
+            worst = std::max(worst, peer > 0 ? ours / peer : 0);
+        }
+        out << "  dump --filter, the worst ratio: " << QString::number(worst, 'f', 2) << "x\n";
+        out << "  check at open: " << QString::number(openCheck, 'f', 1)
+            << " ms (a whole-file quick_check: " << QString::number(wholeCheck, 'f', 0)
+            << " ms; the table's pages are checked as it is read)\n";
         out << "  memory held with the table open: "
             << QString::number(heldMegabytes(QStringLiteral("sqlite"), sqlitePath), 'f', 1)
             << " MB (goal <= 60 MB)\n";
         operations(*sqliteDs, rows, sqliteOpen);
+        sqliteDs.reset();
         {
             // Only this run writes the file meanwhile: each transaction adds one to its counter.
             qint64 counter = 0;
-            qint64 commitsDuring = 0;
             qint64 commits = 0;
+            const auto scrambleTable = [&] {
+                scramble(*openSqliteFile(sqlitePath)->openTable(QStringLiteral("StdItems")));
+            };
             const double ours = renumbering(
-                *sqliteDs,
-                [&] { return openSqliteFile(sqlitePath)->openTable(QStringLiteral("StdItems")); },
+                scrambleTable, cli,
+                {QStringLiteral("renumber"), QStringLiteral("--dir"), dir.path(),
+                    QStringLiteral("--form"), QStringLiteral("sqlite")},
                 [&] { counter = sqliteChangeCounter(sqlitePath); },
-                [&] { commitsDuring += sqliteChangeCounter(sqlitePath) != counter; },
                 [&] { commits += sqliteChangeCounter(sqlitePath) - counter; });
-            sqliteDs.reset();
             const double peer = sqlite3Shell.isEmpty()
                 ? -1
-                : runProgram(sqlite3Shell,
+                : renumbering(
+                    scrambleTable, sqlite3Shell,
                     {sqlitePath,
                         QStringLiteral("UPDATE StdItems SET Idx = n.k FROM (SELECT rowid AS r, "
                                        "row_number() OVER (ORDER BY rowid) - 1 AS k FROM StdItems) "
-                                       "AS n WHERE StdItems.rowid = n.r")});
-            line(QStringLiteral("renumber every item"), ours, peer,
-                QStringLiteral("sqlite3 UPDATE ... FROM"), QStringLiteral("<= 10x: every row is "
-                                                                          "written guarded by its "
-                                                                          "values, one by one"));
+                                       "AS n WHERE StdItems.rowid = n.r")},
+                    [] {}, [] {});
+            line(QStringLiteral("renumber (whole command)"), ours, peer,
+                QStringLiteral("sqlite3 UPDATE ... FROM"), QStringLiteral("<= 3x"));
             out << "  transactions per renumbering: "
-                << QString::number(double(commits) / Runs, 'f', 1) << " (seen while walking: "
-                << commitsDuring << ")\n";
+                << QString::number(double(commits) / Runs, 'f', 1) << "\n";
         }
-        sqliteDs.reset();
 
         // Paradox.
         std::unique_ptr<Dataset> paradoxDs;
@@ -449,28 +484,28 @@ int main(int argc, char *argv[])
             << QString::number(heldMegabytes(QStringLiteral("paradox"), paradoxPath), 'f', 1)
             << " MB (goal <= 60 MB)\n";
         operations(*paradoxDs, rows, paradoxOpen);
+        paradoxDs.reset();
         {
             // A rewrite puts a new file in the table's place. The scramble rewrites it too, so
-            // the inode is taken again before each walk.
+            // the inode is taken again before each renumbering.
             QByteArray inode;
-            qint64 rewritesDuring = 0;
             qint64 rewrites = 0;
-            const double ours = renumbering(
-                *paradoxDs, [&] { return Paradox::openTable(paradoxPath); },
-                [&] { inode = inodeOf(paradoxPath); },
-                [&] { rewritesDuring += inodeOf(paradoxPath) != inode; },
-                [&] { rewrites += inodeOf(paradoxPath) != inode; });
+            const double ours
+                = renumbering([&] { scramble(*Paradox::openTable(paradoxPath)); }, cli,
+                    {QStringLiteral("renumber"), QStringLiteral("--dir"), dir.path(),
+                        QStringLiteral("--form"), QStringLiteral("paradox")},
+                    [&] { inode = inodeOf(paradoxPath); },
+                    [&] { rewrites += inodeOf(paradoxPath) != inode; });
             const QString copyPath = dir.filePath(QStringLiteral("Copy.DB"));
             bool copied = false;
             // pxlib writes a big table slowly (minutes for 100,000 rows): one run is enough.
             const double peer = timed([&] { copied = pxlibRewrite(paradoxPath, copyPath); });
-            line(QStringLiteral("renumber every item"), ours, copied ? peer : -1,
+            line(QStringLiteral("renumber (whole command)"), ours, copied ? peer : -1,
                 QStringLiteral("pxlib rewrite"), QStringLiteral("<= 1x"));
-            line(QStringLiteral("renumber every item"), ours, pxlibValues > 0 ? pxlib : -1,
+            line(QStringLiteral("renumber (whole command)"), ours, pxlibValues > 0 ? pxlib : -1,
                 QStringLiteral("pxlib read"), QStringLiteral("<= 1x"));
             out << "  file rewrites per renumbering: "
-                << QString::number(double(rewrites) / Runs, 'f', 1) << " (seen while walking: "
-                << rewritesDuring << ")\n";
+                << QString::number(double(rewrites) / Runs, 'f', 1) << "\n";
         }
     } catch (const ToolkitError &error) {
         std::fprintf(stderr, "storagebench: %s\n", error.what());

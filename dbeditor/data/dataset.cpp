@@ -311,6 +311,8 @@ void Dataset::edit()
     }
     ensureWritable();
     m_buffer = m_rows.row(fileIndexOf(m_current));
+    // Shared with the buffer until it changes: the post needs the row as read, unpacked once.
+    m_editOriginal = m_buffer.values;
     m_modified = false;
     m_state = State::Edit;
 }
@@ -385,8 +387,9 @@ void Dataset::post()
             return;
         }
         const qsizetype index = fileIndexOf(m_current);
-        const Row before = m_rows.row(index);
+        const Row before {m_editOriginal, m_buffer.key};
         write([&] { m_storage->updateRow(index, before, m_buffer); });
+        m_editOriginal.clear();
         m_rows.replace(index, m_buffer);
         if (isSignalConnected(QMetaMethod::fromSignal(&Dataset::stored)))
             Q_EMIT stored(updateOf(index, before.values, m_buffer.values));
@@ -400,8 +403,7 @@ void Dataset::post()
         notifyRow(m_current);
     } else if (m_state == State::Insert) {
         const qsizetype pos = m_insertFilePos;
-        write([&] { m_storage->insertRow(pos, m_buffer); });
-        m_rows.insert(pos, m_buffer);
+        storeInsert(pos, m_buffer);
         m_state = State::Browse;
         Q_EMIT stored({StoredChange::Kind::Insert, pos, {}, {}, m_buffer.values});
         if (!m_viewAll) {
@@ -465,6 +467,42 @@ void Dataset::remove()
     }
     m_current = std::min(m_current, recordCount() - 1);
     notifyReset();
+}
+
+void Dataset::removeAll()
+{
+    cancel();
+    if (m_rows.size() == 0)
+        return;
+    ensureWritable();
+    write([&] {
+        m_storage->deleteAllRows(m_rows.size(), [this](qsizetype pos) { return m_rows.row(pos); });
+    });
+    if (isSignalConnected(QMetaMethod::fromSignal(&Dataset::stored))) {
+        for (qsizetype index = m_rows.size() - 1; index >= 0; --index)
+            Q_EMIT stored({StoredChange::Kind::Delete, index, {}, m_rows.row(index).values, {}});
+    }
+    m_rows.clear();
+    m_view.clear();
+    m_current = -1;
+    m_eof = m_bof = false;
+    notifyReset();
+}
+
+void Dataset::storeInsert(qsizetype pos, Row &row)
+{
+    // The storage places the row between the keys of its neighbours, and may move the keys of
+    // the rows after it to make room; the keys held here follow, so later writes find them.
+    TableStorage::Neighbours neighbours;
+    if (pos > 0)
+        neighbours.previous = m_rows.key(pos - 1);
+    if (pos < m_rows.size())
+        neighbours.next = m_rows.key(pos);
+    qint64 moved = 0;
+    write([&] { moved = m_storage->insertRow(pos, row, neighbours); });
+    m_rows.insert(pos, row);
+    if (moved != 0)
+        m_rows.shiftKeys(pos + 1, moved);
 }
 
 void Dataset::refresh()
@@ -664,8 +702,7 @@ void Dataset::insertStoredRow(qsizetype index, const QList<QVariant> &values)
                            ToolkitError::Kind::Missing);
     Row row{values, 0};
     row.values.resize(m_fields.size());
-    write([&] { m_storage->insertRow(index, row); });
-    m_rows.insert(index, row);
+    storeInsert(index, row);
     Q_EMIT stored({StoredChange::Kind::Insert, index, {}, {}, row.values});
     storedRowsChanged();
 }

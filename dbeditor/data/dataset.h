@@ -85,6 +85,10 @@ public:
     void cancel();
     /// Deletes the current row; the row after it becomes current.
     void remove();
+    /// Deletes every stored row, whatever the filter and search show, in one write of the
+    /// storage (which checks them all against the table). The change signal tells of each row
+    /// as deleted from the last to the first, as many single deletes would.
+    void removeAll();
     /// Reads every row again from the storage.
     void refresh();
     /// Groups many changes into one transaction or one file rewrite; see TableStorage. When a
@@ -173,6 +177,8 @@ private:
     /// Posts a modified row or cancels an unmodified one before the cursor moves.
     void checkBrowseMode();
     void startInsert(qsizetype filePos);
+    /// Writes `row` at stored position `pos` and keeps it (and the keys of the rows after it).
+    void storeInsert(qsizetype pos, Row &row);
     void moveTo(int row);
     void notifyReset();
     void notifyRow(int row);
@@ -204,6 +210,8 @@ private:
 
     State m_state = State::Browse;
     Row m_buffer;
+    /// The values of the edited row as stored, while it is being edited.
+    QList<QVariant> m_editOriginal;
     bool m_modified = false;
     qsizetype m_insertFilePos = -1;
 

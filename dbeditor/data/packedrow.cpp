@@ -370,9 +370,34 @@ QVariant value(QByteArrayView packed, int field)
 
 QList<QVariant> values(QByteArrayView packed)
 {
+    // Counted first, so that the list is made once and not grown value by value; the common
+    // values are made in place, without a temporary to move and destroy.
+    qsizetype count = 0;
+    for (Reader reader(packed); !reader.atEnd(); ++count)
+        reader.skip();
     QList<QVariant> result;
-    for (Reader reader(packed); !reader.atEnd();)
-        result.append(reader.next());
+    result.reserve(count);
+    const auto *p = reinterpret_cast<const uchar *>(packed.data());
+    const auto *end = p + packed.size();
+    while (p < end) {
+        switch (*p) {
+        case IntegerTag:
+            ++p;
+            result.emplaceBack(getSigned(p, end));
+            break;
+        case WholeDoubleTag:
+            ++p;
+            result.emplaceBack(double(getSigned(p, end)));
+            break;
+        case NullTag:
+            ++p;
+            result.emplaceBack();
+            break;
+        default:
+            result.emplaceBack(get(p, end));
+            break;
+        }
+    }
     return result;
 }
 

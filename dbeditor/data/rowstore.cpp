@@ -57,6 +57,12 @@ void RowStore::remove(qsizetype pos)
     compactIfWasteful();
 }
 
+void RowStore::shiftKeys(qsizetype pos, qint64 delta)
+{
+    for (auto it = m_entries.begin() + pos; it != m_entries.end(); ++it)
+        it->key += delta;
+}
+
 Row RowStore::row(qsizetype pos) const
 {
     return Row {PackedRow::values(packed(pos)), m_entries[std::size_t(pos)].key};

@@ -29,6 +29,10 @@ public:
     /// Replaces the values and key of the row at `pos`.
     void replace(qsizetype pos, const Row &row);
     void remove(qsizetype pos);
+    /// The storage key of the row at `pos`.
+    qint64 key(qsizetype pos) const { return m_entries[std::size_t(pos)].key; }
+    /// Adds `delta` to the keys of the rows from `pos` on (after the storage moved them).
+    void shiftKeys(qsizetype pos, qint64 delta);
 
     /// The row at `pos`, unpacked.
     Row row(qsizetype pos) const;

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 /// One table in one storage form: what a dataset reads at open and writes on every change.
 ///
@@ -43,10 +44,35 @@ public:
     /// Replaces the row at `pos`; `before` is the row as read. Must write `after` exactly, and
     /// only over the stored row that `before` is: never over another row that took its place.
     virtual void updateRow(qsizetype pos, const Row &before, const Row &after) = 0;
-    /// Inserts `row` so that it stands at `pos` (`pos` == row count appends). May set the row's key.
-    virtual void insertRow(qsizetype pos, Row &row) = 0;
+
+    /// The keys of the rows on either side of a new row, as the caller holds them; a side is
+    /// absent at an end of the table.
+    struct Neighbours
+    {
+        std::optional<qint64> previous; ///< the row at pos - 1
+        std::optional<qint64> next; ///< the row at pos
+    };
+    /// Inserts `row` so that it stands at `pos` (`pos` == row count appends). May set the row's
+    /// key. A storage whose file order is the order of its keys (SQLite's rowid) puts the row
+    /// between `neighbours`, making room where there is none by moving the keys of the rows from
+    /// `next` on: it returns how much they grew, which the caller adds to the keys it holds of
+    /// the rows after the new one (0: no key moved).
+    virtual qint64 insertRow(qsizetype pos, Row &row, const Neighbours &neighbours) = 0;
+    /// As above for a caller that holds no keys: an SQLite table then appends the row.
+    qint64 insertRow(qsizetype pos, Row &row) { return insertRow(pos, row, Neighbours {}); }
     /// Deletes the row at `pos`; `row` is the row as read, and the stored row must be it.
     virtual void deleteRow(qsizetype pos, const Row &row) = 0;
+
+    /// The row at a position, as the caller holds it.
+    using RowAt = std::function<Row(qsizetype pos)>;
+    /// Deletes every row: `count` rows that `rowAt` gives in file order, and the stored table
+    /// must hold exactly them. Storages that can check them all at once and write once override
+    /// it; the default deletes them one by one from the last, so that no row moves.
+    virtual void deleteAllRows(qsizetype count, const RowAt &rowAt)
+    {
+        for (qsizetype pos = count - 1; pos >= 0; --pos)
+            deleteRow(pos, rowAt(pos));
+    }
 
     /// Starts a group of changes that the storage may write together (one transaction, one file
     /// rewrite); the group is on disk when `endBulk` returns. Nested calls count.

@@ -37,14 +37,11 @@ public:
 
     void emptyTable()
     {
-        const int count = m_dataset.recordCount();
+        // One write: the storage checks the rows and empties the table at once.
+        const int count = m_dataset.storedRowCount();
         report(ImportPhase::Emptying, 0, count);
-        // From the last row back, so no row moves in memory or on disk.
-        m_dataset.last();
-        for (int done = 1; m_dataset.recordCount() > 0; ++done) {
-            m_dataset.remove();
-            report(ImportPhase::Emptying, done, count);
-        }
+        m_dataset.removeAll();
+        report(ImportPhase::Emptying, count, count);
     }
 
     void importRows(const ImportText &text)

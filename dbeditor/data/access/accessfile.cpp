@@ -124,7 +124,11 @@ public:
     {
         throw AccessFile::readOnlyError();
     }
-    void insertRow(qsizetype, Row &) override { throw AccessFile::readOnlyError(); }
+    using TableStorage::insertRow;
+    qint64 insertRow(qsizetype, Row &, const Neighbours &) override
+    {
+        throw AccessFile::readOnlyError();
+    }
     void deleteRow(qsizetype, const Row &) override { throw AccessFile::readOnlyError(); }
     bool isReadOnly() const override { return true; }
     QString readOnlyReason() const override { return AccessFile::readOnlyError().message(); }

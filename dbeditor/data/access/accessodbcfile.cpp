@@ -436,7 +436,9 @@ public:
     void readRows(const RowReceiver &receive, const FilterExpression *narrowing = nullptr) override;
 
     void updateRow(qsizetype pos, const Row &before, const Row &after) override;
-    void insertRow(qsizetype pos, Row &row) override;
+    using TableStorage::insertRow;
+    /// Access keeps no order of its own: the row goes to the end.
+    qint64 insertRow(qsizetype pos, Row &row, const Neighbours &neighbours) override;
     void deleteRow(qsizetype pos, const Row &row) override;
 
     void beginBulk() override;
@@ -644,7 +646,7 @@ void AccessOdbcTable::updateRow(qsizetype, const Row &before, const Row &after)
         parameters, tr("修改数据表 %1 的一行").arg(m_name));
 }
 
-void AccessOdbcTable::insertRow(qsizetype, Row &row)
+qint64 AccessOdbcTable::insertRow(qsizetype, Row &row, const Neighbours &)
 {
     checkRow(row);
     std::vector<Parameter> parameters;
@@ -669,7 +671,7 @@ void AccessOdbcTable::insertRow(qsizetype, Row &row)
             .arg(quoted(m_name), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
         parameters, tr("在数据表 %1 中插入一行").arg(m_name));
     if (numbered < 0)
-        return;
+        return 0;
     // The row shows the number Access gave it, so that later edits find the row.
     try {
         Statement statement(*m_connection);
@@ -685,6 +687,7 @@ void AccessOdbcTable::insertRow(qsizetype, Row &row)
     } catch (const ToolkitError &) {
         // The row is written; without its number a later edit of it is refused, not misapplied.
     }
+    return 0;
 }
 
 void AccessOdbcTable::deleteRow(qsizetype, const Row &row)

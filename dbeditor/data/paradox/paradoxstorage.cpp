@@ -300,7 +300,7 @@ void ParadoxStorage::updateRow(qsizetype pos, const Row &before, const Row &afte
     m_records[pos].bytes = bytes;
 }
 
-void ParadoxStorage::insertRow(qsizetype pos, Row &row)
+qint64 ParadoxStorage::insertRow(qsizetype pos, Row &row, const Neighbours &)
 {
     checkWritable();
     checkPosition(pos, m_records.size());
@@ -333,6 +333,7 @@ void ParadoxStorage::insertRow(qsizetype pos, Row &row)
         if (m_structure.columns.at(i).field.type == FieldType::AutoInc)
             row.values[i] = next;
     }
+    return 0;
 }
 
 void ParadoxStorage::deleteRow(qsizetype pos, const Row &row)
@@ -342,6 +343,24 @@ void ParadoxStorage::deleteRow(qsizetype pos, const Row &row)
     checkIsStored(pos, row);
     beginBulk();
     m_records.remove(pos);
+    m_pending = true;
+    endBulk();
+}
+
+void ParadoxStorage::deleteAllRows(qsizetype count, const RowAt &rowAt)
+{
+    checkWritable();
+    if (count != m_records.size())
+        throw ToolkitError(
+            tr("表 %1 有 %2 行，不是显示的 %3 行，本次清空没有写入，请重新加载后再试")
+                .arg(tableName())
+                .arg(m_records.size())
+                .arg(count),
+            ToolkitError::Kind::Conflict);
+    for (qsizetype pos = 0; pos < count; ++pos)
+        checkIsStored(pos, rowAt(pos));
+    beginBulk();
+    m_records = ParadoxRecordList();
     m_pending = true;
     endBulk();
 }

@@ -51,8 +51,13 @@ public:
     void readRows(const RowReceiver &receive, const FilterExpression *narrowing = nullptr) override;
 
     void updateRow(qsizetype pos, const Row &before, const Row &after) override;
-    void insertRow(qsizetype pos, Row &row) override;
+    using TableStorage::insertRow;
+    /// The row takes its place in the file's order by position; no key moves.
+    qint64 insertRow(qsizetype pos, Row &row, const Neighbours &neighbours) override;
     void deleteRow(qsizetype pos, const Row &row) override;
+    /// Checks every row against the stored one, then empties the table in memory: one rewrite
+    /// at the end of the group (or at once outside one).
+    void deleteAllRows(qsizetype count, const RowAt &rowAt) override;
 
     /// Inside a group, inserts, deletes and updates change memory only; the outermost endBulk
     /// rewrites the file once. When that rewrite fails, the group's changes are dropped.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/sqlite/sqlitefile.h"
 
+#include "data/sqlite/rowidorder.h"
 #include "data/sqlite/sqlitefilter.h"
 #include "data/sqlite/sqlitetable.h"
 
@@ -8,8 +9,11 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -147,23 +151,37 @@ std::shared_ptr<SqliteFile> SqliteFile::open(const QString &path, bool create)
     std::shared_ptr<SqliteFile> file(new SqliteFile(db, path));
     sqlite3_extended_result_codes(db, 1);
     SqliteFilter::registerFunctions(db);
+    RowidOrder::registerFunction(db);
     sqlite3_busy_timeout(db, busyTimeoutMs);
     // Normal locking releases the file between statements, so the game server can use it too.
-    // Reading the schema is the first touch of the file: it tells a foreign or locked file.
-    for (const char *sql : {"PRAGMA locking_mode=NORMAL", "SELECT count(*) FROM sqlite_master"}) {
+    // A write transaction whose cache spills takes the exclusive lock at the spill and keeps
+    // readers out until its commit: the group's pages stay in memory instead, and the lock is
+    // taken for the commit alone (in every journal mode; the file's own mode is kept). Page
+    // checks as pages are loaded turn more damage into SQLite's own errors. Reading the schema
+    // is the first touch of the file: it tells a foreign or locked file.
+    for (const char *sql : {"PRAGMA locking_mode=NORMAL", "PRAGMA cache_spill=OFF",
+             "PRAGMA cell_size_check=ON", "SELECT count(*) FROM sqlite_master"}) {
         const int code = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
         if (code != SQLITE_OK)
             throw file->error(code, tr("打开数据库"));
     }
-    file->checkIntegrity();
+    file->checkSchema();
+    const Statement cache = file->prepare(QStringLiteral("PRAGMA cache_size"));
+    if (sqlite3_step(cache.get()) == SQLITE_ROW)
+        file->m_cacheSize = sqlite3_column_int64(cache.get(), 0);
     return file;
 }
 
-void SqliteFile::checkIntegrity() const
+void SqliteFile::checkSchema() const
 {
-    // A damaged page chain reads as fewer or other rows without any error, so the whole file
-    // is walked once before anything trusts it. quick_check skips only the index contents.
-    const Statement check = prepare(QStringLiteral("PRAGMA quick_check(1)"));
+    // The schema table alone: the pages of each table are checked as it is read, so a big file
+    // costs nothing for the tables no one reads.
+    checkPages(QStringLiteral("sqlite_master"));
+}
+
+void SqliteFile::checkPages(const QString &table) const
+{
+    const Statement check = prepare(QStringLiteral("PRAGMA quick_check(%1)").arg(quoted(table)));
     const int rc = sqlite3_step(check.get());
     if (rc != SQLITE_ROW)
         throw error(rc, tr("检查数据库"));
@@ -171,6 +189,40 @@ void SqliteFile::checkIntegrity() const
         reinterpret_cast<const char *>(sqlite3_column_text(check.get(), 0)));
     if (verdict != QLatin1String("ok"))
         throw makeError(SQLITE_CORRUPT, m_path, tr("检查数据库"), verdict);
+}
+
+void SqliteFile::damaged(const QString &context, const QString &detail) const
+{
+    throw makeError(SQLITE_CORRUPT, m_path, context, detail);
+}
+
+qint64 SqliteFile::dataVersion()
+{
+    if (!m_dataVersion)
+        m_dataVersion = prepare(QStringLiteral("PRAGMA data_version"), true);
+    const int rc = sqlite3_step(m_dataVersion.get());
+    const qint64 version = rc == SQLITE_ROW ? sqlite3_column_int64(m_dataVersion.get(), 0) : -1;
+    sqlite3_reset(m_dataVersion.get());
+    if (rc != SQLITE_ROW)
+        throw error(rc, tr("读取数据库"));
+    return version;
+}
+
+SqliteFile::ChangeMark SqliteFile::changeMark(const QString &lowerName)
+{
+    return {m_bulkDepth > 0 ? m_groupDataVersion : dataVersion(),
+        m_unknownWrites + m_tableWrites.value(lowerName)};
+}
+
+void SqliteFile::noteWrite(const QString &lowerName)
+{
+    ++m_tableWrites[lowerName];
+}
+
+void SqliteFile::setCacheSize(qint64 pages)
+{
+    sqlite3_exec(m_db, QByteArray("PRAGMA cache_size=" + QByteArray::number(pages)).constData(),
+        nullptr, nullptr, nullptr);
 }
 
 SqliteFile::SqliteFile(sqlite3 *db, QString path)
@@ -181,6 +233,7 @@ SqliteFile::SqliteFile(sqlite3 *db, QString path)
 
 SqliteFile::~SqliteFile()
 {
+    m_dataVersion.reset();
     // close_v2 rolls back an unfinished group and waits for stray statements instead of failing.
     sqlite3_close_v2(m_db);
 }
@@ -221,6 +274,7 @@ std::unique_ptr<TableStorage> SqliteFile::openTable(const QString &name)
 void SqliteFile::execute(const QString &statement)
 {
     checkWritable();
+    ++m_unknownWrites;
     const int rc = sqlite3_exec(m_db, statement.toUtf8().constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         fail(error(rc, tr("执行SQL语句")));
@@ -238,6 +292,22 @@ void SqliteFile::beginBulk()
         const int rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             throw error(rc, tr("开始事务"));
+        // Nobody else can commit until this transaction ends: the version holds for the group.
+        qint64 filePages = 0;
+        try {
+            m_groupDataVersion = dataVersion();
+            const Statement count = prepare(QStringLiteral("PRAGMA page_count"));
+            if (sqlite3_step(count.get()) == SQLITE_ROW)
+                filePages = sqlite3_column_int64(count.get(), 0);
+        } catch (const ToolkitError &) {
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+        // The group's changed pages stay in memory (no spill); room for the whole file besides
+        // keeps the clean pages that every row's seek walks through from being dropped for them.
+        // Pages are taken only as they are used, and given back when the group ends.
+        if (filePages > 0)
+            setCacheSize(std::max<qint64>(m_cacheSize < 0 ? 0 : m_cacheSize, 2 * filePages + 1024));
         m_bulkFailed = false;
         m_groupOutcome = TableStorage::GroupOutcome::Kept;
     }
@@ -246,6 +316,8 @@ void SqliteFile::beginBulk()
 
 void SqliteFile::rollBack()
 {
+    // Tables may no longer hold what their objects last wrote.
+    ++m_unknownWrites;
     if (!sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     // A rollback that did not end the transaction leaves the group's writes in doubt.
@@ -257,6 +329,7 @@ void SqliteFile::endBulk()
 {
     if (m_bulkDepth == 0 || --m_bulkDepth > 0)
         return;
+    const auto restore = qScopeGuard([this] { setCacheSize(m_cacheSize); });
     if (m_bulkFailed) {
         // Already rolled back and reported by the write that failed.
         m_bulkFailed = false;
@@ -264,6 +337,7 @@ void SqliteFile::endBulk()
     }
     if (sqlite3_get_autocommit(m_db)) {
         // SQLite itself rolled the group back (after a failed read inside it, say).
+        ++m_unknownWrites;
         m_groupOutcome = TableStorage::GroupOutcome::Dropped;
         throw ToolkitError(tr("本组修改已被SQLite撤销，没有写入：%1").arg(m_path));
     }
@@ -281,6 +355,8 @@ void SqliteFile::cancelBulk()
         return;
     rollBack();
     m_bulkFailed = --m_bulkDepth > 0;
+    if (m_bulkDepth == 0)
+        setCacheSize(m_cacheSize);
 }
 
 void SqliteFile::checkWritable() const

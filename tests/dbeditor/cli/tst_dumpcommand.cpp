@@ -3,6 +3,7 @@
 #include "clirun.h"
 #include "cli/dumpcommand.h"
 #include "common/csvfield.h"
+#include "damagedsqlite.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -29,6 +30,8 @@ private Q_SLOTS:
     void filter();
     void errors_data();
     void errors();
+    void damagedSqliteTableRefused_data();
+    void damagedSqliteTableRefused();
 };
 
 void TestDumpCommand::csvField_data()
@@ -134,6 +137,37 @@ void TestDumpCommand::errors()
     QCOMPARE(run.exit, exit);
     QVERIFY(run.out.isEmpty());
     QVERIFY(!run.err.isEmpty());
+}
+
+void TestDumpCommand::damagedSqliteTableRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const QString &kind : DamagedSqlite::kinds())
+        QTest::newRow(qPrintable(kind)) << kind;
+}
+
+void TestDumpCommand::damagedSqliteTableRefused()
+{
+    // Every command that reads the damaged table says so and fails: a dump of it whole or
+    // filtered (which may have written rows before the damage was found), and a command that
+    // opens it in the editor's dataset.
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QVERIFY(DamagedSqlite::make(dir.filePath(QStringLiteral("GEEM2.DB")), kind));
+    const QStringList table {
+        QStringLiteral("--dir"), dir.path(), QStringLiteral("--form"), QStringLiteral("sqlite")};
+    for (const QStringList &args : {QStringList {QStringLiteral("dump")} + table,
+             QStringList {QStringLiteral("dump")} + table
+                 + QStringList {QStringLiteral("--filter"), QStringLiteral("StdMode=5")},
+             QStringList {QStringLiteral("describe")} + table
+                 + QStringList {QStringLiteral("--idx"), QStringLiteral("5")}}) {
+        CliRun run;
+        QTextStream out(&run.out);
+        QTextStream err(&run.err);
+        run.exit = runCli(args, out, err);
+        QCOMPARE(run.exit, 1);
+        QVERIFY2(run.err.contains(QStringLiteral(": damaged: ")), qPrintable(run.err));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestDumpCommand)

@@ -35,21 +35,25 @@ public:
         for (const Row &row : std::as_const(m_shared->rows))
             receive(row.values, row.key);
     }
-    void updateRow(qsizetype pos, const Row &, const Row &after) override
+    void updateRow(qsizetype pos, const Row &before, const Row &after) override
     {
         check();
+        checkIsStored(pos, before);
         m_shared->rows[pos] = after;
         m_shared->log << QStringLiteral("update %1").arg(pos);
     }
-    void insertRow(qsizetype pos, Row &row) override
+    using TableStorage::insertRow;
+    qint64 insertRow(qsizetype pos, Row &row, const Neighbours &) override
     {
         check();
         m_shared->rows.insert(pos, row);
         m_shared->log << QStringLiteral("insert %1").arg(pos);
+        return 0;
     }
-    void deleteRow(qsizetype pos, const Row &) override
+    void deleteRow(qsizetype pos, const Row &row) override
     {
         check();
+        checkIsStored(pos, row);
         m_shared->rows.removeAt(pos);
         m_shared->log << QStringLiteral("delete %1").arg(pos);
     }
@@ -62,6 +66,12 @@ public:
     bool isReadOnly() const override { return m_shared->readOnly; }
 
 private:
+    /// As every storage does: the caller's row must be the stored one.
+    void checkIsStored(qsizetype pos, const Row &row) const
+    {
+        if (pos < 0 || pos >= m_shared->rows.size() || m_shared->rows[pos].values != row.values)
+            throw ToolkitError(QStringLiteral("not the stored row"), ToolkitError::Kind::Conflict);
+    }
     void check()
     {
         if (m_shared->readOnly)

@@ -48,6 +48,7 @@ private Q_SLOTS:
     void insertBeforeCurrent();
     void appendAndCancel();
     void removeClosesGap();
+    void removeAllDeletesEveryStoredRow();
     void failedWriteKeepsState();
     void readOnlyRefusesBeforeChanging();
     void filterAndSearch();
@@ -156,6 +157,34 @@ void TestDataset::removeClosesGap()
     QCOMPARE(m_ds->fieldText(0), QStringLiteral("3"));
 }
 
+void TestDataset::removeAllDeletesEveryStoredRow()
+{
+    m_ds->setFilter(QStringLiteral("StdMode=5"));
+    m_ds->setFiltered(true);
+    QCOMPARE(m_ds->recordCount(), 2);
+    QList<StoredChange> changes;
+    connect(m_ds.get(), &Dataset::stored, this,
+        [&](const StoredChange &change) { changes.append(change); });
+    m_ds->removeAll();
+    QVERIFY(m_shared->rows.isEmpty());
+    QCOMPARE(m_ds->recordCount(), 0);
+    QCOMPARE(m_ds->storedRowCount(), 0);
+    // Told as deletes from the last row to the first, so that undo puts each back in place.
+    QCOMPARE(changes.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(changes[i].kind, StoredChange::Kind::Delete);
+        QCOMPARE(changes[i].index, 3 - i);
+        QCOMPARE(changes[i].before.value(0), QVariant(qint64(4 - i)));
+    }
+    QCOMPARE(m_shared->log, (QStringList {"delete 3", "delete 2", "delete 1", "delete 0"}));
+
+    m_shared->rows = {row(9, QStringLiteral("盾"), 5)};
+    m_ds->refresh();
+    m_shared->readOnly = true;
+    QVERIFY_THROWS_EXCEPTION(ToolkitError, m_ds->removeAll());
+    QCOMPARE(m_ds->storedRowCount(), 1);
+}
+
 void TestDataset::failedWriteKeepsState()
 {
     m_shared->failWrites = true;
@@ -163,8 +192,15 @@ void TestDataset::failedWriteKeepsState()
     QVERIFY_THROWS_EXCEPTION(ToolkitError, m_ds->post());
     QCOMPARE(m_ds->state(), Dataset::State::Edit);
     QCOMPARE(m_ds->fieldText(1), QStringLiteral("x"));
+    // Posted again, the row is written over the stored row it was read as.
+    m_shared->failWrites = false;
+    m_ds->post();
+    QCOMPARE(m_shared->rows[0].values.value(1), QVariant(QStringLiteral("x")));
+    m_shared->failWrites = true;
+    m_ds->setFieldText(1, QStringLiteral("y"));
+    QVERIFY_THROWS_EXCEPTION(ToolkitError, m_ds->post());
     m_ds->cancel();
-    QCOMPARE(m_ds->fieldText(1), QStringLiteral("木剑"));
+    QCOMPARE(m_ds->fieldText(1), QStringLiteral("x"));
 
     QVERIFY_THROWS_EXCEPTION(ToolkitError, m_ds->remove());
     QCOMPARE(m_ds->recordCount(), 4);

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -92,6 +93,9 @@ private Q_SLOTS:
     void overwriteByIdx_data() { forms(); }
     void overwriteByIdx();
     void failureLeavesTheTableAsItWas();
+    void emptyingAndRowsAreOneWrite_data() { forms(); }
+    void emptyingAndRowsAreOneWrite();
+    void emptyingRefusedWhenAnotherProgramChangedTheTable();
     void paradoxFailureLeavesTheFileAsItWas();
     void backupFailureStopsBeforeAnyChange_data() { forms(); }
     void backupFailureStopsBeforeAnyChange();
@@ -225,6 +229,60 @@ void TestTextImport::failureLeavesTheTableAsItWas()
     // What is on disk, read afresh, is the table as it was.
     auto reopened = openSqliteFile(m_dir->filePath(QStringLiteral("GEEM2.DB")));
     QCOMPARE(contents(Dataset(reopened->openTable(QStringLiteral("Magic")))), before);
+}
+
+void TestTextImport::emptyingAndRowsAreOneWrite()
+{
+    // The emptying and the new rows reach the file together at the end: one rewrite of a
+    // Paradox table, one transaction of an SQLite file, nothing of it on disk before.
+    QFETCH(Form, form);
+    auto items = makeTable(form, m_dir->path(), ExchangeTable::Items, threeItems());
+    const QString path = m_dir->filePath(
+        form == Form::Paradox ? QStringLiteral("StdItems.DB") : QStringLiteral("GEEM2.DB"));
+    const QByteArray before = bytesOf(path);
+    QSet<ImportPhase> phases;
+    int touched = 0;
+    TextImportOptions options;
+    options.table = ExchangeTable::Items;
+    options.emptyFirst = true;
+    const TextImportResult result
+        = TextImport::run(*items, ImportParser::prepare(QStringLiteral("9;甲;1\n9;乙;2")), options,
+            [&](ImportPhase phase, qint64, qint64) {
+                phases.insert(phase);
+                touched += bytesOf(path) != before;
+            });
+    QVERIFY(result.completed);
+    QCOMPARE(phases, (QSet<ImportPhase> {ImportPhase::Emptying, ImportPhase::Importing}));
+    QCOMPARE(touched, 0);
+    QVERIFY(bytesOf(path) != before);
+    const QStringList expected {"0|甲|1|", "1|乙|2|"};
+    QCOMPARE(contents(*items), expected);
+    const Dataset reread(form == Form::Paradox
+            ? Paradox::openTable(path)
+            : openSqliteFile(path)->openTable(QStringLiteral("StdItems")));
+    QCOMPARE(contents(reread), expected);
+}
+
+void TestTextImport::emptyingRefusedWhenAnotherProgramChangedTheTable()
+{
+    // Emptying deletes the rows that were read and no others: a row another program changed
+    // since keeps the whole import out, and the table shows what the file holds.
+    auto items = makeTable(Form::Sqlite, m_dir->path(), ExchangeTable::Items, threeItems());
+    const QString path = m_dir->filePath(QStringLiteral("GEEM2.DB"));
+    {
+        Dataset other(openSqliteFile(path)->openTable(QStringLiteral("StdItems")));
+        other.setRecNo(2);
+        other.setFieldText(1, QStringLiteral("别人的剑"));
+        other.post();
+    }
+    const TextImportResult result
+        = import(*items, ExchangeTable::Items, QStringLiteral("1;甲;1\n2;乙;2"), true);
+    QVERIFY(!result.completed);
+    QVERIFY2(result.failure.contains(QStringLiteral("其他程序")), qPrintable(result.failure));
+    const QStringList stored {"0|木剑|5|1", "1|别人的剑|6|2", "2|布衣|10|3"};
+    QCOMPARE(
+        contents(Dataset(openSqliteFile(path)->openTable(QStringLiteral("StdItems")))), stored);
+    QCOMPARE(contents(*items), stored);
 }
 
 void TestTextImport::paradoxFailureLeavesTheFileAsItWas()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/toolkiterror.h"
 #include "failureof.h"
+#include "otherconnection.h"
 #include "presentation/itemrenumbering.h"
 #include "rowtables.h"
 
@@ -39,6 +40,7 @@ private Q_SLOTS:
     void failureLeavesTheTableAsStored_data();
     void failureLeavesTheTableAsStored();
     void readOnlyRefusedBeforeAnythingIsLifted();
+    void readersGoOnWhileABigTableIsRenumbered();
 };
 
 void TestItemRenumbering::renumbersEveryRowInOneGroup_data()
@@ -184,6 +186,45 @@ void TestItemRenumbering::readOnlyRefusedBeforeAnythingIsLifted()
     QCOMPARE(walked, 0);
     QCOMPARE(dataset.recordCount(), 1);
     QCOMPARE(dataset.storedTextAt(0, 0), QStringLiteral("7"));
+}
+
+void TestItemRenumbering::readersGoOnWhileABigTableIsRenumbered()
+{
+    // A game server reads its SQLite file while the editor renumbers 100,000 items: the group's
+    // pages are many times SQLite's usual cache, yet no reader is refused before the commit,
+    // and every reader sees the table as it was until then. The reader waits for nothing.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("GEEM2.DB"));
+    {
+        OtherConnection db(path);
+        QCOMPARE(
+            db.exec(QStringLiteral(
+                "CREATE TABLE StdItems (Idx integer, Name string(30), StdMode integer);"
+                "WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < 99999)"
+                " INSERT INTO StdItems SELECT 200000 - x, '物品' || x || printf('%.24c', '-'),"
+                " x % 90 FROM n;")),
+            SQLITE_OK);
+        // Twice SQLite's usual cache (2,000 KiB) at least.
+        QVERIFY(db.value(QStringLiteral("PRAGMA page_count")).toLongLong() * 4096 > 2 * 2048000);
+    }
+    const auto dataset = open(dir.path(), QStringLiteral("sqlite"));
+    OtherConnection reader(path);
+    const QString before = QStringLiteral("100000|15000050000");
+    int reads = 0;
+    QStringList refused;
+    ItemRenumbering renumbering(*dataset, [&](qint64 done, qint64) {
+        if (done % 10000 != 0)
+            return;
+        ++reads;
+        const QString seen = reader.rows(QStringLiteral("SELECT count(*), sum(Idx) FROM StdItems"));
+        if (seen != before)
+            refused << QStringLiteral("%1: %2").arg(done).arg(seen);
+    });
+    QCOMPARE(renumbering.run(), 100000);
+    QCOMPARE(reads, 10);
+    QCOMPARE(refused, QStringList());
+    QCOMPARE(reader.rows(QStringLiteral("SELECT count(*), sum(Idx) FROM StdItems")),
+        QStringLiteral("100000|4999950000"));
 }
 
 QTEST_APPLESS_MAIN(TestItemRenumbering)

@@ -3,13 +3,13 @@
 #include "data/paradox/paradoxfilelock.h"
 #include "failureof.h"
 #include "otherconnection.h"
+#include "presentation/itemrenumbering.h"
 #include "rowtables.h"
+#include "shell/edithistory.h"
 #include "shell/rowcommands.h"
 
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <algorithm>
 
 using namespace RowTables;
 
@@ -21,12 +21,6 @@ const QList<Row> rows = {item(0, QStringLiteral("甲"), 5), item(1, QStringLiter
 
 enum class Command { PasteBefore, AppendData, Delete, Cut, InsertBlank, AppendBlank };
 
-QStringList sorted(QStringList list)
-{
-    std::sort(list.begin(), list.end());
-    return list;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Command)
@@ -37,6 +31,8 @@ class TestRowCommands : public QObject
 private Q_SLOTS:
     void commands_data();
     void commands();
+    void orderSurvivesReload_data();
+    void orderSurvivesReload();
     void pasteKeepsTypedValues();
     void pasteFailureNamesTheField();
     void refusedGroupLeavesTheFileRows_data();
@@ -139,14 +135,71 @@ void TestRowCommands::commands()
     QCOMPARE(datasetRows(*dataset), after);
     QVERIFY(!dataset->controlsDisabled());
 
+    // The file holds the rows in the order shown, in every form.
     const auto stored = independentRows(dir.path(), form, table);
     if (!stored)
         QSKIP("the sqlite3 shell is not installed");
-    // An SQLite file keeps a new row at the end of its rowid order, wherever the grid shows it.
-    if (form == QLatin1String("sqlite"))
-        QCOMPARE(sorted(*stored), sorted(after));
-    else
-        QCOMPARE(*stored, after);
+    QCOMPARE(*stored, after);
+}
+
+void TestRowCommands::orderSurvivesReload_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::newRow("paradox") << QStringLiteral("paradox");
+    QTest::newRow("sqlite") << QStringLiteral("sqlite");
+}
+
+void TestRowCommands::orderSurvivesReload()
+{
+    // A row pasted before row 5, a row deleted and put back by undo, and a blank row inserted
+    // before the first stand where they were shown after the table is read again; the item
+    // sorting then numbers them in that order, and a cell edited after they moved their
+    // neighbours lands on its own row.
+    QFETCH(QString, form);
+    QTemporaryDir dir;
+    QList<Row> eight;
+    const QStringList names {"甲", "乙", "丙", "丁", "戊", "己", "庚", "辛"};
+    for (int i = 0; i < names.size(); ++i)
+        eight.append(item(i, names[i], i % 3));
+    make(dir.path(), form, QStringLiteral("StdItems"), eight);
+    const auto dataset = open(dir.path(), form);
+    EditHistory history;
+    history.follow(dataset.get());
+    RowCommands commands(*dataset, false);
+
+    dataset->setRecNo(2);
+    const RowBuffer copied = RowBuffer::ofCurrentRow(*dataset);
+    dataset->setRecNo(5);
+    commands.YJSJ_BDE(copied, false, false);
+    dataset->setRecNo(3);
+    commands.deleteRow();
+    history.undo();
+    dataset->setRecNo(1);
+    commands.insertBlank(false);
+    dataset->setFieldText(1, QStringLiteral("新"));
+    dataset->post();
+    QStringList shown {"|新|", "0|甲|0", "1|乙|1", "2|丙|2", "3|丁|0", "1|乙|1", "4|戊|1", "5|己|2",
+        "6|庚|0", "7|辛|1"};
+    QCOMPARE(datasetRows(*dataset), shown);
+
+    // The rows after the moved ones are still found by their keys.
+    dataset->setRecNo(7);
+    dataset->setFieldText(1, QStringLiteral("改"));
+    dataset->post();
+    shown[6] = QStringLiteral("4|改|1");
+    const auto stored = independentRows(dir.path(), form);
+    if (!stored)
+        QSKIP("the sqlite3 shell is not installed");
+    QCOMPARE(*stored, shown);
+
+    const auto reloaded = open(dir.path(), form);
+    QCOMPARE(datasetRows(*reloaded), shown);
+    QCOMPARE(ItemRenumbering(*reloaded).run(), 10);
+    QStringList numbered;
+    for (int i = 0; i < shown.size(); ++i)
+        numbered << QString::number(i) + shown[i].mid(shown[i].indexOf(u'|'));
+    QCOMPARE(datasetRows(*reloaded), numbered);
+    QCOMPARE(*independentRows(dir.path(), form), numbered);
 }
 
 void TestRowCommands::pasteKeepsTypedValues()

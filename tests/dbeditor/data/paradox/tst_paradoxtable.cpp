@@ -183,6 +183,8 @@ private slots:
     void insertDelete_data();
     void insertDelete();
     void deleteEveryRow();
+    void emptyingChecksEveryRow_data();
+    void emptyingChecksEveryRow();
     void bulkRewritesOnceAtEnd();
     void bulkFailureKeepsFileAndDropsGroup();
     void failedRewriteKeepsTheTable_data();
@@ -621,6 +623,55 @@ void TestParadoxTable::deleteEveryRow()
     const auto reread = Paradox::openTable(path)->readAll();
     QCOMPARE(reread.size(), 1);
     QCOMPARE(reread.at(0).values, rows.at(7).values);
+}
+
+void TestParadoxTable::emptyingChecksEveryRow_data()
+{
+    QTest::addColumn<QString>("shown"); // the rows the caller holds
+    QTest::addColumn<bool>("grouped");
+    for (const bool grouped : {false, true}) {
+        const char *group = grouped ? ", in a group" : "";
+        QTest::addRow("as read%s", group) << "as read" << grouped;
+        QTest::addRow("one row fewer%s", group) << "fewer" << grouped;
+        QTest::addRow("rows slid by one%s", group) << "slid" << grouped;
+    }
+}
+
+void TestParadoxTable::emptyingChecksEveryRow()
+{
+    // Emptying is one rewrite, and only of the rows the caller shows: rows that no longer
+    // match the stored ones leave the file as it is.
+    QFETCH(QString, shown);
+    QFETCH(bool, grouped);
+    QTemporaryDir dir;
+    const QString path = sampleTable(dir, 20);
+    const auto table = Paradox::openTable(path);
+    const auto rows = table->readAll();
+    const QByteArray before = readBytes(path);
+    const qsizetype count = shown == QLatin1String("fewer") ? rows.size() - 1 : rows.size();
+    const auto rowAt = [&](qsizetype pos) {
+        return rows.at(shown == QLatin1String("slid") && pos >= 5 ? (pos + 1) % rows.size() : pos);
+    };
+    const auto empty = [&] {
+        if (grouped)
+            table->beginBulk();
+        table->deleteAllRows(count, rowAt);
+        if (grouped) {
+            QCOMPARE(readBytes(path), before);
+            table->endBulk();
+        }
+    };
+    if (shown != QLatin1String("as read")) {
+        QCOMPARE(failureOf(empty), QStringLiteral("Conflict"));
+        if (grouped)
+            table->endBulk();
+        QCOMPARE(readBytes(path), before);
+        QCOMPARE(table->readAll().size(), rows.size());
+        return;
+    }
+    empty();
+    QVERIFY(Paradox::openTable(path)->readAll().isEmpty());
+    QCOMPARE(pxlibRecords(path)->size(), 0);
 }
 
 void TestParadoxTable::bulkRewritesOnceAtEnd()

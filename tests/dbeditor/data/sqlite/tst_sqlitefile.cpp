@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "data/databasefile.h"
 #include "common/toolkiterror.h"
+#include "damagedsqlite.h"
+#include "data/databasefile.h"
+#include "data/dataset.h"
+#include "data/rowfilter.h"
 #include "failureof.h"
 #include "otherconnection.h"
 
@@ -24,7 +27,11 @@ private Q_SLOTS:
     void foreignFile_data();
     void foreignFile();
     void lockedAtOpen();
-    void damagedPageLinks();
+    void damagedTableRefused_data();
+    void damagedTableRefused();
+    void damagePlainSqliteReadsOn();
+    void damageElsewhereLeavesTheTableReadable();
+    void damagedSchemaRefusedAtOpen();
     void tableNamesOfServerFile();
     void openTableIgnoresCase();
     void missingTable();
@@ -55,43 +62,72 @@ QString TestSqliteFile::newDatabase(const char *sql)
     return path;
 }
 
-void TestSqliteFile::damagedPageLinks()
+void TestSqliteFile::damagedTableRefused_data()
 {
-    // The table's root page points twice at one leaf and never at the next: SQLite reads such a
-    // file without an error and with other rows; the check at open refuses it.
-    const QString path = newDatabase(
-        "CREATE TABLE t (a INTEGER, b TEXT);"
-        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000)"
-        " INSERT INTO t SELECT x, 'row ' || x FROM c;");
-    int root = 0;
-    int pageSize = 0;
-    {
-        OtherConnection db(path);
-        root = db.value("SELECT rootpage FROM sqlite_master WHERE name = 't'").toInt();
-        pageSize = db.value("PRAGMA page_size").toInt();
-    }
+    QTest::addColumn<QString>("kind");
+    for (const QString &kind : DamagedSqlite::kinds())
+        QTest::newRow(qPrintable(kind)) << kind;
+}
+
+void TestSqliteFile::damagedTableRefused()
+{
+    // Opening checks the schema alone; the damage of a table is found as the table is read,
+    // whole or narrowed by a filter, and refuses the read, never gives other rows.
+    QFETCH(QString, kind);
+    const QString path = m_dir->filePath(QStringLiteral("GEEM2.DB"));
+    QVERIFY(DamagedSqlite::make(path, kind));
+    const auto items = [&] { return openSqliteFile(path)->openTable(QStringLiteral("StdItems")); };
+    QCOMPARE(failureOf([&] { items()->readAll(); }), QStringLiteral("Damaged"));
+    QCOMPARE(failureOf([&] {
+        const auto table = items();
+        const FilterExpression filter
+            = RowFilter::parseExpression(QStringLiteral("Name='物品77'"), table->fields());
+        table->readRows([](const QList<QVariant> &, qint64) {}, &filter);
+    }),
+        QStringLiteral("Damaged"));
+    QCOMPARE(failureOf([&] { Dataset dataset(items()); }), QStringLiteral("Damaged"));
+}
+
+void TestSqliteFile::damagePlainSqliteReadsOn()
+{
+    // The root page points twice at one leaf and never at the next: SQLite itself reads such a
+    // file without an error and with other rows, which is why the read checks the rowids.
+    const QString path = m_dir->filePath(QStringLiteral("GEEM2.DB"));
+    QVERIFY(DamagedSqlite::make(path, QStringLiteral("leaf linked twice")));
+    OtherConnection db(path);
+    const QString sum = db.value(QStringLiteral("SELECT sum(Idx) FROM StdItems"));
+    QVERIFY2(!sum.startsWith(u'<') && sum != QLatin1String("4501500"), qPrintable(sum));
+    QCOMPARE(
+        failureOf([&] { openSqliteFile(path)->openTable(QStringLiteral("StdItems"))->readAll(); }),
+        QStringLiteral("Damaged"));
+}
+
+void TestSqliteFile::damageElsewhereLeavesTheTableReadable()
+{
+    // The check costs what the table read costs: damage in another table's pages is found when
+    // that table is read, and does not keep a sound table from being read.
+    const QString path = m_dir->filePath(QStringLiteral("GEEM2.DB"));
+    QVERIFY(DamagedSqlite::make(path, QStringLiteral("Magic only")));
+    const auto file = openSqliteFile(path);
+    const QList<Row> items = file->openTable(QStringLiteral("StdItems"))->readAll();
+    QCOMPARE(items.size(), 3000);
+    QCOMPARE(items.last().values[1], QVariant(QStringLiteral("物品3000")));
+    QCOMPARE(failureOf([&] { file->openTable(QStringLiteral("Magic"))->readAll(); }),
+        QStringLiteral("Damaged"));
+}
+
+void TestSqliteFile::damagedSchemaRefusedAtOpen()
+{
+    const QString path = newDatabase("CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (1);");
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadWrite));
     QByteArray image = file.readAll();
-    const auto at = [&](qint64 offset) { return uchar(image.at(offset)); };
-    const auto be16 = [&](qint64 offset) { return (at(offset) << 8) | at(offset + 1); };
-    const qint64 page = qint64(root - 1) * pageSize;
-    QVERIFY(root > 1);
-    QCOMPARE(int(at(page)), 0x05); // an interior page of a table
-    QVERIFY(be16(page + 3) >= 2);
-    const qint64 firstCell = page + be16(page + 12);
-    const qint64 secondCell = page + be16(page + 14);
-    image.replace(secondCell, 4, image.mid(firstCell, 4));
+    // Page 1 holds the schema table: its cell count now says more cells than it has.
+    image[100 + 4] = char(0x40);
     QVERIFY(file.seek(0));
     QCOMPARE(file.write(image), image.size());
     file.close();
-
-    {
-        OtherConnection db(path);
-        const QString sum = db.value("SELECT sum(a) FROM t");
-        QVERIFY2(!sum.startsWith(u'<') && sum != QLatin1String("4501500"), qPrintable(sum));
-    }
-    QCOMPARE(failureOf([&] { openSqliteFile(path); }), QStringLiteral("Damaged"));
+    QCOMPARE(failureOf([&] { openSqliteFile(path)->tableNames(); }), QStringLiteral("Damaged"));
 }
 
 void TestSqliteFile::missingFile()

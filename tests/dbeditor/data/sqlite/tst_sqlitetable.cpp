@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/toolkiterror.h"
 #include "data/databasefile.h"
 #include "data/dataset.h"
 #include "data/rowfilter.h"
-#include "common/toolkiterror.h"
+#include "data/sqlite/sqlitefile.h"
 #include "failureof.h"
 #include "otherconnection.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,6 +45,63 @@ QVariant text(const char *utf8)
     return QVariant(QString::fromUtf8(utf8));
 }
 
+/// The statements a connection runs, as SQLite starts them.
+class StatementTrace
+{
+public:
+    explicit StatementTrace(sqlite3 *db)
+        : m_db(db)
+    {
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &StatementTrace::note, this);
+    }
+    ~StatementTrace() { sqlite3_trace_v2(m_db, 0, nullptr, nullptr); }
+    StatementTrace(const StatementTrace &) = delete;
+    StatementTrace &operator=(const StatementTrace &) = delete;
+
+    /// The runs of statements whose text starts with `start`, and how many statements they were.
+    struct Count
+    {
+        int runs = 0;
+        int statements = 0;
+    };
+    Count count(const QString &start) const
+    {
+        Count result;
+        QSet<const void *> distinct;
+        for (const auto &[statement, sql] : m_runs) {
+            if (!sql.startsWith(start))
+                continue;
+            ++result.runs;
+            distinct.insert(statement);
+        }
+        result.statements = int(distinct.size());
+        return result;
+    }
+    /// The text of every statement run whose text starts with `start`.
+    QStringList texts(const QString &start) const
+    {
+        QStringList result;
+        for (const auto &run : m_runs) {
+            if (run.second.startsWith(start) && !result.contains(run.second))
+                result.append(run.second);
+        }
+        return result;
+    }
+    void clear() { m_runs.clear(); }
+
+private:
+    static int note(unsigned, void *context, void *statement, void *)
+    {
+        auto *self = static_cast<StatementTrace *>(context);
+        self->m_runs.append(
+            {statement, QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(statement)))});
+        return 0;
+    }
+
+    sqlite3 *m_db;
+    QList<std::pair<const void *, QString>> m_runs;
+};
+
 } // namespace
 
 class TestSqliteTable : public QObject
@@ -75,6 +134,18 @@ private Q_SLOTS:
     void narrowedReadKeepsEveryMatch();
     void lockedWrite();
     void hundredThousandRows();
+    void insertKeepsItsPlace_data();
+    void insertKeepsItsPlace();
+    void insertMovesRowsOfOthersAlong();
+    void runsOfInsertsMoveRowsRarely_data();
+    void runsOfInsertsMoveRowsRarely();
+    void integerKeyIsNeverRenumbered();
+    void groupStatementsPreparedOncePerShape();
+    void groupAfterAnotherCommitIsGuarded_data();
+    void groupAfterAnotherCommitIsGuarded();
+    void emptyingIsOneStatement();
+    void emptyingRefusedWhenChanged_data();
+    void emptyingRefusedWhenChanged();
 
 private:
     QString copyOfServerFile();
@@ -637,6 +708,11 @@ void TestSqliteTable::narrowedReadKeepsEveryMatch_data()
     QTest::newRow("untyped column, number as text") << "u='1.5'" << true;
     QTest::newRow("untyped column, number") << "u=7" << true;
     QTest::newRow("or") << "n=5 or s='屠龙'" << true;
+    QTest::newRow("or of one column") << "n=5 or n=7 or n=-3" << true;
+    QTest::newRow("integer less") << "n<0" << true;
+    QTest::newRow("integer at least") << "n>=6" << true;
+    QTest::newRow("or inside and") << "(n=5 or n=6) and r<2" << true;
+    QTest::newRow("not a number") << "n='nan'" << false;
     QTest::newRow("and inside or") << "(n>0 and r<3) or s=''" << false;
 }
 
@@ -732,6 +808,311 @@ void TestSqliteTable::hundredThousandRows()
         QStringLiteral("200000|19999800000"));
     QVERIFY2(writeMs < 30000, qPrintable(QStringLiteral("appending took %1 ms").arg(writeMs)));
     qInfo("read 100000 rows in %lld ms, appended 100000 in %lld ms", readMs, writeMs);
+}
+
+void TestSqliteTable::insertKeepsItsPlace_data()
+{
+    QTest::addColumn<QString>("rowids"); // of the rows a = 1, 2, 3, ... before
+    QTest::addColumn<int>("pos");
+    QTest::addColumn<bool>("inGroup");
+    QTest::addColumn<bool>("moves"); // the rows after the new one take other rowids
+    QTest::newRow("between close rowids") << "1,2,3,4,5" << 2 << true << true;
+    QTest::newRow("between close rowids, on its own") << "1,2,3,4,5" << 2 << false << true;
+    QTest::newRow("before the first") << "1,2,3" << 0 << true << true;
+    QTest::newRow("into a free stretch") << "1,2,10,11" << 2 << true << false;
+    QTest::newRow("before a first row far up") << "8,9" << 0 << false << false;
+    QTest::newRow("at the end") << "1,2,3" << 3 << true << false;
+}
+
+void TestSqliteTable::insertKeepsItsPlace()
+{
+    // SQLite orders rows by rowid alone: a row inserted at a position takes a rowid between its
+    // neighbours', moving the later rows' rowids up where there is none, and says by how much.
+    QFETCH(QString, rowids);
+    QFETCH(int, pos);
+    QFETCH(bool, inGroup);
+    QFETCH(bool, moves);
+    QString sql = QStringLiteral("CREATE TABLE t (a INTEGER, b TEXT);");
+    const QStringList ids = rowids.split(u',');
+    for (int i = 0; i < ids.size(); ++i)
+        sql += QStringLiteral("INSERT INTO t (rowid, a, b) VALUES (%1, %2, 'r%2');")
+                   .arg(ids[i])
+                   .arg(i + 1);
+    const QString path = newDatabase(sql);
+    auto storage = openSqliteFile(path)->openTable(QStringLiteral("t"));
+    QList<Row> rows = storage->readAll();
+    TableStorage::Neighbours neighbours;
+    if (pos > 0)
+        neighbours.previous = rows[pos - 1].key;
+    if (pos < rows.size())
+        neighbours.next = rows[pos].key;
+    Row added {{integer(99), text("新")}};
+    if (inGroup)
+        storage->beginBulk();
+    const qint64 moved = storage->insertRow(pos, added, neighbours);
+    if (inGroup)
+        storage->endBulk();
+    QCOMPARE(moved > 0, moves);
+
+    // The file's order is the intended one, with the keys the caller now holds.
+    rows.insert(pos, added);
+    for (qsizetype i = pos + 1; i < rows.size(); ++i)
+        rows[i].key += moved;
+    const QList<Row> stored = storage->readAll();
+    QCOMPARE(stored.size(), rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        QCOMPARE(stored[i].values, rows[i].values);
+        QCOMPARE(stored[i].key, rows[i].key);
+    }
+    // A guarded write with the keys held finds its row.
+    Row changed = rows.last();
+    changed.values[1] = text("改");
+    storage->updateRow(rows.size() - 1, rows.last(), changed);
+    QCOMPARE(
+        OtherConnection(path).value(QStringLiteral("SELECT b FROM t ORDER BY rowid DESC LIMIT 1")),
+        QStringLiteral("改"));
+}
+
+void TestSqliteTable::insertMovesRowsOfOthersAlong()
+{
+    // Rows another program added after the read move with the rest and keep their order; the
+    // rows this table object knows keep theirs.
+    const QString path = newDatabase(QStringLiteral(
+        "CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (1); INSERT INTO t VALUES (2);"
+        "INSERT INTO t VALUES (3);"));
+    auto storage = openSqliteFile(path)->openTable(QStringLiteral("t"));
+    const QList<Row> rows = storage->readAll();
+    OtherConnection server(path);
+    QCOMPARE(server.exec(QStringLiteral("INSERT INTO t VALUES (4)")), SQLITE_OK);
+    Row added {{integer(9)}};
+    storage->insertRow(1, added, TableStorage::Neighbours {rows[0].key, rows[1].key});
+    QCOMPARE(
+        server.rows(QStringLiteral("SELECT group_concat(a) FROM (SELECT a FROM t ORDER BY rowid)")),
+        QStringLiteral("1,9,2,3,4"));
+}
+
+void TestSqliteTable::runsOfInsertsMoveRowsRarely_data()
+{
+    QTest::addColumn<QString>("run");
+    QTest::addColumn<int>("moves"); // statements that move rowids, at most
+    QTest::newRow("each after the one before") << "after" << 2;
+    QTest::newRow("each before the one before") << "before" << 2;
+    QTest::newRow("deletes undone") << "undo" << 0;
+}
+
+void TestSqliteTable::runsOfInsertsMoveRowsRarely()
+{
+    // Rows inserted in the middle one after another do not move the thousands of rows after
+    // them each time: the rowids they need are made free at once, or are still free.
+    QFETCH(QString, run);
+    QFETCH(int, moves);
+    const QString path = newDatabase(QStringLiteral(
+        "CREATE TABLE t (a INTEGER);"
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 3000)"
+        " INSERT INTO t SELECT x FROM n;"));
+    const auto file = SqliteFile::open(path, false);
+    auto storage = file->openTable(QStringLiteral("t"));
+    QList<Row> rows = storage->readAll();
+    const auto insertAt = [&](qsizetype pos, qint64 value) {
+        Row row {{integer(value)}};
+        const qint64 moved = storage->insertRow(pos, row, {rows[pos - 1].key, rows[pos].key});
+        rows.insert(pos, row);
+        for (qsizetype i = pos + 1; i < rows.size(); ++i)
+            rows[i].key += moved;
+    };
+    storage->beginBulk();
+    QList<Row> removed;
+    if (run == QLatin1String("undo")) {
+        for (int i = 0; i < 300; ++i) {
+            storage->deleteRow(1000, rows[1000]);
+            removed.append(rows.takeAt(1000));
+        }
+    }
+    StatementTrace trace(file->handle());
+    for (int i = 0; i < 300; ++i) {
+        if (run == QLatin1String("after"))
+            insertAt(1000 + i, 10000 + i);
+        else if (run == QLatin1String("before"))
+            insertAt(1000, 10000 + i);
+        else
+            insertAt(1000, removed.takeLast().values[0].toLongLong());
+    }
+    storage->endBulk();
+    QVERIFY2(trace.count(QStringLiteral("UPDATE")).runs <= moves,
+        qPrintable(QString::number(trace.count(QStringLiteral("UPDATE")).runs)));
+    const QList<Row> stored = storage->readAll();
+    QCOMPARE(stored.size(), rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        QCOMPARE(stored[i].values, rows[i].values);
+        QCOMPARE(stored[i].key, rows[i].key);
+    }
+}
+
+void TestSqliteTable::integerKeyIsNeverRenumbered()
+{
+    // An INTEGER PRIMARY KEY is the rowid and a column the user sees: a new row without a
+    // number takes a free one between its neighbours, else SQLite's next; a given number stands
+    // where it puts the row. No other row's number changes.
+    const QString path
+        = newDatabase(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT);"
+                                     "INSERT INTO t VALUES (10, 'a'); INSERT INTO t VALUES (20, "
+                                     "'b'); INSERT INTO t VALUES (21, 'c');"));
+    auto storage = openSqliteFile(path)->openTable(QStringLiteral("t"));
+    const QList<Row> rows = storage->readAll();
+
+    Row between {{QVariant(), text("ab")}};
+    QCOMPARE(storage->insertRow(1, between, {rows[0].key, rows[1].key}), qint64(0));
+    const qint64 number = between.values[0].toLongLong();
+    QVERIFY2(number > 10 && number < 20, qPrintable(QString::number(number)));
+    Row noRoom {{QVariant(), text("bc")}};
+    QCOMPARE(storage->insertRow(3, noRoom, {rows[1].key, rows[2].key}), qint64(0));
+    QCOMPARE(noRoom.values[0], integer(22));
+    Row numbered {{integer(5), text("n")}};
+    QCOMPARE(storage->insertRow(4, numbered, {rows[1].key, rows[2].key}), qint64(0));
+    QCOMPARE(OtherConnection(path).rows(QStringLiteral("SELECT id, name FROM t ORDER BY rowid")),
+        QStringLiteral("5|n\n10|a\n%1|ab\n20|b\n21|c\n22|bc").arg(number));
+}
+
+void TestSqliteTable::groupStatementsPreparedOncePerShape()
+{
+    // A group of many row writes prepares one statement per shape and binds values into it;
+    // while nobody else committed since the read, the rowid alone addresses each row.
+    const QString path = newDatabase(QStringLiteral(
+        "CREATE TABLE t (a INTEGER, b TEXT, c REAL);"
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 1000)"
+        " INSERT INTO t SELECT x, CASE WHEN x % 3 = 0 THEN NULL ELSE '行' || x END, x / 2.0 FROM "
+        "n;"));
+    const auto file = SqliteFile::open(path, false);
+    auto storage = file->openTable(QStringLiteral("t"));
+    const QList<Row> rows = storage->readAll();
+    StatementTrace trace(file->handle());
+    storage->beginBulk();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        Row after = rows[i];
+        after.values[0] = integer(i);
+        storage->updateRow(i, rows[i], after);
+    }
+    for (qsizetype i = rows.size() - 1; i >= 900; --i)
+        storage->deleteRow(
+            i, Row {{integer(i), rows[i].values[1], rows[i].values[2]}, rows[i].key});
+    storage->endBulk();
+    QCOMPARE(trace.count(QStringLiteral("UPDATE")).runs, 1000);
+    QCOMPARE(trace.count(QStringLiteral("UPDATE")).statements, 1);
+    QCOMPARE(trace.count(QStringLiteral("DELETE")).statements, 1);
+    const QString update = trace.texts(QStringLiteral("UPDATE")).value(0);
+    QVERIFY2(!update.contains(QLatin1String(" IS ")), qPrintable(update));
+    OtherConnection db(path);
+    QCOMPARE(
+        db.rows(QStringLiteral("SELECT count(*), sum(a) FROM t")), QStringLiteral("900|404550"));
+}
+
+void TestSqliteTable::groupAfterAnotherCommitIsGuarded_data()
+{
+    QTest::addColumn<QString>("other"); // who changed row 2 behind the table object's back
+    QTest::newRow("another program") << "program";
+    QTest::newRow("another table object on the connection") << "object";
+    QTest::newRow("a statement on the connection") << "statement";
+    QTest::newRow("a trigger of the table") << "trigger";
+}
+
+void TestSqliteTable::groupAfterAnotherCommitIsGuarded()
+{
+    // Once anything but this table object may have changed the table, every write of a group is
+    // guarded by the values read again, and a changed row is refused.
+    QFETCH(QString, other);
+    const QString path = newDatabase(
+        QStringLiteral("CREATE TABLE t (a INTEGER, b TEXT); INSERT INTO t VALUES (1, 'x');"
+                       "INSERT INTO t VALUES (2, 'y'); INSERT INTO t VALUES (3, 'z');"));
+    if (other == QLatin1String("trigger"))
+        QCOMPARE(OtherConnection(path).exec(
+                     QStringLiteral("CREATE TRIGGER t_a AFTER UPDATE OF a ON t WHEN new.rowid = 1 "
+                                    "BEGIN UPDATE t SET b = 'trigger' WHERE rowid = 2; END")),
+            SQLITE_OK);
+    const auto file = openSqliteFile(path);
+    auto storage = file->openTable(QStringLiteral("t"));
+    const QList<Row> rows = storage->readAll();
+    if (other == QLatin1String("program")) {
+        QCOMPARE(
+            OtherConnection(path).exec(QStringLiteral("UPDATE t SET b = 'other' WHERE rowid = 2")),
+            SQLITE_OK);
+    } else if (other == QLatin1String("object")) {
+        auto second = file->openTable(QStringLiteral("t"));
+        const QList<Row> same = second->readAll();
+        Row changed = same[1];
+        changed.values[1] = text("other");
+        second->updateRow(1, same[1], changed);
+    } else if (other == QLatin1String("statement")) {
+        file->execute(QStringLiteral("UPDATE t SET b = 'other' WHERE rowid = 2"));
+    }
+    storage->beginBulk();
+    Row first = rows[0];
+    first.values[0] = integer(10);
+    storage->updateRow(0, rows[0], first);
+    Row second = rows[1];
+    second.values[0] = integer(20);
+    QCOMPARE(
+        failureOf([&] { storage->updateRow(1, rows[1], second); }), QStringLiteral("Conflict"));
+    storage->endBulk();
+    const QString stored
+        = OtherConnection(path).rows(QStringLiteral("SELECT a, b FROM t ORDER BY rowid"));
+    QVERIFY2(stored.startsWith(QLatin1String("1|x\n2|")) && !stored.contains(QLatin1String("20|")),
+        qPrintable(stored));
+}
+
+void TestSqliteTable::emptyingIsOneStatement()
+{
+    const QString path = newDatabase(QStringLiteral(
+        "CREATE TABLE t (a INTEGER, b TEXT);"
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 2000)"
+        " INSERT INTO t SELECT x, '行' || x FROM n;"));
+    const auto file = SqliteFile::open(path, false);
+    auto storage = file->openTable(QStringLiteral("t"));
+    const QList<Row> rows = storage->readAll();
+    StatementTrace trace(file->handle());
+    storage->beginBulk();
+    storage->deleteAllRows(rows.size(), [&](qsizetype pos) { return rows[pos]; });
+    Row added {{integer(7), text("新")}};
+    storage->insertRow(0, added);
+    storage->endBulk();
+    QCOMPARE(trace.count(QStringLiteral("DELETE")).runs, 1);
+    QCOMPARE(trace.count(QStringLiteral("SELECT")).runs, 0);
+    QCOMPARE(
+        OtherConnection(path).rows(QStringLiteral("SELECT a, b FROM t")), QStringLiteral("7|新"));
+}
+
+void TestSqliteTable::emptyingRefusedWhenChanged_data()
+{
+    QTest::addColumn<QString>("change"); // another program's, after the read
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("a value changed") << "UPDATE t SET b = 'other' WHERE rowid = 2" << true;
+    QTest::newRow("a row deleted") << "DELETE FROM t WHERE rowid = 3" << true;
+    QTest::newRow("a row added") << "INSERT INTO t VALUES (9, 'new')" << true;
+    QTest::newRow("another table changed") << "INSERT INTO u VALUES (1)" << false;
+}
+
+void TestSqliteTable::emptyingRefusedWhenChanged()
+{
+    // The emptying deletes only the rows read: when another program changed the table since,
+    // it is refused and the table keeps every row; a change elsewhere in the file is no reason.
+    QFETCH(QString, change);
+    QFETCH(bool, refused);
+    const QString path = newDatabase(
+        QStringLiteral("CREATE TABLE t (a INTEGER, b TEXT); CREATE TABLE u (z INTEGER);"
+                       "INSERT INTO t VALUES (1, 'x'); INSERT INTO t VALUES (2, 'y'); INSERT INTO "
+                       "t VALUES (3, 'z');"));
+    Dataset dataset(openSqliteFile(path)->openTable(QStringLiteral("t")));
+    OtherConnection server(path);
+    QCOMPARE(server.exec(change), SQLITE_OK);
+    const QString before = server.rows(QStringLiteral("SELECT rowid, a, b FROM t ORDER BY rowid"));
+
+    dataset.beginBulk();
+    QCOMPARE(failureOf([&] { dataset.removeAll(); }),
+        refused ? QStringLiteral("Conflict") : QStringLiteral("no error"));
+    dataset.endBulk();
+    QCOMPARE(server.rows(QStringLiteral("SELECT rowid, a, b FROM t ORDER BY rowid")),
+        refused ? before : QString());
+    // The dataset shows what the file holds.
+    QCOMPARE(dataset.storedRowCount(), refused ? before.count(u'\n') + 1 : 0);
 }
 
 QTEST_APPLESS_MAIN(TestSqliteTable)
