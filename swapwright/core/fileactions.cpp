@@ -133,25 +133,20 @@ bool writeAtomically(const NativePath &path, QByteArrayView bytes, QString *erro
     return finishAndCommit(out, true, before ? before->mode : newFileMode, std::nullopt, error);
 }
 
-std::unique_ptr<PendingFile> prepareBackup(
-    NativeFile &source, const NativePath &backup, QString *error)
+bool makeBackup(NativeFile &source, const NativePath &backup, QString *error)
 {
     if (!source.rewind()) {
         setError(error, source.errorText());
-        return {};
+        return false;
     }
-    auto out = std::make_unique<PendingFile>(backup);
-    if (!out->create()) {
-        setError(error, out->errorText());
-        return {};
+    PendingFile out(backup);
+    if (!out.create()) {
+        setError(error, out.errorText());
+        return false;
     }
-    if (!copyInto(source, *out, error))
-        return {};
-    if (!out->finish(source.status().mode, source.status().lastWrite, PendingFile::Sync::Later)) {
-        setError(error, out->errorText());
-        return {};
-    }
-    return out;
+    if (!copyInto(source, out, error))
+        return false;
+    return finishAndCommit(out, false, source.status().mode, source.status().lastWrite, error);
 }
 
 bool copyOver(const NativePath &from, const NativePath &to, QString *error)
