@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "backups/tablecomparison.h"
 
+#include "common/tabfield.h"
+
 #include "data/tablestorage.h"
 
 #include <QHash>
@@ -26,31 +28,6 @@ QStringList identities(const TableTexts &texts, int keyColumn)
         keys.append(n == 1 ? key : key + u'#' + QString::number(n));
     }
     return keys;
-}
-
-QString escaped(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'\\':
-            out += QLatin1String("\\\\");
-            break;
-        case u'\t':
-            out += QLatin1String("\\t");
-            break;
-        case u'\n':
-            out += QLatin1String("\\n");
-            break;
-        case u'\r':
-            out += QLatin1String("\\r");
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
 }
 
 int keyColumnOf(const QString &table, const QStringList &fields)
@@ -237,16 +214,16 @@ QStringList lines(const TableComparison &comparison)
     for (const RowDifference &difference : comparison.differences) {
         switch (difference.kind) {
         case RowDifference::Kind::OnlyInBackup:
-            out.append(QLatin1String("only-backup\t") + escaped(difference.key));
+            out.append(QLatin1String("only-backup\t") + tabField(difference.key));
             break;
         case RowDifference::Kind::OnlyLive:
-            out.append(QLatin1String("only-live\t") + escaped(difference.key));
+            out.append(QLatin1String("only-live\t") + tabField(difference.key));
             break;
         case RowDifference::Kind::Changed: {
-            QString line = QLatin1String("changed\t") + escaped(difference.key);
+            QString line = QLatin1String("changed\t") + tabField(difference.key);
             for (const ChangedField &field : difference.fields)
-                line += u'\t' + field.field + u'\t' + escaped(field.backup) + u'\t'
-                    + escaped(field.live);
+                line += u'\t' + field.field + u'\t' + tabField(field.backup) + u'\t'
+                    + tabField(field.live);
             out.append(line);
             break;
         }
