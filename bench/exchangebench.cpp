@@ -125,7 +125,7 @@ double importOurs(const QString &csv, const QString &db)
         input.open(QIODevice::ReadOnly);
         const ImportText prepared = ImportParser::prepareFile(input.readAll());
         TextImportOptions options;
-        options.table = ExchangeTable::Items;
+        options.table = TableId::Items;
         result = TextImport::run(items, prepared, options);
     });
     if (!result.completed || !result.errorLines.isEmpty())

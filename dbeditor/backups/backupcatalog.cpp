@@ -4,6 +4,7 @@
 #include "common/toolkiterror.h"
 #include "data/databasefile.h"
 #include "data/serverpaths.h"
+#include "data/tabledescriptor.h"
 #include "data/tablestorage.h"
 
 #include <QCoreApplication>
@@ -22,8 +23,6 @@ QString tr(const char *text)
 {
     return QCoreApplication::translate("BackupCatalog", text);
 }
-
-const char *const TableNames[] = {"StdItems", "Monster", "Magic"};
 
 /// A folder name: an optional prefix, the time stamp DatabaseBackup writes, and the "_2", "_3"
 /// of a second backup in the same second.
@@ -57,11 +56,8 @@ qint64 sizeOf(const QString &folder)
 /// The canonical name of a table called `name` without regard to case, or empty text.
 QString knownTable(const QString &name)
 {
-    for (const char *table : TableNames) {
-        if (name.compare(QLatin1String(table), Qt::CaseInsensitive) == 0)
-            return QLatin1String(table);
-    }
-    return {};
+    const std::optional<TableId> table = tableNamed(name);
+    return table ? describe(*table).tableName : QString();
 }
 
 /// Fills form, file and tables from what the folder holds; false when it holds no table.
@@ -87,9 +83,10 @@ bool readContents(BackupEntry &entry)
         return true;
     }
     entry.form = StorageForm::Paradox;
-    for (const char *table : TableNames) {
-        if (QFileInfo(StorageForms::paradoxTablePath(entry.path, QLatin1String(table))).isFile())
-            entry.tables.append(QLatin1String(table));
+    for (TableId id : allTables) {
+        const QString &table = describe(id).tableName;
+        if (QFileInfo(StorageForms::paradoxTablePath(entry.path, table)).isFile())
+            entry.tables.append(table);
     }
     return !entry.tables.isEmpty();
 }

@@ -3,6 +3,7 @@
 
 #include "data/serverpaths.h"
 #include "data/storage/storageform.h"
+#include "data/tabledescriptor.h"
 #include "shell/databasebackup.h"
 
 #include <QDir>
@@ -105,9 +106,10 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         bool missing = !QFileInfo::exists(source.file.isEmpty() ? source.directory : source.file);
         if (source.form == StorageForm::Paradox && !missing) {
             missing = true;
-            for (const char *table : {"StdItems", "Monster", "Magic"}) {
-                if (QFileInfo::exists(StorageForms::paradoxTablePath(
-                        source.directory, QString::fromLatin1(table))))
+            for (TableId table : allTables) {
+                const QString path
+                    = StorageForms::paradoxTablePath(source.directory, describe(table).tableName);
+                if (QFileInfo::exists(path))
                     missing = false;
             }
         }

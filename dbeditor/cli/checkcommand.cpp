@@ -5,6 +5,7 @@
 #include "cli/dumpcommand.h"
 #include "cli/failurereason.h"
 #include "data/serverpaths.h"
+#include "data/tabledescriptor.h"
 #include "health/healthcheck.h"
 #include "health/healthkinds.h"
 #include "shell/textresources.h"
@@ -62,10 +63,8 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         HealthCheck::Input input;
         std::unique_ptr<TableStorage> storages[3];
         std::optional<HealthTable> *tables[] = {&input.items, &input.monsters, &input.skills};
-        const char16_t *names[]
-            = {HealthCheck::itemsPlace, HealthCheck::monstersPlace, HealthCheck::skillsPlace};
         for (int i = 0; i < 3; ++i) {
-            options->table = QString::fromUtf16(names[i]);
+            options->table = describe(allTables[i]).tableName;
             storages[i] = DumpCommand::openStorage(*options);
             *tables[i] = HealthTable::fromStorage(*storages[i]);
         }

@@ -8,6 +8,7 @@
 #include "common/toolkiterror.h"
 #include "data/dataset.h"
 #include "data/storage/storageform.h"
+#include "data/tabledescriptor.h"
 #include "exchange/textexport.h"
 
 #include <QDir>
@@ -68,7 +69,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         return usage(err, QStringLiteral("--form must be paradox, access or sqlite"));
 
     TextExportOptions options;
-    const auto kind = ExchangeTables::fromTableName(table.table);
+    const auto kind = tableNamed(table.table);
     if (!kind)
         return usage(err, QStringLiteral("--table must be StdItems, Monster or Magic"));
     options.table = *kind;
@@ -76,7 +77,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     if (!format)
         return usage(err, QStringLiteral("--format must be txt, csv, field or categories"));
     options.format = *format;
-    if (options.format == ExportFormat::Categories && options.table != ExchangeTable::Items)
+    if (options.format == ExportFormat::Categories && options.table != TableId::Items)
         return usage(err, QStringLiteral("--format categories exports the table StdItems"));
     if (line->has(QStringLiteral("--sep"))) {
         const QString sep = line->value(QStringLiteral("--sep"));
@@ -99,7 +100,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     try {
         options.field = line->has(QStringLiteral("--field"))
             ? line->value(QStringLiteral("--field"))
-            : dataset->fieldNames().value(ExchangeTables::nameFieldIndex(options.table));
+            : dataset->fieldNames().value(describe(options.table).nameFieldIndex);
         if (!QDir().mkpath(options.folder))
             throw ToolkitError(QStringLiteral("cannot create the folder %1")
                                    .arg(QDir::toNativeSeparators(options.folder)));

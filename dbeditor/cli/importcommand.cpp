@@ -11,6 +11,7 @@
 #include "common/toolkiterror.h"
 #include "data/dataset.h"
 #include "data/storage/storageform.h"
+#include "data/tabledescriptor.h"
 #include "exchange/gbktextfile.h"
 #include "exchange/importerrorlist.h"
 #include "exchange/writablefolder.h"
@@ -79,7 +80,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     table.file = line->value(QStringLiteral("--file"));
     if (!StorageForms::fromName(table.form))
         return usage(err, QStringLiteral("--form must be paradox, access or sqlite"));
-    const auto kind = ExchangeTables::fromTableName(table.table);
+    const auto kind = tableNamed(table.table);
     if (!kind)
         return usage(err, QStringLiteral("--table must be StdItems, Monster or Magic"));
 
@@ -87,7 +88,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     options.table = *kind;
     options.emptyFirst = line->flag(QStringLiteral("--empty"));
     options.overwriteByIdx = line->flag(QStringLiteral("--overwrite-idx"));
-    if (options.overwriteByIdx && options.table != ExchangeTable::Items)
+    if (options.overwriteByIdx && options.table != TableId::Items)
         return usage(err, QStringLiteral("--overwrite-idx applies to the table StdItems only"));
     if (options.overwriteByIdx && options.emptyFirst)
         return usage(err, QStringLiteral("--overwrite-idx and --empty cannot be used together"));

@@ -2,6 +2,7 @@
 #include "cli/reloadcommand.h"
 
 #include "cli/clicommands.h"
+#include "data/tabledescriptor.h"
 #include "shell/serverreloader.h"
 
 #include <QDir>
@@ -15,15 +16,6 @@ namespace ReloadCommand {
 namespace {
 
 const QString Prefix = QStringLiteral("dbeditor-cli reload: ");
-
-std::optional<TableId> tableOf(const QString &name)
-{
-    for (TableId table : allTables) {
-        if (tableName(table).compare(name, Qt::CaseInsensitive) == 0)
-            return table;
-    }
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -44,7 +36,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     }
     if (error.isEmpty() && directory.isEmpty())
         error = QStringLiteral("--dir is required");
-    const std::optional<TableId> page = tableOf(table);
+    const std::optional<TableId> page = tableNamed(table);
     if (error.isEmpty() && !page)
         error = QStringLiteral("--table must be StdItems, Monster or Magic");
     if (!error.isEmpty()) {

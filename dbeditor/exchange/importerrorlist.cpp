@@ -45,21 +45,21 @@ QString shown(QString text)
 }
 
 /// The label with the row's name, and the label before the rejected text.
-std::pair<QString, QString> labels(ExchangeTable table, const QStringList &values, int fieldCount)
+std::pair<QString, QString> labels(TableId table, const QStringList &values, int fieldCount)
 {
     QString label;
     QString name;
     QString second = tr("  失败内容：");
     switch (table) {
-    case ExchangeTable::Items:
+    case TableId::Items:
         label = tr("物品名称：");
         name = values.value(1);
         break;
-    case ExchangeTable::Monsters:
+    case TableId::Monsters:
         label = tr("怪物名称：");
         name = values.value(0);
         break;
-    case ExchangeTable::Skills:
+    case TableId::Skills:
         label = tr("技能名称：");
         name = values.value(1);
         if (values.size() <= fieldCount)
@@ -71,7 +71,7 @@ std::pair<QString, QString> labels(ExchangeTable table, const QStringList &value
 
 } // namespace
 
-QString line(ExchangeTable table, const QStringList &values, int fieldCount,
+QString line(TableId table, const QStringList &values, int fieldCount,
     const QString &fieldName, const QString &value)
 {
     const auto [named, second] = labels(table, values, fieldCount);
@@ -79,7 +79,7 @@ QString line(ExchangeTable table, const QStringList &values, int fieldCount,
 }
 
 QString countLine(
-    ExchangeTable table, const QStringList &values, int fieldCount, const QString &text)
+    TableId table, const QStringList &values, int fieldCount, const QString &text)
 {
     const auto [named, second] = labels(table, values, fieldCount);
     return named
@@ -89,9 +89,9 @@ QString countLine(
         + second + shown(text);
 }
 
-QString fileName(ExchangeTable table)
+QString fileName(TableId table)
 {
-    return ExchangeTables::label(table) + tr("导入错误信息.txt");
+    return describe(table).label + tr("导入错误信息.txt");
 }
 
 void save(const QString &path, const QStringList &lines)

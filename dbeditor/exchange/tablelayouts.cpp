@@ -3,6 +3,7 @@
 
 #include "data/databasefile.h"
 #include "data/paradox/paradoxtable.h"
+#include "data/tabledescriptor.h"
 
 namespace TableLayouts {
 
@@ -111,7 +112,10 @@ QStringList magic(Engine engine)
 
 QStringList tableNames()
 {
-    return {QStringLiteral("StdItems"), QStringLiteral("Monster"), QStringLiteral("Magic")};
+    QStringList names;
+    for (TableId table : allTables)
+        names << describe(table).tableName;
+    return names;
 }
 
 QList<Field> paradoxFields(Engine engine, const QString &table)

@@ -358,7 +358,7 @@ TextExportResult exportCategories(const Dataset &dataset, const Rows &rows,
 
 QString fileName(const TextExportOptions &options)
 {
-    const QString label = ExchangeTables::label(options.table);
+    const QString label = describe(options.table).label;
     switch (options.format) {
     case ExportFormat::Txt:
         return label + QStringLiteral(".txt");
@@ -396,7 +396,7 @@ TextExportResult run(
 
 QString notice(const TextExportOptions &options)
 {
-    const QString label = ExchangeTables::label(options.table);
+    const QString label = describe(options.table).label;
     switch (options.format) {
     case ExportFormat::Txt:
         return tr("导出所有的%1数据成功").arg(label);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "exchange/exchangetable.h"
+#include "data/tabledescriptor.h"
 
 #include <QList>
 #include <QString>
@@ -22,7 +22,7 @@ enum class ExportFormat {
 /// What to export and where.
 struct TextExportOptions
 {
-    ExchangeTable table = ExchangeTable::Items;
+    TableId table = TableId::Items;
     ExportFormat format = ExportFormat::Txt;
     /// The export folder; it must exist (the category export makes its subfolder).
     QString folder;

@@ -30,7 +30,7 @@ public:
         , m_progress(progress)
         , m_result(result)
         , m_fields(dataset.fields())
-        , m_items(options.table == ExchangeTable::Items)
+        , m_items(options.table == TableId::Items)
         , m_overwrite(m_items && options.overwriteByIdx)
     {
     }
@@ -219,7 +219,7 @@ TextImportResult run(Dataset &dataset, const ImportText &text, const TextImportO
         bool rowsDone = false;
         try {
             if (options.emptyFirst
-                && !(options.overwriteByIdx && options.table == ExchangeTable::Items))
+                && !(options.overwriteByIdx && options.table == TableId::Items))
                 work.emptyTable();
             work.importRows(text);
             rowsDone = true;
@@ -255,15 +255,15 @@ TextImportResult run(Dataset &dataset, const ImportText &text, const TextImportO
     return result;
 }
 
-QString successNotice(ExchangeTable table)
+QString successNotice(TableId table)
 {
-    return tr("导入%1成功").arg(ExchangeTables::label(table));
+    return tr("导入%1成功").arg(describe(table).label);
 }
 
-QString failureNotice(ExchangeTable table, const TextImportResult &result)
+QString failureNotice(TableId table, const TextImportResult &result)
 {
     return tr("导入%1失败：%2\r\n已存储 %3 行，数据表保持导入前的内容。")
-        .arg(ExchangeTables::label(table), result.failure)
+        .arg(describe(table).label, result.failure)
         .arg(result.appended + result.updated);
 }
 

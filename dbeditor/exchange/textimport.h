@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "exchange/exchangetable.h"
+#include "data/tabledescriptor.h"
 #include "exchange/importparser.h"
 
 #include <QString>
@@ -17,7 +17,7 @@ using ImportBackup = std::function<std::optional<QString>()>;
 
 struct TextImportOptions
 {
-    ExchangeTable table = ExchangeTable::Items;
+    TableId table = TableId::Items;
     /// Deletes every row of the table first (ignored with `overwriteByIdx`).
     bool emptyFirst = false;
     /// Items only: a line whose `Idx` (first value) matches a stored row updates that row; the
@@ -61,9 +61,9 @@ TextImportResult run(Dataset &dataset, const ImportText &text, const TextImportO
     const ImportProgress &progress = {});
 
 /// "导入物品成功", "导入怪物成功" or "导入技能成功".
-QString successNotice(ExchangeTable table);
+QString successNotice(TableId table);
 
 /// The notice of a failed import: what failed and that nothing was stored.
-QString failureNotice(ExchangeTable table, const TextImportResult &result);
+QString failureNotice(TableId table, const TextImportResult &result);
 
 } // namespace TextImport

@@ -2,6 +2,7 @@
 #include "health/healthcheck.h"
 
 #include "common/systemerror.h"
+#include "data/tabledescriptor.h"
 #include "exchange/droplistfile.h"
 #include "health/droplistcheck.h"
 #include "health/healthkinds.h"
@@ -172,30 +173,30 @@ Report run(const Input &input)
     DropListCheck::Names names;
     QList<HealthFinding> &out = report.findings;
     if (input.items) {
-        TablePass pass(*input.items, QString::fromUtf16(itemsPlace), kinds);
+        TablePass pass(*input.items, describe(TableId::Items).tableName, kinds);
         pass.addCommon("Name");
         const int idx = pass.field("Idx");
         if ((wants(HealthKinds::idxRepeat) || wants(HealthKinds::idxOrder)) && idx >= 0)
-            pass.add(std::make_unique<IdxSequenceCheck>(QString::fromUtf16(itemsPlace),
+            pass.add(std::make_unique<IdxSequenceCheck>(describe(TableId::Items).tableName,
                 input.items->fields.at(idx), idx, wants(HealthKinds::idxRepeat),
                 wants(HealthKinds::idxOrder)));
         const int stdMode = pass.field("StdMode");
         if (wants(HealthKinds::unknownStdMode) && stdMode >= 0)
-            pass.add(std::make_unique<StdModeCheck>(QString::fromUtf16(itemsPlace),
+            pass.add(std::make_unique<StdModeCheck>(describe(TableId::Items).tableName,
                 input.items->fields.at(stdMode), stdMode, input.catalogue));
         if (wants(HealthKinds::dropUnknownItem) && !lists.isEmpty())
             pass.collect(pass.field("Name"), names.items, false);
         pass.run(out, progress);
     }
     if (input.monsters) {
-        TablePass pass(*input.monsters, QString::fromUtf16(monstersPlace), kinds);
+        TablePass pass(*input.monsters, describe(TableId::Monsters).tableName, kinds);
         pass.addCommon("Name");
         if (wants(HealthKinds::dropUnknownMonster) && !lists.isEmpty())
             pass.collect(pass.field("Name"), names.foldedMonsters, true);
         pass.run(out, progress);
     }
     if (input.skills) {
-        TablePass pass(*input.skills, QString::fromUtf16(skillsPlace), kinds);
+        TablePass pass(*input.skills, describe(TableId::Skills).tableName, kinds);
         // GEE servers keep their heroes' skills ("英雄") and the variants ("怒之", "静之") under
         // the player skills' MagID and names, told apart by Descr, which the server looks
         // them up with.

@@ -42,11 +42,6 @@ struct Report
     QString dropListFolder;
 };
 
-/// The place names of the tables' findings.
-inline constexpr char16_t itemsPlace[] = u"StdItems";
-inline constexpr char16_t monstersPlace[] = u"Monster";
-inline constexpr char16_t skillsPlace[] = u"Magic";
-
 /// Runs the checks. Throws ToolkitError when a table cannot be read; a drop list that cannot
 /// be read is a finding.
 Report run(const Input &input);

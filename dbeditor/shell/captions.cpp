@@ -5,6 +5,7 @@
 #include "shell/settingsstore.h"
 #include "shell/texthelpers.h"
 #include "common/toolkiterror.h"
+#include "data/tabledescriptor.h"
 
 namespace Captions {
 
@@ -34,7 +35,7 @@ std::optional<QString> itemRowValueName(const QString &stdModeText)
     if (number >= 0 && number <= 89)
         return QString::number(number);
     if (number >= 99 && number <= 500000)
-        return QStringLiteral("物品");
+        return describe(TableId::Items).captionRow;
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/captionschemes.h"
 
+#include "data/tabledescriptor.h"
 #include "shell/settingnames.h"
 #include "shell/settingsstore.h"
 #include "shell/textresources.h"
@@ -68,9 +69,9 @@ AddResult add(SettingsStore &store, const QString &name)
 
 void save(SettingsStore &store, const QString &name, const Rows &rows)
 {
-    store.writeText(QStringLiteral("物品"), rows.items, name);
-    store.writeText(QStringLiteral("怪物"), rows.monsters, name);
-    store.writeText(QStringLiteral("技能"), rows.skills, name);
+    store.writeText(describe(TableId::Items).captionRow, rows.items, name);
+    store.writeText(describe(TableId::Monsters).captionRow, rows.monsters, name);
+    store.writeText(describe(TableId::Skills).captionRow, rows.skills, name);
     for (qsizetype n = 0; n < rows.stdModes.size(); ++n)
         store.writeText(QString::number(n), rows.stdModes[n], name);
     if (name == builtInName()) {
@@ -85,9 +86,9 @@ void save(SettingsStore &store, const QString &name, const Rows &rows)
 Rows read(const SettingsStore &store, const QString &schemePath, int lastStdMode)
 {
     Rows rows;
-    rows.items = store.readText(QStringLiteral("物品"), schemePath);
-    rows.monsters = store.readText(QStringLiteral("怪物"), schemePath);
-    rows.skills = store.readText(QStringLiteral("技能"), schemePath);
+    rows.items = store.readText(describe(TableId::Items).captionRow, schemePath);
+    rows.monsters = store.readText(describe(TableId::Monsters).captionRow, schemePath);
+    rows.skills = store.readText(describe(TableId::Skills).captionRow, schemePath);
     for (int n = 0; n <= lastStdMode; ++n)
         rows.stdModes << store.readText(QString::number(n), schemePath);
     return rows;
@@ -107,9 +108,9 @@ bool remove(SettingsStore &store, const QString &name)
 
 void copyBuiltIn(SettingsStore &store, const QString &name)
 {
-    store.writeLines(name, QStringLiteral("技能"), LoadTextResource(QStringLiteral("MAGIC")), false);
-    store.writeLines(name, QStringLiteral("怪物"), LoadTextResource(QStringLiteral("MONSTER")), false);
-    store.writeLines(name, QStringLiteral("物品"), LoadTextResource(QStringLiteral("STDITEMS")), false);
+    store.writeLines(name, describe(TableId::Skills).captionRow, LoadTextResource(QStringLiteral("MAGIC")), false);
+    store.writeLines(name, describe(TableId::Monsters).captionRow, LoadTextResource(QStringLiteral("MONSTER")), false);
+    store.writeLines(name, describe(TableId::Items).captionRow, LoadTextResource(QStringLiteral("STDITEMS")), false);
     store.writeLines(name, QString(), LoadTextResource(QStringLiteral("STDITEMSI")), true);
 }
 

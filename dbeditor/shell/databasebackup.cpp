@@ -5,6 +5,7 @@
 #include "common/runmark.h"
 #include "common/wholefilewriter.h"
 #include "data/serverpaths.h"
+#include "data/tabledescriptor.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -60,16 +61,15 @@ QList<Copy> filesOf(const BackupSource &source, QString &error)
         return copies;
     }
     if (source.form == StorageForm::Paradox) {
-        for (const char *table : {"Magic", "Monster", "StdItems"}) {
-            const QString tablePath
-                = existingFile(dir + QLatin1String(table) + QLatin1String(".DB"));
+        for (TableId id : {TableId::Skills, TableId::Monsters, TableId::Items}) {
+            const QString &table = describe(id).tableName;
+            const QString tablePath = existingFile(dir + table + QLatin1String(".DB"));
             if (tablePath.isEmpty())
                 continue;
             copies.append({tablePath, QFileInfo(tablePath).fileName()});
             // The primary index and the memo file belong to the table.
             for (const char *companion : {".PX", ".MB"}) {
-                const QString path
-                    = existingFile(dir + QLatin1String(table) + QLatin1String(companion));
+                const QString path = existingFile(dir + table + QLatin1String(companion));
                 if (!path.isEmpty())
                     copies.append({path, QFileInfo(path).fileName()});
             }

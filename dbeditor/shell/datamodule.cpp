@@ -9,6 +9,7 @@
 #include "shell/settingnames.h"
 #include "shell/settingsstore.h"
 #include "common/toolkiterror.h"
+#include "data/tabledescriptor.h"
 
 #include <QFileInfo>
 
@@ -58,7 +59,7 @@ void DataModule::noteOpenFailure(const QString &message, std::optional<TableId> 
         if (!failed || table == *failed)
             note = tr("不能打开：%1").arg(message);
         else
-            note = tr("没有打开：同一数据库中的表 %1 不能打开，本次加载中止").arg(tableName(*failed));
+            note = tr("没有打开：同一数据库中的表 %1 不能打开，本次加载中止").arg(describe(*failed).tableName);
     }
 }
 
@@ -166,7 +167,8 @@ void DataModule::OpenParadoxTables(const QString &databaseDirectory)
     CloseFileDatabase();
     try {
         for (TableId table : {TableId::Skills, TableId::Monsters, TableId::Items}) {
-            const QString path = StorageForms::paradoxTablePath(databaseDirectory, tableName(table));
+            const QString path
+                = StorageForms::paradoxTablePath(databaseDirectory, describe(table).tableName);
             if (QFileInfo(path).isFile()) {
                 try {
                     OpenParadoxTable(table, path);
@@ -239,7 +241,7 @@ void DataModule::OpenFileTables()
     std::array<std::unique_ptr<Dataset>, 3> opened;
     for (TableId table : {TableId::Skills, TableId::Monsters, TableId::Items}) {
         const int i = indexOf(table);
-        opened[i] = reopened(m_database->openTable(tableName(table)), m_file[i].get());
+        opened[i] = reopened(m_database->openTable(describe(table).tableName), m_file[i].get());
     }
     // The callers bind the grids once the connection mode names the file form.
     std::swap(opened, m_file);

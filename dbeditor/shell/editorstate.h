@@ -2,6 +2,7 @@
 #pragma once
 
 #include "data/storage/storageform.h"
+#include "data/tabledescriptor.h"
 
 #include <QString>
 
@@ -26,22 +27,3 @@ struct EditorState
     bool startupComplete = false;
     bool restartOnClose = false;
 };
-
-/// The three tables, numbered as the main window's pages.
-enum class TableId { Items = 0, Monsters = 1, Skills = 2 };
-
-/// "StdItems", "Monster", "Magic".
-inline QString tableName(TableId table)
-{
-    switch (table) {
-    case TableId::Items:
-        return QStringLiteral("StdItems");
-    case TableId::Monsters:
-        return QStringLiteral("Monster");
-    case TableId::Skills:
-        return QStringLiteral("Magic");
-    }
-    return {};
-}
-
-inline constexpr TableId allTables[] = {TableId::Items, TableId::Monsters, TableId::Skills};

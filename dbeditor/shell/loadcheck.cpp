@@ -2,6 +2,7 @@
 #include "shell/loadcheck.h"
 
 #include "data/dataset.h"
+#include "data/tabledescriptor.h"
 #include "shell/datamodule.h"
 #include "shell/editorstate.h"
 
@@ -10,7 +11,7 @@ LoadCheck checkLoadedTables(const DataModule &data)
     LoadCheck check;
     check.passed = true;
     for (TableId table : allTables) {
-        const QString name = tableName(table);
+        const QString name = describe(table).tableName;
         const Dataset *dataset = data.currentDataset(table);
         if (!dataset) {
             const QString why = data.openError(table);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "data/tabledescriptor.h"
+
 #include <QString>
 
 /// The names of the editor's settings, as they stand in the store.
@@ -10,15 +12,16 @@ inline const QString serverDirectory = QStringLiteral("版本路径");
 inline const QString connectionMode = QStringLiteral("数据库连接模式");
 inline const QString accessFileName = QStringLiteral("Access数据库名");
 inline const QString sqliteFileName = QStringLiteral("Sqlite数据库名");
-inline const QString itemsChinese = QStringLiteral("是否开启物品中文");
-inline const QString monstersChinese = QStringLiteral("是否开启怪物中文");
-inline const QString skillsChinese = QStringLiteral("是否开启技能中文");
-inline const QString itemsLeftPanel = QStringLiteral("物品左面板是否显示");
-inline const QString monstersLeftPanel = QStringLiteral("怪物左面板是否显示");
-inline const QString skillsLeftPanel = QStringLiteral("技能左面板是否显示");
-inline const QString itemsRightPanel = QStringLiteral("物品右面板是否显示");
-inline const QString monstersRightPanel = QStringLiteral("怪物右面板是否显示");
-inline const QString skillsRightPanel = QStringLiteral("技能右面板是否显示");
+// The per-table flags are named by the tables' descriptor.
+inline const QString itemsChinese = describe(TableId::Items).chineseSetting;
+inline const QString monstersChinese = describe(TableId::Monsters).chineseSetting;
+inline const QString skillsChinese = describe(TableId::Skills).chineseSetting;
+inline const QString itemsLeftPanel = describe(TableId::Items).leftPanelSetting;
+inline const QString monstersLeftPanel = describe(TableId::Monsters).leftPanelSetting;
+inline const QString skillsLeftPanel = describe(TableId::Skills).leftPanelSetting;
+inline const QString itemsRightPanel = describe(TableId::Items).rightPanelSetting;
+inline const QString monstersRightPanel = describe(TableId::Monsters).rightPanelSetting;
+inline const QString skillsRightPanel = describe(TableId::Skills).rightPanelSetting;
 inline const QString categoryCount = QStringLiteral("分类号总数");
 inline const QString autoBackup = QStringLiteral("是否开启自动备份");
 inline const QString backupPeriod = QStringLiteral("自动备份周期(秒)");
@@ -47,7 +50,7 @@ inline const QString versionListPaths = QStringLiteral("版本快速选择路径
 inline const QString versionListNames = QStringLiteral("版本快速选择版本名称");
 
 /// The frozen-column settings of one grid: "<prefix>左侧是否锁定", "<prefix>左侧锁定数", ...
-/// with the prefixes "物品表", "怪物表", "技能表".
+/// with the grid prefix of the table's descriptor ("物品表", "怪物表", "技能表").
 inline QString frozenFlag(const QString &gridPrefix, bool left)
 {
     return gridPrefix + (left ? QStringLiteral("左侧是否锁定") : QStringLiteral("右侧是否锁定"));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/settingsinitialiser.h"
 
+#include "data/tabledescriptor.h"
 #include "shell/connectionmode.h"
 #include "shell/settingnames.h"
 #include "shell/settingsstore.h"
@@ -21,8 +22,8 @@ void InitialiseSettings(SettingsStore &store, const QString &version, bool backu
                                 Setting::skillsRightPanel, Setting::autoBackup,
                                 Setting::exportClosesWindow, Setting::exportOpensResult})
         store.writeFlag(flag, false);
-    for (const QString &grid :
-         {QStringLiteral("物品表"), QStringLiteral("怪物表"), QStringLiteral("技能表")}) {
+    for (TableId table : allTables) {
+        const QString &grid = describe(table).gridPrefix;
         for (bool left : {true, false}) {
             store.writeFlag(Setting::frozenFlag(grid, left), false);
             store.writeInteger(Setting::frozenCount(grid, left), 0);
@@ -43,8 +44,8 @@ void InitialiseSettings(SettingsStore &store, const QString &version, bool backu
                                 Setting::anicountDropDown, Setting::needDropDown})
         store.writeFlag(flag, true);
 
-    store.writeLines(Setting::builtInScheme, QStringLiteral("技能"), LoadTextResource(QStringLiteral("MAGIC")), false);
-    store.writeLines(Setting::builtInScheme, QStringLiteral("怪物"), LoadTextResource(QStringLiteral("MONSTER")), false);
-    store.writeLines(Setting::builtInScheme, QStringLiteral("物品"), LoadTextResource(QStringLiteral("STDITEMS")), false);
+    store.writeLines(Setting::builtInScheme, describe(TableId::Skills).captionRow, LoadTextResource(QStringLiteral("MAGIC")), false);
+    store.writeLines(Setting::builtInScheme, describe(TableId::Monsters).captionRow, LoadTextResource(QStringLiteral("MONSTER")), false);
+    store.writeLines(Setting::builtInScheme, describe(TableId::Items).captionRow, LoadTextResource(QStringLiteral("STDITEMS")), false);
     store.writeLines(Setting::builtInScheme, QString(), LoadTextResource(QStringLiteral("STDITEMSI")), true);
 }

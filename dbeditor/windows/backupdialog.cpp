@@ -5,6 +5,7 @@
 #include "common/prompt.h"
 #include "common/toolkiterror.h"
 #include "data/storage/storageform.h"
+#include "data/tabledescriptor.h"
 #include "data/tablestorage.h"
 
 #include <QComboBox>
@@ -59,8 +60,8 @@ BackupDialog::BackupDialog(BackupHost host, QWidget *parent)
 
     auto *buttons = new QHBoxLayout;
     m_table = new QComboBox(this);
-    for (const char *table : {"StdItems", "Monster", "Magic"})
-        m_table->addItem(QLatin1String(table));
+    for (TableId table : allTables)
+        m_table->addItem(describe(table).tableName);
     buttons->addWidget(m_table);
     m_compare = new QPushButton(tr("比较"), this);
     m_restoreRows = new QPushButton(tr("恢复选中的行"), this);

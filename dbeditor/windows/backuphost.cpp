@@ -2,21 +2,9 @@
 #include "windows/backuphost.h"
 
 #include "data/storage/storageform.h"
+#include "data/tabledescriptor.h"
 #include "shell/datamodule.h"
 #include "windows/mainwindow.h"
-
-namespace {
-
-std::optional<TableId> idOf(const QString &table)
-{
-    for (const TableId id : allTables) {
-        if (tableName(id).compare(table, Qt::CaseInsensitive) == 0)
-            return id;
-    }
-    return std::nullopt;
-}
-
-} // namespace
 
 BackupHost BackupHost::of(MainWindow &window)
 {
@@ -24,11 +12,11 @@ BackupHost BackupHost::of(MainWindow &window)
     DataModule &data = window.dataModule();
     host.live = [&data] { return data.loadedDatabase(); };
     host.dataset = [&data](const QString &table) -> Dataset * {
-        const auto id = idOf(table);
+        const auto id = tableNamed(table);
         return id ? data.currentDataset(*id) : nullptr;
     };
     host.release = [&data](const QString &table) {
-        if (const auto id = idOf(table))
+        if (const auto id = tableNamed(table))
             data.CloseParadoxTable(*id);
         else
             data.CloseFileDatabase();
@@ -37,7 +25,7 @@ BackupHost BackupHost::of(MainWindow &window)
         const auto loaded = data.loadedDatabase();
         if (!loaded)
             return;
-        if (const auto id = idOf(table))
+        if (const auto id = tableNamed(table))
             data.OpenParadoxTable(*id, StorageForms::paradoxTablePath(loaded->directory, table));
         else
             data.OpenDatabase(loaded->directory);

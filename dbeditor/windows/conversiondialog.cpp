@@ -5,6 +5,7 @@
 #include "common/prompt.h"
 #include "data/dataset.h"
 #include "data/serverpaths.h"
+#include "data/tabledescriptor.h"
 #include "exchange/databasegenerator.h"
 #include "shell/datamodule.h"
 #include "shell/notify.h"
@@ -24,15 +25,6 @@ namespace {
 
 // Long loops let the window repaint this often, not after every row.
 constexpr qint64 eventIntervalMs = 50;
-
-std::optional<TableId> tableIdOf(const QString &name)
-{
-    for (TableId table : allTables) {
-        if (tableName(table).compare(name, Qt::CaseInsensitive) == 0)
-            return table;
-    }
-    return std::nullopt;
-}
 
 QLabel *blueLabel(const QString &text, QWidget *parent)
 {
@@ -161,7 +153,7 @@ void ConversionDialog::start()
     options.form = forms[qBound(0, m_form->currentIndex(), 2)];
     for (TableId table : allTables) {
         if (m_tables[int(table)]->isChecked())
-            options.tables.append(tableName(table));
+            options.tables.append(describe(table).tableName);
     }
     options.importExisting = m_import->isChecked();
     options.backupFirst = m_backupBox->isChecked();
@@ -189,7 +181,7 @@ void ConversionDialog::start()
     // The rows are read from the files: an edit still open in a grid is written first.
     if (options.importExisting) {
         for (const QString &name : std::as_const(options.tables)) {
-            Dataset *dataset = m_data.currentDataset(*tableIdOf(name));
+            Dataset *dataset = m_data.currentDataset(*tableNamed(name));
             if (dataset && dataset->state() != Dataset::State::Browse)
                 dataset->post();
         }
@@ -247,7 +239,7 @@ void ConversionDialog::showProgress(const GenerationProgress &progress)
 
 void ConversionDialog::releaseTable(const QString &table)
 {
-    const auto id = tableIdOf(table);
+    const auto id = tableNamed(table);
     if (!id)
         return;
     const Dataset *dataset = m_data.currentDataset(*id);
@@ -258,7 +250,7 @@ void ConversionDialog::releaseTable(const QString &table)
 
 void ConversionDialog::reopenTable(const QString &table)
 {
-    const auto id = tableIdOf(table);
+    const auto id = tableNamed(table);
     if (!id)
         return;
     m_data.OpenParadoxTable(*id, StorageForms::paradoxTablePath(m_databaseDirectory, table));

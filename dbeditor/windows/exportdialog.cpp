@@ -6,6 +6,7 @@
 #include "common/ui/pickers.h"
 #include "common/ui/systemopener.h"
 #include "data/dataset.h"
+#include "data/tabledescriptor.h"
 #include "exchange/gbktextfile.h"
 #include "exchange/writablefolder.h"
 #include "shell/notify.h"
@@ -228,7 +229,7 @@ void ExportDialog::fillFields()
     if (!dataset)
         return;
     m_field->addItems(dataset->fieldNames());
-    const int name = ExchangeTables::nameFieldIndex(ExchangeTable(int(table())));
+    const int name = describe(table()).nameFieldIndex;
     if (name < m_field->count())
         m_field->setCurrentIndex(name);
 }
@@ -282,7 +283,7 @@ void ExportDialog::runExport(ExportFormat format, TableId table)
         return;
     }
     TextExportOptions options;
-    options.table = ExchangeTable(int(table));
+    options.table = table;
     options.format = format;
     options.separator = m_comma->isChecked() ? u',' : u';';
     if (m_host.hiddenColumns)

@@ -4,6 +4,7 @@
 #include "common/errorguard.h"
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
+#include "data/tabledescriptor.h"
 #include "shell/settingnames.h"
 #include "shell/settingsstore.h"
 #include "widgets/datagrid.h"
@@ -23,19 +24,6 @@ namespace {
 
 /// The limit of a count while its grid shows no table.
 constexpr int noColumnsLimit = 999;
-
-QString prefixOf(TableId table)
-{
-    switch (table) {
-    case TableId::Items:
-        return QStringLiteral("物品表");
-    case TableId::Monsters:
-        return QStringLiteral("怪物表");
-    case TableId::Skills:
-        break;
-    }
-    return QStringLiteral("技能表");
-}
 
 /// The number of `SpinEdit<n>` / `CheckBox<n>`: skills 1, monsters 2, items 3; right sides +3.
 int controlNumber(TableId table, bool left)
@@ -107,7 +95,7 @@ FrozenColumnsDialog::FrozenColumnsDialog(
         connect(side.lock, &QCheckBox::toggled, this, [this, &side] {
             ErrorGuard::run([this, &side] {
                 LockTable(m_grids[int(side.table)], side.lock, side.left ? 0 : 1,
-                    prefixOf(side.table), side.count);
+                    describe(side.table).gridPrefix, side.count);
             });
         });
         connect(side.count, &QSpinBox::editingFinished, this,
@@ -159,7 +147,7 @@ void FrozenColumnsDialog::LockTable(
 void FrozenColumnsDialog::countLeft(const Side &side)
 {
     m_store.writeInteger(
-        Setting::frozenCount(prefixOf(side.table), side.left), side.count->value());
+        Setting::frozenCount(describe(side.table).gridPrefix, side.left), side.count->value());
 }
 
 void FrozenColumnsDialog::showEvent(QShowEvent *event)
@@ -183,7 +171,7 @@ void FrozenColumnsDialog::fill()
     for (bool left : {true, false}) {
         for (TableId table : {TableId::Skills, TableId::Monsters, TableId::Items}) {
             const Side &side = sideOf(table, left);
-            const QString prefix = prefixOf(table);
+            const QString prefix = describe(table).gridPrefix;
             side.count->setValue(m_store.readInteger(Setting::frozenCount(prefix, left)));
             const bool locked = m_store.readFlag(Setting::frozenFlag(prefix, left));
             side.lock->setChecked(locked);

@@ -3,6 +3,7 @@
 
 #include "common/errorguard.h"
 #include "data/dataset.h"
+#include "data/tabledescriptor.h"
 #include "health/healthcheck.h"
 #include "health/healthkinds.h"
 #include "shell/textresources.h"
@@ -31,7 +32,7 @@ constexpr int KindRole = Qt::UserRole + 1;
 std::optional<TableId> tableOf(const QString &place)
 {
     for (TableId table : allTables) {
-        if (tableName(table) == place)
+        if (describe(table).tableName == place)
             return table;
     }
     return std::nullopt;
@@ -141,7 +142,7 @@ void HealthDialog::runChecks()
         if (const Dataset *dataset = m_host.dataset(table))
             slot = HealthTable::fromDataset(*dataset);
         else
-            missing << tableName(table);
+            missing << describe(table).tableName;
     };
     take(TableId::Items, input.items);
     take(TableId::Monsters, input.monsters);

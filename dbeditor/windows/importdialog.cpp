@@ -203,7 +203,6 @@ void ImportDialog::startImport()
 {
     const int promptMode = m_host.promptMode ? m_host.promptMode() : 0;
     const TableId target = table();
-    const ExchangeTable kind = ExchangeTable(int(target));
     const ImportText text = ImportParser::prepare(m_text->toPlainText());
     if (text.headerRemoved) {
         QStringList lines = ImportParser::lines(m_text->toPlainText());
@@ -227,9 +226,9 @@ void ImportDialog::startImport()
     }
 
     TextImportOptions options;
-    options.table = kind;
+    options.table = target;
     options.emptyFirst = m_empty->isChecked();
-    options.overwriteByIdx = m_overwrite->isChecked() && kind == ExchangeTable::Items;
+    options.overwriteByIdx = m_overwrite->isChecked() && target == TableId::Items;
     if (m_host.backupBeforeImport && m_host.backupBeforeImport())
         options.backup = m_host.importBackup;
 
@@ -250,12 +249,12 @@ void ImportDialog::startImport()
 
     if (!result.completed) {
         Prompt::instance().message(
-            this, tr("提示"), TextImport::failureNotice(kind, result), Prompt::Icon::Warning);
+            this, tr("提示"), TextImport::failureNotice(target, result), Prompt::Icon::Warning);
         return;
     }
     if (!result.errorLines.isEmpty()) {
         const QString path = QDir(WritableFolder::defaultFolder().folder)
-                                 .filePath(ImportErrorList::fileName(kind));
+                                 .filePath(ImportErrorList::fileName(target));
         const bool saved = ErrorGuard::run([&] { ImportErrorList::save(path, result.errorLines); },
             [this](const QString &message, ToolkitError::Kind) {
                 Prompt::instance().message(this, tr("提示"),
@@ -273,5 +272,5 @@ void ImportDialog::startImport()
     m_text->clear();
     m_empty->setChecked(false);
     m_overwrite->setChecked(false);
-    Notify(TextImport::successNotice(kind), promptMode, 1);
+    Notify(TextImport::successNotice(target), promptMode, 1);
 }

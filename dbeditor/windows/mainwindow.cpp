@@ -40,6 +40,7 @@
 #include "shell/texthelpers.h"
 #include "common/prompt.h"
 #include "common/ui/systemopener.h"
+#include "data/tabledescriptor.h"
 
 #include <QActionGroup>
 #include <QCheckBox>
@@ -66,47 +67,6 @@
 
 namespace {
 constexpr int categoryActionCount = 46;
-
-QString gridPrefix(TableId table)
-{
-    switch (table) {
-    case TableId::Items:
-        return QStringLiteral("物品表");
-    case TableId::Monsters:
-        return QStringLiteral("怪物表");
-    case TableId::Skills:
-        break;
-    }
-    return QStringLiteral("技能表");
-}
-} // namespace
-
-namespace {
-QString schemeValueName(TableId table)
-{
-    switch (table) {
-    case TableId::Items:
-        return QStringLiteral("物品");
-    case TableId::Monsters:
-        return QStringLiteral("怪物");
-    case TableId::Skills:
-        break;
-    }
-    return QStringLiteral("技能");
-}
-
-QString chineseSetting(TableId table)
-{
-    switch (table) {
-    case TableId::Items:
-        return Setting::itemsChinese;
-    case TableId::Monsters:
-        return Setting::monstersChinese;
-    case TableId::Skills:
-        break;
-    }
-    return Setting::skillsChinese;
-}
 
 /// The place of a storage form's item in the menu ("B1", "A1", "S3").
 int formIndex(StorageForm form)
@@ -153,7 +113,8 @@ MainWindow::MainWindow(const QString &serverOverride, QWidget *parent)
     connect(m_schemeEditor, &SchemeEditor::builtInCopied, this, [this] {
         for (TableId table : allTables) {
             if (page(table)->chineseBox()->isChecked())
-                ErrorGuard::run([this, table] { ApplyCaptions(table, schemeValueName(table)); });
+                ErrorGuard::run(
+                    [this, table] { ApplyCaptions(table, describe(table).captionRow); });
         }
     });
     m_conversion = new ConversionDialog(m_data, m_state, [this] { return m_folder->text(); }, this);
@@ -601,11 +562,11 @@ void MainWindow::switchChinese(TableId table, bool on)
 {
     page(table)->chineseBox()->setChecked(on);
     if (on) {
-        ApplyCaptions(table, schemeValueName(table));
+        ApplyCaptions(table, describe(table).captionRow);
     } else {
         page(table)->grid()->model()->setCaptions({});
     }
-    m_store.writeFlag(chineseSetting(table), on);
+    m_store.writeFlag(describe(table).chineseSetting, on);
 }
 
 void MainWindow::DBGridEhShowCN()
@@ -893,36 +854,29 @@ void MainWindow::setConnectionChecked(StorageForm form)
 
 void MainWindow::ApplyStoredViewSettings()
 {
-    const std::array<QString, 3> chinese = {Setting::itemsChinese, Setting::monstersChinese,
-                                            Setting::skillsChinese};
-    const std::array<QString, 3> leftPanels = {Setting::itemsLeftPanel, Setting::monstersLeftPanel,
-                                               Setting::skillsLeftPanel};
-    const std::array<QString, 3> rightPanels = {
-        Setting::itemsRightPanel, Setting::monstersRightPanel, Setting::skillsRightPanel};
     for (TableId table : allTables) {
         // Only a box whose state changes runs its switch.
-        const bool stored = m_store.readFlag(chinese[int(table)]);
+        const bool stored = m_store.readFlag(describe(table).chineseSetting);
         if (page(table)->chineseBox()->isChecked() != stored)
             switchChinese(table, stored);
     }
     for (TableId table : allTables) {
         DataGrid *grid = page(table)->grid();
-        const QString prefix = gridPrefix(table);
+        const QString prefix = describe(table).gridPrefix;
         if (m_store.readFlag(Setting::frozenFlag(prefix, true)))
             grid->setLeftFrozenColumns(m_store.readInteger(Setting::frozenCount(prefix, true)));
         if (m_store.readFlag(Setting::frozenFlag(prefix, false)))
             grid->setRightFrozenColumns(m_store.readInteger(Setting::frozenCount(prefix, false)));
     }
     for (TableId table : allTables) {
-        const int i = int(table);
-        const bool shown = m_store.readFlag(leftPanels[i]);
+        const bool shown = m_store.readFlag(describe(table).leftPanelSetting);
         if (page(table)->sidePanelBox()->isChecked() != shown) {
             if (table == TableId::Items)
                 showItemPanel(shown);
             else
                 page(table)->showSidePanel(shown);
         }
-        page(table)->rightBarBox()->setChecked(m_store.readFlag(rightPanels[i]));
+        page(table)->rightBarBox()->setChecked(m_store.readFlag(describe(table).rightPanelSetting));
     }
     m_state.promptMode = m_store.readInteger(Setting::promptMode);
     m_state.itemInfoMode = m_store.readInteger(Setting::itemInfoMode);

@@ -3,6 +3,7 @@
 
 #include "data/paradox/paradoxtable.h"
 #include "data/serverpaths.h"
+#include "data/tabledescriptor.h"
 #include "common/toolkiterror.h"
 
 #include <QCoreApplication>
@@ -63,8 +64,8 @@ PresentForms findForms(const QString &directory, const QString &accessFileName,
 {
     const QString dir = withSlash(directory);
     PresentForms present;
-    for (const char *table : {"StdItems", "Monster", "Magic"}) {
-        if (QFileInfo(paradoxTablePath(dir, QLatin1String(table))).isFile())
+    for (TableId table : allTables) {
+        if (QFileInfo(paradoxTablePath(dir, describe(table).tableName)).isFile())
             present.paradox = true;
     }
     present.accessFile = databaseFile(dir, accessFileName);

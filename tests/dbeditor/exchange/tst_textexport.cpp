@@ -117,7 +117,7 @@ void TestTextExport::fieldExportWithDecoration()
     auto skills = paradox(m_dir->path(), QStringLiteral("Magic"), skillFields,
         {{qint64(1), QStringLiteral(" 火球术")}, {qint64(2), QStringLiteral("治愈术")}});
     TextExportOptions options;
-    options.table = ExchangeTable::Skills;
+    options.table = TableId::Skills;
     options.format = ExportFormat::Field;
     options.folder = m_out;
     options.field = QStringLiteral("MagName");
@@ -406,7 +406,7 @@ void TestTextExport::unsafeFileNames()
     auto table = sqlite(m_dir->filePath(QStringLiteral("GEEM2.DB")), QStringLiteral("Magic"),
         QStringLiteral("MagID integer,\"%1\" text").arg(field), {{qint64(1), QStringLiteral("x")}});
     TextExportOptions options;
-    options.table = ExchangeTable::Skills;
+    options.table = TableId::Skills;
     options.format = ExportFormat::Field;
     options.field = field;
     options.folder = m_out;
@@ -424,13 +424,13 @@ void TestTextExport::notices_data()
     QTest::addColumn<int>("table");
     QTest::addColumn<int>("format");
     QTest::addColumn<QString>("notice");
-    QTest::newRow("txt items") << int(ExchangeTable::Items) << int(ExportFormat::Txt)
+    QTest::newRow("txt items") << int(TableId::Items) << int(ExportFormat::Txt)
                                << "导出所有的物品数据成功";
-    QTest::newRow("csv monsters") << int(ExchangeTable::Monsters) << int(ExportFormat::Csv)
+    QTest::newRow("csv monsters") << int(TableId::Monsters) << int(ExportFormat::Csv)
                                   << "导出怪物【CSV格式】成功";
-    QTest::newRow("csv skills") << int(ExchangeTable::Skills) << int(ExportFormat::Csv)
+    QTest::newRow("csv skills") << int(TableId::Skills) << int(ExportFormat::Csv)
                                 << "导出技能【CSV格式】成功";
-    QTest::newRow("categories") << int(ExchangeTable::Items) << int(ExportFormat::Categories)
+    QTest::newRow("categories") << int(TableId::Items) << int(ExportFormat::Categories)
                                 << "导出物品分类成功";
 }
 
@@ -440,7 +440,7 @@ void TestTextExport::notices()
     QFETCH(int, format);
     QFETCH(QString, notice);
     TextExportOptions options;
-    options.table = ExchangeTable(table);
+    options.table = TableId(table);
     options.format = ExportFormat(format);
     QCOMPARE(TextExport::notice(options), notice);
 }

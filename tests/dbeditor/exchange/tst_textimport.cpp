@@ -25,28 +25,28 @@ enum class Form { Paradox, Sqlite };
 
 /// A table of `form` in `dir`: items (Idx, Name, StdMode, Power), monsters (Name, Race, Power)
 /// or skills (MagID, MagName, Power). `check` adds an SQLite CHECK on the name column.
-std::unique_ptr<Dataset> makeTable(Form form, const QString &dir, ExchangeTable table,
+std::unique_ptr<Dataset> makeTable(Form form, const QString &dir, TableId table,
     const QList<Values> &rows, const QString &check = {})
 {
-    const QString name = table == ExchangeTable::Items ? QStringLiteral("StdItems")
-        : table == ExchangeTable::Monsters             ? QStringLiteral("Monster")
+    const QString name = table == TableId::Items ? QStringLiteral("StdItems")
+        : table == TableId::Monsters             ? QStringLiteral("Monster")
                                                        : QStringLiteral("Magic");
     const Field power {QStringLiteral("Power"), FieldType::Number, 0, false};
     QList<Field> fields;
     QString columns;
     switch (table) {
-    case ExchangeTable::Items:
+    case TableId::Items:
         fields = {{QStringLiteral("Idx"), FieldType::Long, 0, false},
             {QStringLiteral("Name"), FieldType::Alpha, 30, false},
             {QStringLiteral("StdMode"), FieldType::Short, 0, false}, power};
         columns = QStringLiteral("Idx integer,Name string(30)%1,StdMode integer,Power real");
         break;
-    case ExchangeTable::Monsters:
+    case TableId::Monsters:
         fields = {{QStringLiteral("Name"), FieldType::Alpha, 30, false},
             {QStringLiteral("Race"), FieldType::Short, 0, false}, power};
         columns = QStringLiteral("Name string(30)%1,Race integer,Power real");
         break;
-    case ExchangeTable::Skills:
+    case TableId::Skills:
         fields = {{QStringLiteral("MagID"), FieldType::Long, 0, false},
             {QStringLiteral("MagName"), FieldType::Alpha, 30, false}, power};
         columns = QStringLiteral("MagID integer,MagName string(30)%1,Power real");
@@ -57,7 +57,7 @@ std::unique_ptr<Dataset> makeTable(Form form, const QString &dir, ExchangeTable 
     return sqlite(QDir(dir).filePath(QStringLiteral("GEEM2.DB")), name, columns.arg(check), rows);
 }
 
-TextImportResult import(Dataset &dataset, ExchangeTable table, const QString &text,
+TextImportResult import(Dataset &dataset, TableId table, const QString &text,
     bool empty = false, bool overwrite = false, ImportBackup backup = {})
 {
     TextImportOptions options;
@@ -130,9 +130,9 @@ void TestTextImport::init()
 void TestTextImport::rejectedValues()
 {
     QFETCH(Form, form);
-    auto skills = makeTable(form, m_dir->path(), ExchangeTable::Skills, {});
+    auto skills = makeTable(form, m_dir->path(), TableId::Skills, {});
     TextImportResult result
-        = import(*skills, ExchangeTable::Skills, QStringLiteral("5;火球术;abc\n6;治愈术;7"));
+        = import(*skills, TableId::Skills, QStringLiteral("5;火球术;abc\n6;治愈术;7"));
     QVERIFY(result.completed);
     QCOMPARE(result.errorLines,
         QStringList {QStringLiteral("技能名称：火球术  字段名称:Power  技能内容：abc")});
@@ -140,19 +140,19 @@ void TestTextImport::rejectedValues()
     QCOMPARE(contents(*skills), QStringList {"6|治愈术|7"});
 
     // A longer line than the table has fields: the other label; the surplus values go unused.
-    result = import(*skills, ExchangeTable::Skills, QStringLiteral("8;雷电;x;extra"));
+    result = import(*skills, TableId::Skills, QStringLiteral("8;雷电;x;extra"));
     QCOMPARE(result.errorLines,
         QStringList {QStringLiteral("技能名称：雷电  字段名称:Power  失败内容：x")});
 
-    auto monsters = makeTable(form, m_dir->path(), ExchangeTable::Monsters, {});
-    result = import(*monsters, ExchangeTable::Monsters, QStringLiteral("鸡,many,3\n鹿,1,2"));
+    auto monsters = makeTable(form, m_dir->path(), TableId::Monsters, {});
+    result = import(*monsters, TableId::Monsters, QStringLiteral("鸡,many,3\n鹿,1,2"));
     QCOMPARE(result.errorLines,
         QStringList {QStringLiteral("怪物名称：鸡  字段名称:Race  失败内容：many")});
     QCOMPARE(contents(*monsters), QStringList {"鹿|1|2"});
 
     // An item is stored without the rejected value.
-    auto items = makeTable(form, m_dir->path(), ExchangeTable::Items, {});
-    result = import(*items, ExchangeTable::Items, QStringLiteral("900;木剑;5;abc"));
+    auto items = makeTable(form, m_dir->path(), TableId::Items, {});
+    result = import(*items, TableId::Items, QStringLiteral("900;木剑;5;abc"));
     QCOMPARE(result.errorLines,
         QStringList {QStringLiteral("物品名称：木剑  字段名称:Power  失败内容：abc")});
     QCOMPARE(contents(*items), QStringList {"0|木剑|5|"});
@@ -162,26 +162,26 @@ void TestTextImport::rejectedValues()
 void TestTextImport::itemNumbering()
 {
     QFETCH(Form, form);
-    auto items = makeTable(form, m_dir->path(), ExchangeTable::Items, threeItems());
-    TextImportResult result = import(*items, ExchangeTable::Items,
+    auto items = makeTable(form, m_dir->path(), TableId::Items, threeItems());
+    TextImportResult result = import(*items, TableId::Items,
         QStringLiteral("Idx;Name;StdMode\n900;甲;1\n901;乙;2\n902;丙;3"), true);
     QVERIFY(result.completed);
     QCOMPARE(contents(*items), (QStringList {"0|甲|1|", "1|乙|2|", "2|丙|3|"}));
 
-    result = import(*items, ExchangeTable::Items, QStringLiteral("5000,丁,4"));
+    result = import(*items, TableId::Items, QStringLiteral("5000,丁,4"));
     QCOMPARE(contents(*items).last(), QStringLiteral("3|丁|4|"));
 }
 
 void TestTextImport::newIdxCountsFilteredRows()
 {
     QFETCH(Form, form);
-    auto items = makeTable(form, m_dir->path(), ExchangeTable::Items, threeItems());
+    auto items = makeTable(form, m_dir->path(), TableId::Items, threeItems());
     items->setFilter(QStringLiteral("StdMode=6"));
     items->setFiltered(true);
     items->setSearchText(QStringLiteral("铁"));
     QCOMPARE(items->recordCount(), 1);
     const TextImportResult result
-        = import(*items, ExchangeTable::Items, QStringLiteral("9;新剑;6"));
+        = import(*items, TableId::Items, QStringLiteral("9;新剑;6"));
     QVERIFY(result.completed);
     QCOMPARE(contents(*items).last(), QStringLiteral("3|新剑|6|"));
     // Filter and search are back; the new row is not shown by the search.
@@ -193,8 +193,8 @@ void TestTextImport::newIdxCountsFilteredRows()
 void TestTextImport::overwriteByIdx()
 {
     QFETCH(Form, form);
-    auto items = makeTable(form, m_dir->path(), ExchangeTable::Items, threeItems());
-    TextImportResult result = import(*items, ExchangeTable::Items,
+    auto items = makeTable(form, m_dir->path(), TableId::Items, threeItems());
+    TextImportResult result = import(*items, TableId::Items,
         QStringLiteral("1;新铁剑;16\n7;新物品;3\n7;再改;4;x\n2;;11"), true /* ignored */, true);
     QVERIFY(result.completed);
     QCOMPARE(result.updated, 3);
@@ -209,12 +209,12 @@ void TestTextImport::overwriteByIdx()
 
 void TestTextImport::failureLeavesTheTableAsItWas()
 {
-    auto skills = makeTable(Form::Sqlite, m_dir->path(), ExchangeTable::Skills,
+    auto skills = makeTable(Form::Sqlite, m_dir->path(), TableId::Skills,
         {{qint64(1), QStringLiteral("火球术"), 8.0}}, QStringLiteral(" CHECK(MagName <> 'boom')"));
     const QStringList before = contents(*skills);
     int emptied = 0;
     TextImportOptions options;
-    options.table = ExchangeTable::Skills;
+    options.table = TableId::Skills;
     options.emptyFirst = true;
     const TextImportResult result = TextImport::run(*skills,
         ImportParser::prepare(QStringLiteral("2;甲;1\n3;boom;1\n4;乙;1")), options,
@@ -222,7 +222,7 @@ void TestTextImport::failureLeavesTheTableAsItWas()
     QVERIFY(!result.completed);
     QVERIFY(emptied > 0);
     QVERIFY2(result.failure.startsWith(QStringLiteral("第 2 行")), qPrintable(result.failure));
-    const QString notice = TextImport::failureNotice(ExchangeTable::Skills, result);
+    const QString notice = TextImport::failureNotice(TableId::Skills, result);
     QVERIFY2(notice.contains(QStringLiteral("已存储 0 行")), qPrintable(notice));
     QVERIFY(!notice.contains(QStringLiteral("成功")));
     QCOMPARE(contents(*skills), before);
@@ -236,14 +236,14 @@ void TestTextImport::emptyingAndRowsAreOneWrite()
     // The emptying and the new rows reach the file together at the end: one rewrite of a
     // Paradox table, one transaction of an SQLite file, nothing of it on disk before.
     QFETCH(Form, form);
-    auto items = makeTable(form, m_dir->path(), ExchangeTable::Items, threeItems());
+    auto items = makeTable(form, m_dir->path(), TableId::Items, threeItems());
     const QString path = m_dir->filePath(
         form == Form::Paradox ? QStringLiteral("StdItems.DB") : QStringLiteral("GEEM2.DB"));
     const QByteArray before = bytesOf(path);
     QSet<ImportPhase> phases;
     int touched = 0;
     TextImportOptions options;
-    options.table = ExchangeTable::Items;
+    options.table = TableId::Items;
     options.emptyFirst = true;
     const TextImportResult result
         = TextImport::run(*items, ImportParser::prepare(QStringLiteral("9;甲;1\n9;乙;2")), options,
@@ -267,7 +267,7 @@ void TestTextImport::emptyingRefusedWhenAnotherProgramChangedTheTable()
 {
     // Emptying deletes the rows that were read and no others: a row another program changed
     // since keeps the whole import out, and the table shows what the file holds.
-    auto items = makeTable(Form::Sqlite, m_dir->path(), ExchangeTable::Items, threeItems());
+    auto items = makeTable(Form::Sqlite, m_dir->path(), TableId::Items, threeItems());
     const QString path = m_dir->filePath(QStringLiteral("GEEM2.DB"));
     {
         Dataset other(openSqliteFile(path)->openTable(QStringLiteral("StdItems")));
@@ -276,7 +276,7 @@ void TestTextImport::emptyingRefusedWhenAnotherProgramChangedTheTable()
         other.post();
     }
     const TextImportResult result
-        = import(*items, ExchangeTable::Items, QStringLiteral("1;甲;1\n2;乙;2"), true);
+        = import(*items, TableId::Items, QStringLiteral("1;甲;1\n2;乙;2"), true);
     QVERIFY(!result.completed);
     QVERIFY2(result.failure.contains(QStringLiteral("其他程序")), qPrintable(result.failure));
     const QStringList stored {"0|木剑|5|1", "1|别人的剑|6|2", "2|布衣|10|3"};
@@ -287,7 +287,7 @@ void TestTextImport::emptyingRefusedWhenAnotherProgramChangedTheTable()
 
 void TestTextImport::paradoxFailureLeavesTheFileAsItWas()
 {
-    auto items = makeTable(Form::Paradox, m_dir->path(), ExchangeTable::Items, threeItems());
+    auto items = makeTable(Form::Paradox, m_dir->path(), TableId::Items, threeItems());
     // Another program changes the file after it was read: the import's write is refused.
     const QString path = m_dir->filePath(QStringLiteral("StdItems.DB"));
     {
@@ -297,7 +297,7 @@ void TestTextImport::paradoxFailureLeavesTheFileAsItWas()
     }
     const QByteArray onDisk = bytesOf(path);
     const TextImportResult result
-        = import(*items, ExchangeTable::Items, QStringLiteral("1;甲;1\n2;乙;2"), true);
+        = import(*items, TableId::Items, QStringLiteral("1;甲;1\n2;乙;2"), true);
     QVERIFY(!result.completed);
     QVERIFY(!result.failure.isEmpty());
     // The lines were fine; writing the group out failed.
@@ -308,10 +308,10 @@ void TestTextImport::paradoxFailureLeavesTheFileAsItWas()
 void TestTextImport::backupFailureStopsBeforeAnyChange()
 {
     QFETCH(Form, form);
-    auto items = makeTable(form, m_dir->path(), ExchangeTable::Items, threeItems());
+    auto items = makeTable(form, m_dir->path(), TableId::Items, threeItems());
     const QStringList before = contents(*items);
     int backups = 0;
-    TextImportResult result = import(*items, ExchangeTable::Items, QStringLiteral("1;甲;1"), true,
+    TextImportResult result = import(*items, TableId::Items, QStringLiteral("1;甲;1"), true,
         false, [&]() -> std::optional<QString> {
             ++backups;
             return QStringLiteral("磁盘已满");
@@ -321,7 +321,7 @@ void TestTextImport::backupFailureStopsBeforeAnyChange()
     QVERIFY2(result.failure.contains(QStringLiteral("磁盘已满")), qPrintable(result.failure));
     QCOMPARE(contents(*items), before);
 
-    result = import(*items, ExchangeTable::Items, QStringLiteral("1;甲;1"), false, false,
+    result = import(*items, TableId::Items, QStringLiteral("1;甲;1"), false, false,
         [&]() -> std::optional<QString> {
             ++backups;
             return std::nullopt;
@@ -342,7 +342,7 @@ void TestTextImport::readOnlyTableIsRefused()
         QSKIP("Access files are writable on this system");
     const QByteArray before = bytesOf(copy);
     int backups = 0;
-    const TextImportResult result = import(items, ExchangeTable::Items, QStringLiteral("1;甲;1"),
+    const TextImportResult result = import(items, TableId::Items, QStringLiteral("1;甲;1"),
         true, false, [&]() -> std::optional<QString> {
             ++backups;
             return std::nullopt;
@@ -355,7 +355,7 @@ void TestTextImport::readOnlyTableIsRefused()
 
 void TestTextImport::errorListFile()
 {
-    const QString path = m_dir->filePath(ImportErrorList::fileName(ExchangeTable::Monsters));
+    const QString path = m_dir->filePath(ImportErrorList::fileName(TableId::Monsters));
     QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("怪物导入错误信息.txt"));
     ImportErrorList::save(path,
         {QStringLiteral("怪物名称：鸡  字段名称:Race  失败内容：x"),
@@ -373,7 +373,7 @@ void TestTextImport::failedErrorListKeepsTheEarlierOne_data()
 void TestTextImport::failedErrorListKeepsTheEarlierOne()
 {
     QFETCH(InjectedWriteFailure::Kind, failure);
-    const QString path = m_dir->filePath(ImportErrorList::fileName(ExchangeTable::Items));
+    const QString path = m_dir->filePath(ImportErrorList::fileName(TableId::Items));
     ImportErrorList::save(path, {QStringLiteral("物品名称：旧  字段名称:Idx  失败内容：x")});
     const QByteArray before = bytesOf(path);
     QStringList lines;
@@ -415,8 +415,8 @@ void TestTextImport::strayQuotesStayOnTheirLine_data()
         lines << QStringLiteral("%1;%2;5;1;").arg(line).arg(name);
         rows << QStringLiteral("%1|%2|5|1").arg(line - 1).arg(name);
     }
-    const int items = int(ExchangeTable::Items);
-    const int monsters = int(ExchangeTable::Monsters);
+    const int items = int(TableId::Items);
+    const int monsters = int(TableId::Monsters);
     for (const auto &[form, tag] :
         {std::pair {Form::Paradox, "paradox"}, {Form::Sqlite, "sqlite"}}) {
         QTest::addRow("%s: quotes on lines 2 and 400 of 508", tag)
@@ -445,7 +445,7 @@ void TestTextImport::strayQuotesStayOnTheirLine()
     QFETCH(QString, text);
     QFETCH(QStringList, stored);
     QFETCH(QStringList, errors);
-    const auto kind = ExchangeTable(table);
+    const auto kind = TableId(table);
     auto dataset = makeTable(form, m_dir->path(), kind, {});
     const TextImportResult result = import(*dataset, kind, text, true);
     QVERIFY2(result.completed, qPrintable(result.failure));
@@ -461,8 +461,8 @@ void TestTextImport::undecodableAndNulValuesAreRejected_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("stored");
     QTest::addColumn<QStringList>("errors");
-    const int items = int(ExchangeTable::Items);
-    const int monsters = int(ExchangeTable::Monsters);
+    const int items = int(TableId::Items);
+    const int monsters = int(TableId::Monsters);
     const QByteArray chicken = *Gbk::encode(u"鸡");
     const QByteArray deer = *Gbk::encode(u"鹿;3;4\r\n");
     const QString bad = QStringLiteral("鸡\uFFFD");
@@ -492,7 +492,7 @@ void TestTextImport::undecodableAndNulValuesAreRejected()
     QFETCH(QByteArray, file);
     QFETCH(QStringList, stored);
     QFETCH(QStringList, errors);
-    const auto kind = ExchangeTable(table);
+    const auto kind = TableId(table);
     auto dataset = makeTable(form, m_dir->path(), kind, {});
     TextImportOptions options;
     options.table = kind;
@@ -504,11 +504,11 @@ void TestTextImport::undecodableAndNulValuesAreRejected()
     // What is on disk, read afresh, holds no cut or replaced text either.
     auto reread = form == Form::Paradox
         ? std::make_unique<Dataset>(Paradox::openTable(
-            m_dir->filePath(kind == ExchangeTable::Items ? QStringLiteral("StdItems.DB")
+            m_dir->filePath(kind == TableId::Items ? QStringLiteral("StdItems.DB")
                                                          : QStringLiteral("Monster.DB"))))
         : std::make_unique<Dataset>(
             openSqliteFile(m_dir->filePath(QStringLiteral("GEEM2.DB")))
-                ->openTable(kind == ExchangeTable::Items ? QStringLiteral("StdItems")
+                ->openTable(kind == TableId::Items ? QStringLiteral("StdItems")
                                                          : QStringLiteral("Monster")));
     QCOMPARE(contents(*reread), stored);
 }
@@ -549,7 +549,7 @@ void TestTextImport::fixtureRoundTrip()
         storageForm, db, QStringLiteral("Herodb.MDB"), QStringLiteral("GEEM2.db"));
     QCOMPARE(database.form, storageForm);
     Dataset dataset(StorageForms::openTable(database, table));
-    const ExchangeTable kind = *ExchangeTables::fromTableName(table);
+    const TableId kind = *tableNamed(table);
     const QStringList before = contents(dataset);
     QVERIFY(before.size() > 100);
 
@@ -571,7 +571,7 @@ void TestTextImport::fixtureRoundTrip()
 
     // Read afresh from disk. Items are numbered anew, so their Idx is compared apart.
     Dataset reread(StorageForms::openTable(database, table));
-    const int first = kind == ExchangeTable::Items ? 1 : 0;
+    const int first = kind == TableId::Items ? 1 : 0;
     QCOMPARE(contents(reread, first), contents(dataset, first));
     QStringList expected = before;
     if (first == 1) {

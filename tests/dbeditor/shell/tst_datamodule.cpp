@@ -138,7 +138,7 @@ void TestDataModule::opens()
     for (TableId table : allTables) {
         Dataset *dataset = module.currentDataset(table);
         QVERIFY(dataset);
-        QCOMPARE(dataset->fieldText(0), prefix + tableName(table));
+        QCOMPARE(dataset->fieldText(0), prefix + describe(table).tableName);
     }
     QVERIFY(m_prompt->shown.isEmpty());
 }
@@ -213,7 +213,7 @@ void TestDataModule::oneFormOpenAtATime()
         before = current(module);
         for (TableId table : allTables) {
             QVERIFY(before[int(table)]);
-            QCOMPARE(before[int(table)]->fieldText(0), tags[step] + tableName(table));
+            QCOMPARE(before[int(table)]->fieldText(0), tags[step] + describe(table).tableName);
         }
     }
 }
