@@ -3,7 +3,6 @@
 
 #include "data/storage/storageform.h"
 #include "shell/datamodule.h"
-#include "windows/mainwindow.h"
 
 namespace {
 
@@ -18,10 +17,9 @@ std::optional<TableId> idOf(const QString &table)
 
 } // namespace
 
-BackupHost BackupHost::of(MainWindow &window)
+BackupHost BackupHost::of(DataModule &data)
 {
     BackupHost host;
-    DataModule &data = window.dataModule();
     host.live = [&data] { return data.loadedDatabase(); };
     host.dataset = [&data](const QString &table) -> Dataset * {
         const auto id = idOf(table);
