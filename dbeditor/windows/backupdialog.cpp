@@ -45,6 +45,7 @@ BackupDialog::BackupDialog(BackupHost host, QWidget *parent)
     : QDialog(parent)
     , m_host(std::move(host))
 {
+    setObjectName(QStringLiteral("BackupDialog"));
     setWindowTitle(tr("备份管理"));
     auto *layout = new QVBoxLayout(this);
     auto *splitter = new QSplitter(Qt::Vertical, this);

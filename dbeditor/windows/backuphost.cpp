@@ -4,12 +4,10 @@
 #include "data/storage/storageform.h"
 #include "data/tabledescriptor.h"
 #include "shell/datamodule.h"
-#include "windows/mainwindow.h"
 
-BackupHost BackupHost::of(MainWindow &window)
+BackupHost BackupHost::of(DataModule &data)
 {
     BackupHost host;
-    DataModule &data = window.dataModule();
     host.live = [&data] { return data.loadedDatabase(); };
     host.dataset = [&data](const QString &table) -> Dataset * {
         const auto id = tableNamed(table);

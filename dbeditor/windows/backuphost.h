@@ -8,8 +8,8 @@
 #include <functional>
 #include <optional>
 
+class DataModule;
 class Dataset;
-class MainWindow;
 
 /// What the backup window takes from the main window, asked for when it needs it.
 struct BackupHost
@@ -24,5 +24,5 @@ struct BackupHost
     std::function<void(const QString &table)> reopen;
 
     /// The host over the main window's data module.
-    static BackupHost of(MainWindow &window);
+    static BackupHost of(DataModule &data);
 };

@@ -16,7 +16,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QHash>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -103,6 +105,9 @@ public:
         const QPersistentModelIndex cell(index);
         connect(button, &QToolButton::clicked, self,
             [self, line, cell] { self->openFromEditor(line, cell); });
+        self->m_buttons.insert(line, button);
+        connect(line, &QObject::destroyed, self,
+            [self](QObject *gone) { self->m_buttons.remove(gone); });
         return editor;
     }
 
@@ -110,7 +115,7 @@ public:
         const QModelIndex &index) const override
     {
         QStyledItemDelegate::updateEditorGeometry(editor, option, index);
-        if (auto *button = editor->findChild<QToolButton *>(buttonName))
+        if (QToolButton *button = m_buttons.value(editor))
             button->setGeometry(buttonRect(editor->rect()));
     }
 
@@ -141,7 +146,7 @@ protected:
     bool eventFilter(QObject *object, QEvent *event) override
     {
         if (event->type() == QEvent::KeyPress && isDropDownKey(*static_cast<QKeyEvent *>(event))) {
-            if (auto *button = object->findChild<QToolButton *>(buttonName)) {
+            if (QToolButton *button = m_buttons.value(object)) {
                 button->click();
                 return true;
             }
@@ -160,6 +165,8 @@ private:
     }
 
     Open m_open;
+    /// The edit button of each line editor this delegate made.
+    QHash<const QObject *, QPointer<QToolButton>> m_buttons;
 };
 
 } // namespace
@@ -169,6 +176,7 @@ DropDownEditors::DropDownEditors(DataGrid *grid, SettingsStore &store, QObject *
     , m_grid(grid)
     , m_store(store)
 {
+    setObjectName(QStringLiteral("DropDownEditors"));
     for (int i = 0; i < 1 + grid->frozenViews().size(); ++i) {
         m_delegates.append(
             new DropDownDelegate([this](const QModelIndex &index) { openEditor(index); }, this));

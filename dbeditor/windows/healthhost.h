@@ -8,7 +8,6 @@
 #include <functional>
 
 class Dataset;
-class MainWindow;
 
 /// What the data check window takes from the main window, asked for when it needs it.
 struct HealthHost
@@ -23,7 +22,4 @@ struct HealthHost
     /// Opens the drop list of `monster` in the monsters page's panel at `line` (1-based; 0 for
     /// the whole file).
     std::function<void(const QString &monster, qint64 line)> showDropList;
-
-    /// The host over the main window's pages and drop-list panel.
-    static HealthHost of(MainWindow &window);
 };

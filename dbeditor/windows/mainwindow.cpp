@@ -5,7 +5,6 @@
 #include "shell/backupschedule.h"
 #include "shell/captions.h"
 #include "shell/connectionmode.h"
-#include "windows/categorynotebook.h"
 #include "windows/conversiondialog.h"
 #include "data/datasetmodel.h"
 #include "windows/dropdowneditors.h"
@@ -23,10 +22,9 @@
 #include "common/errorguard.h"
 #include "widgets/faqwindow.h"
 #include "widgets/folderedit.h"
-#include "shell/itemcategories.h"
-#include "presentation/itemdescription.h"
-#include "presentation/datasetitemrow.h"
-#include "windows/iteminfopanel.h"
+#include "windows/healthhost.h"
+#include "windows/backuphost.h"
+#include "windows/itempanelcontroller.h"
 #include "shell/notify.h"
 #include "data/serverpaths.h"
 #include "shell/settingnames.h"
@@ -36,6 +34,7 @@
 #include "windows/settingsdialog.h"
 #include "windows/tablepage.h"
 #include "windows/roweditor.h"
+#include "windows/roweditorhost.h"
 #include "windows/screenfit.h"
 #include "shell/texthelpers.h"
 #include "common/prompt.h"
@@ -43,19 +42,16 @@
 #include "data/tabledescriptor.h"
 
 #include <QActionGroup>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QSplitter>
 #include <QApplication>
 #include <QPushButton>
 #include <QStatusBar>
@@ -64,6 +60,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace {
 constexpr int categoryActionCount = 46;
@@ -112,34 +110,32 @@ MainWindow::MainWindow(const QString &serverOverride, QWidget *parent)
         this);
     connect(m_schemeEditor, &SchemeEditor::builtInCopied, this, [this] {
         for (TableId table : allTables) {
-            if (page(table)->chineseBox()->isChecked())
+            if (page(table)->isChinese())
                 ErrorGuard::run(
                     [this, table] { ApplyCaptions(table, describe(table).captionRow); });
         }
     });
     m_conversion = new ConversionDialog(m_data, m_state, [this] { return m_folder->text(); }, this);
     m_conversion->setBackup([this](const QString &prefix) { return AutoBack(prefix); });
-    buildCategories();
+    m_itemPanel = new ItemPanelController(*page(TableId::Items), m_data, m_store, m_state,
+                                          m_search.savedCategories, this);
+    m_itemPanel->setObjectName(QStringLiteral("ItemPanelController"));
     m_dropDowns = new DropDownEditors(page(TableId::Items)->grid(), m_store, this);
     buildDialogs();
     buildExchangeDialogs();
-    m_health = new HealthDialog(HealthHost::of(*this), this);
-    m_backupDialog = new BackupDialog(BackupHost::of(*this), this);
+    m_health = new HealthDialog(healthHost(), this);
+    m_backupDialog = new BackupDialog(BackupHost::of(m_data), this);
 
     // The skills page's side panel is empty; its box only shows it and remembers.
     connect(page(TableId::Skills), &TablePage::sidePanelToggled, this, [this](bool shown) {
         page(TableId::Skills)->showSidePanel(shown);
         m_store.writeFlag(Setting::skillsLeftPanel, shown);
     });
-    connect(page(TableId::Items), &TablePage::sidePanelToggled, this,
-            [this](bool shown) { ErrorGuard::run([this, shown] { showItemPanel(shown); }); });
     buildServerTools();
-    m_rowEditor = new RowEditor(this);
-    m_editMenu->addAction(m_rowEditor->undoAction());
-    m_editMenu->addAction(m_rowEditor->redoAction());
+    buildRowEditor();
 
     for (TableId table : allTables) {
-        connect(page(table)->chineseBox(), &QCheckBox::clicked, this, [this, table](bool on) {
+        connect(page(table), &TablePage::chineseToggled, this, [this, table](bool on) {
             ErrorGuard::run([this, table, on] { switchChinese(table, on); });
         });
     }
@@ -147,7 +143,7 @@ MainWindow::MainWindow(const QString &serverOverride, QWidget *parent)
     auto itemRowChosen = [this] {
         ErrorGuard::run([this] {
             DBGridEhShowCN();
-            rebuildItemInfo();
+            m_itemPanel->rebuildItemInfo();
         });
     };
     connect(itemsGrid, &DataGrid::cellClicked, this, itemRowChosen);
@@ -166,7 +162,7 @@ MainWindow::MainWindow(const QString &serverOverride, QWidget *parent)
     qApp->installEventFilter(this);
     resize(preferredSize());
     fitOnScreen();
-    restoreItemPanelSizes();
+    m_itemPanel->restoreSizes();
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
@@ -208,91 +204,36 @@ void MainWindow::buildTopPanel(QWidget *top)
     m_folder = new FolderEdit(top);
     m_folder->setObjectName(QStringLiteral("PathDir"));
     row->addWidget(m_folder, 1);
-    const QList<std::pair<const char *, QString>> buttons = {
-        {"Button12", tr("快速版本切换")},
-        {"Button13", tr("加载数据库")},
-        {"Button14", tr("导入数据")},
-        {"Button15", tr("导出数据")},
+    const QList<std::tuple<QPushButton **, const char *, QString>> buttons = {
+        {&m_versionButton, "Button12", tr("快速版本切换")},
+        {&m_reloadButton, "Button13", tr("加载数据库")},
+        {&m_importButton, "Button14", tr("导入数据")},
+        {&m_exportButton, "Button15", tr("导出数据")},
     };
-    for (const auto &[name, caption] : buttons) {
+    for (const auto &[member, name, caption] : buttons) {
         auto *button = new QPushButton(caption, top);
         button->setObjectName(QLatin1String(name));
         row->addWidget(button);
-        if (QLatin1String(name) == QLatin1String("Button13"))
-            button->setToolTip(tr("先找GEE引擎的服务端窗口，再找GOM引擎的；"
-                                  "窗口标题由服务器根目录Config.ini中的GameName得出"));
+        *member = button;
     }
+    m_reloadButton->setToolTip(tr("先找GEE引擎的服务端窗口，再找GOM引擎的；"
+                                  "窗口标题由服务器根目录Config.ini中的GameName得出"));
     auto *hidden = new QPushButton(top);
     hidden->setObjectName(QStringLiteral("Button18"));
     hidden->hide();
     connect(m_folder, &FolderEdit::textChanged, this, &MainWindow::serverDirectoryChanged);
 }
 
-void MainWindow::buildCategories()
-{
-    TablePage *items = page(TableId::Items);
-    // Description above, categories below, the split kept in the settings: a whole weapon
-    // description and every category page fit at the window's first size.
-    m_itemPanelSplit = new QSplitter(Qt::Vertical, items->sidePanel());
-    m_itemPanelSplit->setObjectName(QStringLiteral("ItemPanelSplit"));
-    m_itemPanelSplit->setChildrenCollapsible(false);
-    m_itemPanelSplit->setHandleWidth(4);
-    m_itemInfo = new ItemInfoPanel(m_itemPanelSplit);
-    auto *categoryPart = new QWidget(m_itemPanelSplit);
-    auto *categoryLayout = new QVBoxLayout(categoryPart);
-    categoryLayout->setContentsMargins(0, 0, 0, 0);
-    categoryLayout->setSpacing(0);
-    m_categories = new CategoryNotebook(categoryPart);
-    categoryLayout->addWidget(m_categories->createPageChooser(categoryPart));
-    categoryLayout->addWidget(m_categories, 1);
-    m_itemPanelSplit->addWidget(m_itemInfo);
-    m_itemPanelSplit->addWidget(categoryPart);
-    m_itemPanelSplit->setStretchFactor(0, 1);
-    items->sidePanel()->layout()->addWidget(m_itemPanelSplit);
-    connect(m_itemPanelSplit, &QSplitter::splitterMoved, this, &MainWindow::storeItemPanelSizes);
-    if (auto *pageSplit = qobject_cast<QSplitter *>(items->sidePanel()->parentWidget()))
-        connect(pageSplit, &QSplitter::splitterMoved, this, &MainWindow::storeItemPanelSizes);
-    m_showAll = items->findChild<QPushButton *>(QStringLiteral("ShowAllCategories"));
-    connect(m_categories, &CategoryNotebook::categoryClicked, this,
-            [this] { ErrorGuard::run([this] { FieldSeach(); }); });
-    connect(m_showAll, &QPushButton::clicked, this, &MainWindow::showAllCategories);
-    // Field search parks the ticked categories in the search state; fuzzy search gives them back.
-    items->saveAndClearCategories = [this] {
-        m_categories->setEnabled(false);
-        m_showAll->setEnabled(false);
-        m_search.savedCategories = m_categories->checkedStates();
-        m_categories->setCheckedStates({});
-        ErrorGuard::run([this] { FieldSeach(); });
-    };
-    items->restoreCategories = [this] {
-        m_categories->setEnabled(true);
-        m_showAll->setEnabled(true);
-        m_categories->setCheckedStates(m_search.savedCategories);
-        ErrorGuard::run([this] { FieldSeach(); });
-    };
-}
-
-MainWindow::ItemPanelSizes MainWindow::defaultItemPanelSizes() const
-{
-    // A weapon's description (20 lines of about 18 characters) whole, and every category page
-    // with its captions, measured in the fonts the system gives.
-    const QSize description = m_itemInfo->sizeForLines(20, 18);
-    const QSize categories = m_itemPanelSplit->widget(1)->sizeHint();
-    return {std::max(description.width(), categories.width()), description.height(),
-            categories.height()};
-}
-
 QSize MainWindow::preferredSize()
 {
     ensurePolished();
-    const ItemPanelSizes panel = defaultItemPanelSizes();
-    const QWidget *pageSplit = page(TableId::Items)->sidePanel()->parentWidget();
+    const QSize panel = m_itemPanel->preferredSize();
+    const QSize pageSplit = page(TableId::Items)->splitSizeHint();
     const QSize hint = sizeHint();
-    const int side = panel.description + m_itemPanelSplit->handleWidth() + panel.categories;
-    const int height = hint.height() - pageSplit->sizeHint().height()
-        + std::max(side, pageSplit->sizeHint().height());
+    const int height
+        = hint.height() - pageSplit.height() + std::max(panel.height(), pageSplit.height());
     // Beside the panel, room for about 64 characters of grid.
-    const int width = panel.width + fontMetrics().horizontalAdvance(QString(64, QChar(0x6C49)));
+    const int width = panel.width() + fontMetrics().horizontalAdvance(QString(64, QChar(0x6C49)));
     return {std::max(width, hint.width()), height};
 }
 
@@ -316,42 +257,6 @@ void MainWindow::fitOnScreen()
     const QRect fitted = fitToScreen(geometry(), shown->availableGeometry(), frame);
     if (fitted != geometry())
         setGeometry(fitted);
-}
-
-void MainWindow::restoreItemPanelSizes()
-{
-    const ItemPanelSizes fallback = defaultItemPanelSizes();
-    QList<int> sizes = {fallback.width, fallback.description, fallback.categories};
-    const QStringList stored = m_store.readText(Setting::itemsPanelSizes).split(QLatin1Char(','));
-    if (stored.size() == 3) {
-        QList<int> read;
-        for (const QString &part : stored) {
-            bool ok = false;
-            const int size = part.trimmed().toInt(&ok);
-            if (ok && size > 0 && size < 10000)
-                read << size;
-        }
-        if (read.size() == 3)
-            sizes = read;
-    }
-    // The splitter shares its height by these weights; a side panel stored wider than this
-    // screen allows leaves the grid a third of the window.
-    m_itemPanelSplit->setSizes({sizes[1], sizes[2]});
-    const int side = std::min(sizes[0], width() * 2 / 3);
-    if (auto *pageSplit = qobject_cast<QSplitter *>(page(TableId::Items)->sidePanel()->parentWidget()))
-        pageSplit->setSizes({side, std::max(width() - side, width() / 3)});
-}
-
-void MainWindow::storeItemPanelSizes()
-{
-    const QList<int> parts = m_itemPanelSplit->sizes();
-    const QWidget *side = page(TableId::Items)->sidePanel();
-    if (parts.size() != 2 || !side->isVisible())
-        return;
-    m_store.writeText(Setting::itemsPanelSizes, QStringLiteral("%1,%2,%3")
-                                                     .arg(side->width())
-                                                     .arg(parts[0])
-                                                     .arg(parts[1]));
 }
 
 void MainWindow::updatePageNotes()
@@ -381,7 +286,9 @@ void MainWindow::buildDialogs()
     connect(m_settingsDialog, &SettingsDialog::connectionFormChosen, this,
             [this] { ErrorGuard::run([this] { LinK_DB(); }); });
     connect(m_settingsDialog, &SettingsDialog::itemInfoModeChosen, this,
-            [this](int mode) { ErrorGuard::run([this, mode] { setItemInfoMode(mode); }); });
+            [this](int mode) {
+                ErrorGuard::run([this, mode] { m_itemPanel->setItemInfoMode(mode); });
+            });
     connect(m_settingsDialog, &SettingsDialog::downKeyAppendsChanged, this, [this](bool on) {
         for (TableId table : allTables)
             page(table)->grid()->setAppendAllowed(on);
@@ -473,18 +380,11 @@ void MainWindow::toggleAutoBackup()
     BF_ZX();
 }
 
-void MainWindow::setItemInfoMode(int mode)
-{
-    m_itemInfo->setMode(mode, m_data.currentDataset(TableId::Items));
-    if (mode == 0)
-        rebuildItemInfo();
-}
-
 void MainWindow::buildServerTools()
 {
     TablePage *monsters = page(TableId::Monsters);
-    m_dropList = new DropListPanel(monsters->sidePanel());
-    monsters->sidePanel()->layout()->addWidget(m_dropList);
+    m_dropList = new DropListPanel(monsters);
+    monsters->addToSidePanel(m_dropList);
     connect(monsters, &TablePage::sidePanelToggled, this, [this](bool shown) {
         page(TableId::Monsters)->showSidePanel(shown);
         m_store.writeFlag(Setting::monstersLeftPanel, shown);
@@ -495,9 +395,8 @@ void MainWindow::buildServerTools()
 
     m_versions = new VersionDialog(m_store, this);
     connect(m_versions, &VersionDialog::versionChosen, m_folder, &FolderEdit::setText);
-    connect(findChild<QPushButton *>(QStringLiteral("Button12")), &QPushButton::clicked, this,
-            [this] { m_versions->exec(); });
-    connect(findChild<QPushButton *>(QStringLiteral("Button13")), &QPushButton::clicked, this,
+    connect(m_versionButton, &QPushButton::clicked, this, [this] { m_versions->exec(); });
+    connect(m_reloadButton, &QPushButton::clicked, this,
             [this] { ErrorGuard::run([this] { reloadServerTable(); }); });
 }
 
@@ -511,9 +410,8 @@ void MainWindow::loadDropList()
 
 void MainWindow::reloadServerTable()
 {
-    auto *button = findChild<QPushButton *>(QStringLiteral("Button13"));
-    button->setEnabled(false);
-    const auto enableAgain = qScopeGuard([button] { button->setEnabled(true); });
+    m_reloadButton->setEnabled(false);
+    const auto enableAgain = qScopeGuard([this] { m_reloadButton->setEnabled(true); });
     const ServerReloader reloader(m_folder->text());
     if (!reloader.reload(TableId(m_tabs->currentIndex())).posted)
         Notify(reloader.notFoundNotice(), m_state.promptMode, 2);
@@ -541,10 +439,70 @@ void MainWindow::buildExchangeDialogs()
     };
     m_importDialog = new ImportDialog(host, this);
     m_exportDialog = new ExportDialog(m_store, host, this);
-    connect(findChild<QPushButton *>(QStringLiteral("Button14")), &QPushButton::clicked, this,
-            [this] { m_importDialog->exec(); });
-    connect(findChild<QPushButton *>(QStringLiteral("Button15")), &QPushButton::clicked, this,
-            [this] { m_exportDialog->exec(); });
+    connect(m_importButton, &QPushButton::clicked, this, [this] { m_importDialog->exec(); });
+    connect(m_exportButton, &QPushButton::clicked, this, [this] { m_exportDialog->exec(); });
+}
+
+HealthHost MainWindow::healthHost()
+{
+    HealthHost host;
+    host.dataset = [this](TableId table) { return m_data.currentDataset(table); };
+    host.serverRoot = [this] { return ServerPaths::serverRoot(m_folder->text()); };
+    host.showRow = [this](TableId table, qsizetype index) {
+        m_tabs->setCurrentIndex(int(table));
+        if (!page(table)->showStoredRow(index))
+            return false;
+        if (table == TableId::Items) {
+            // As a click on the row does: the captions and description follow the item.
+            DBGridEhShowCN();
+            m_itemPanel->rebuildItemInfo();
+        }
+        return true;
+    };
+    host.showDropList = [this](const QString &monster, qint64 line) {
+        TablePage *monsters = page(TableId::Monsters);
+        m_tabs->setCurrentIndex(int(TableId::Monsters));
+        monsters->openSidePanel();
+        // The grid moves to the monster too, when the table has it, so grid and panel agree.
+        if (const Dataset *dataset = monsters->dataset()) {
+            const int name = dataset->fieldIndex(QStringLiteral("Name"));
+            for (int index = 0; name >= 0 && index < dataset->storedRowCount(); ++index) {
+                if (dataset->storedTextAt(index, name).compare(monster, Qt::CaseInsensitive) == 0) {
+                    monsters->showStoredRow(index);
+                    break;
+                }
+            }
+        }
+        // The panel knows the server of the last load.
+        m_dropList->load(monster);
+        m_dropList->showLine(line);
+    };
+    return host;
+}
+
+void MainWindow::buildRowEditor()
+{
+    RowEditorHost host;
+    host.grid = [this](TableId table) { return page(table)->grid(); };
+    host.currentTable = [this] { return TableId(m_tabs->currentIndex()); };
+    host.holdStill = [this](bool held) {
+        menuBar()->setEnabled(!held);
+        centralWidget()->setEnabled(!held);
+    };
+    host.showWaiting = [this](const QString &caption) {
+        if (caption.isEmpty())
+            page(TableId::Items)->showSortReady();
+        else
+            page(TableId::Items)->showSortWaiting(caption);
+    };
+    m_rowEditor = new RowEditor(std::move(host), m_data, m_state, this);
+    TablePage *items = page(TableId::Items);
+    connect(items, &TablePage::sortItemsClicked, m_rowEditor, &RowEditor::sortItems);
+    // Wide enough for every waiting caption, so none is cut off.
+    items->fitSortButton(RowEditor::waitingCaptions());
+    connect(m_tabs, &QTabWidget::currentChanged, m_rowEditor, &RowEditor::updateActions);
+    m_editMenu->addAction(m_rowEditor->undoAction());
+    m_editMenu->addAction(m_rowEditor->redoAction());
 }
 
 void MainWindow::ApplyCaptions(TableId table, const QString &valueName)
@@ -560,7 +518,7 @@ void MainWindow::ApplyCaptions(TableId table, const QString &valueName)
 
 void MainWindow::switchChinese(TableId table, bool on)
 {
-    page(table)->chineseBox()->setChecked(on);
+    page(table)->setChinese(on);
     if (on) {
         ApplyCaptions(table, describe(table).captionRow);
     } else {
@@ -572,7 +530,7 @@ void MainWindow::switchChinese(TableId table, bool on)
 void MainWindow::DBGridEhShowCN()
 {
     Dataset *items = page(TableId::Items)->dataset();
-    if (!page(TableId::Items)->chineseBox()->isChecked() || !items || items->recordCount() == 0)
+    if (!page(TableId::Items)->isChinese() || !items || items->recordCount() == 0)
         return;
     const int stdMode = items->fieldIndex(QStringLiteral("StdMode"));
     if (stdMode < 0)
@@ -593,58 +551,6 @@ void MainWindow::DBGridEhShowCN()
         ApplyCaptions(TableId::Items, *valueName);
 }
 
-void MainWindow::rebuildItemInfo()
-{
-    m_itemInfo->setLines({});
-    Dataset *items = page(TableId::Items)->dataset();
-    if (m_state.itemInfoMode != 0 || !items || items->recordCount() == 0)
-        return;
-    // A new row nobody typed into yet has nothing to describe.
-    if (items->isPendingRow(items->recNo() - 1) && !items->isModified())
-        return;
-    const DatasetItemRow row(*items);
-    ItemDescription description(row);
-    try {
-        description.RenderItemDescription(ItemDescription::stdModeOf(row));
-    } catch (...) {
-        // The lines before the failing field stay, as the rebuild stops there.
-        m_itemInfo->setLines(description.lines());
-        throw;
-    }
-    m_itemInfo->setLines(description.lines());
-}
-
-void MainWindow::showItemPanel(bool shown)
-{
-    page(TableId::Items)->showSidePanel(shown);
-    if (shown)
-        restoreItemPanelSizes();
-    m_store.writeFlag(Setting::itemsLeftPanel, shown);
-    if (shown)
-        m_itemInfo->setMode(m_store.readInteger(Setting::itemInfoMode),
-                            m_data.currentDataset(TableId::Items));
-}
-
-void MainWindow::FieldSeach()
-{
-    const QString text = ItemCategories::filterText(m_categories->checkedStates());
-    Dataset *items = m_data.currentDataset(TableId::Items);
-    if (!items)
-        return;
-    items->setFilter(text);
-    items->setFiltered(!text.isEmpty());
-}
-
-void MainWindow::showAllCategories()
-{
-    auto *box = page(TableId::Items)->findChild<QLineEdit *>(QStringLiteral("SearchEdit1"));
-    const QString remembered = box->text();
-    box->clear();
-    m_categories->setCheckedStates({});
-    ErrorGuard::run([this] { FieldSeach(); });
-    box->setText(remembered);
-}
-
 void MainWindow::buildMenu()
 {
     QMenuBar *bar = menuBar();
@@ -658,6 +564,7 @@ void MainWindow::buildMenu()
     connect(other->addAction(tr("手动备份")), &QAction::triggered, this,
             [this] { ErrorGuard::run([this] { manualBackup(); }); });
     m_autoBackupAction = other->addAction(tr("自动备份"));
+    m_autoBackupAction->setObjectName(QStringLiteral("AutoBackupAction"));
     m_autoBackupAction->setCheckable(true);
     connect(m_autoBackupAction, &QAction::triggered, this, [this] {
         // The check mark follows the stored switch, not the click.
@@ -824,7 +731,7 @@ void MainWindow::LinK_DB()
     }
     // The ticked categories hold for the item table now shown, whichever form it came from.
     if (opened && !page(TableId::Items)->fieldSearchMode())
-        FieldSeach();
+        m_itemPanel->FieldSeach();
 }
 
 void MainWindow::bindPages()
@@ -837,7 +744,7 @@ void MainWindow::bindPages()
                 Qt::UniqueConnection);
     }
     updatePageNotes();
-    m_itemInfo->followDataset(m_data.currentDataset(TableId::Items));
+    m_itemPanel->followDataset(m_data.currentDataset(TableId::Items));
 }
 
 void MainWindow::widenNameColumns()
@@ -857,7 +764,7 @@ void MainWindow::ApplyStoredViewSettings()
     for (TableId table : allTables) {
         // Only a box whose state changes runs its switch.
         const bool stored = m_store.readFlag(describe(table).chineseSetting);
-        if (page(table)->chineseBox()->isChecked() != stored)
+        if (page(table)->isChinese() != stored)
             switchChinese(table, stored);
     }
     for (TableId table : allTables) {
@@ -870,13 +777,13 @@ void MainWindow::ApplyStoredViewSettings()
     }
     for (TableId table : allTables) {
         const bool shown = m_store.readFlag(describe(table).leftPanelSetting);
-        if (page(table)->sidePanelBox()->isChecked() != shown) {
+        if (page(table)->isSidePanelChecked() != shown) {
             if (table == TableId::Items)
-                showItemPanel(shown);
+                m_itemPanel->showItemPanel(shown);
             else
                 page(table)->showSidePanel(shown);
         }
-        page(table)->rightBarBox()->setChecked(m_store.readFlag(describe(table).rightPanelSetting));
+        page(table)->setRightBarChecked(m_store.readFlag(describe(table).rightPanelSetting));
     }
     m_state.promptMode = m_store.readInteger(Setting::promptMode);
     m_state.itemInfoMode = m_store.readInteger(Setting::itemInfoMode);

@@ -6,32 +6,31 @@
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
 #include "presentation/itemrenumbering.h"
+#include "shell/datamodule.h"
 #include "shell/edithistory.h"
 #include "shell/notify.h"
 #include "shell/rowcommands.h"
 #include "widgets/datagrid.h"
-#include "windows/mainwindow.h"
 #include "windows/progresspump.h"
-#include "windows/tablepage.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QMenuBar>
-#include <QPushButton>
 #include <QScopeGuard>
-#include <QStyle>
-#include <QTabWidget>
+#include <QWidget>
 
-RowEditor::RowEditor(MainWindow *window)
+RowEditor::RowEditor(
+    RowEditorHost host, DataModule &data, const EditorState &state, QWidget *window)
     : QObject(window)
+    , m_host(std::move(host))
+    , m_data(data)
+    , m_state(state)
     , m_window(window)
-    , m_sortButton(
-          window->page(TableId::Items)->findChild<QPushButton *>(QStringLiteral("Button5")))
 {
+    setObjectName(QStringLiteral("RowEditor"));
     for (TableId table : allTables) {
-        auto *menu = new RowMenu(table, window->page(table)->grid());
+        auto *menu = new RowMenu(table, m_host.grid(table));
         m_menus[int(table)] = menu;
         connect(menu, &RowMenu::chosen, this,
             [this, table](RowMenu::Command command) { run(table, command); });
@@ -39,15 +38,7 @@ RowEditor::RowEditor(MainWindow *window)
         m_histories[int(table)] = history;
         connect(history, &EditHistory::changed, this, &RowEditor::updateActions);
     }
-    connect(m_sortButton, &QPushButton::clicked, this, &RowEditor::sortItems);
-    // Wide enough for every waiting caption, so none is cut off.
-    const QFontMetrics metrics = m_sortButton->fontMetrics();
-    int widest = 0;
-    for (const QString &what : {tr("排序"), tr("粘贴"), tr("追加数据"), tr("删除")})
-        widest = std::max(widest, metrics.horizontalAdvance(waitingCaption(what)));
-    m_sortButton->setMinimumWidth(widest + 2 * metrics.averageCharWidth()
-                                  + m_sortButton->style()->pixelMetric(QStyle::PM_ButtonMargin) * 2);
-    connect(&window->dataModule(), &DataModule::bindingsChanged, this, &RowEditor::followDatasets);
+    connect(&m_data, &DataModule::bindingsChanged, this, &RowEditor::followDatasets);
 
     m_undo = new QAction(tr("撤销"), this);
     m_undo->setObjectName(QStringLiteral("UndoAction"));
@@ -57,7 +48,6 @@ RowEditor::RowEditor(MainWindow *window)
     m_redo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
     connect(m_undo, &QAction::triggered, this, &RowEditor::undo);
     connect(m_redo, &QAction::triggered, this, &RowEditor::redo);
-    connect(window->tabs(), &QTabWidget::currentChanged, this, &RowEditor::updateActions);
     updateActions();
 }
 
@@ -67,12 +57,12 @@ void RowEditor::followDatasets()
 {
     // A load starts every table's history afresh.
     for (TableId table : allTables)
-        m_histories[int(table)]->follow(m_window->dataModule().currentDataset(table));
+        m_histories[int(table)]->follow(m_data.currentDataset(table));
 }
 
 void RowEditor::updateActions()
 {
-    const TableId table = TableId(m_window->tabs()->currentIndex());
+    const TableId table = m_host.currentTable();
     m_undo->setEnabled(!m_busy && history(table)->canUndo());
     m_redo->setEnabled(!m_busy && history(table)->canRedo());
 }
@@ -81,8 +71,7 @@ void RowEditor::setBusy(bool busy)
 {
     m_busy = busy;
     // The tables, the folder box and every dialog are out of reach while rows are walked.
-    m_window->menuBar()->setEnabled(!busy);
-    m_window->centralWidget()->setEnabled(!busy);
+    m_host.holdStill(busy);
     updateActions();
 }
 
@@ -103,10 +92,17 @@ QString RowEditor::waitingCaption(const QString &what)
     return tr("正在%1请稍后..").arg(what);
 }
 
+QStringList RowEditor::waitingCaptions()
+{
+    QStringList captions;
+    for (const QString &what : {tr("排序"), tr("粘贴"), tr("追加数据"), tr("删除")})
+        captions << waitingCaption(what);
+    return captions;
+}
+
 void RowEditor::PXA(const QString &what)
 {
-    m_sortButton->setEnabled(false);
-    m_sortButton->setText(waitingCaption(what));
+    m_host.showWaiting(waitingCaption(what));
     setBusy(true);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     // Drawn at once as it now is: disabled controls look disabled before the walk begins.
@@ -117,15 +113,14 @@ void RowEditor::PXB(bool notify)
 {
     QGuiApplication::restoreOverrideCursor();
     setBusy(false);
-    m_sortButton->setEnabled(true);
-    m_sortButton->setText(tr("物品排序"));
+    m_host.showWaiting(QString());
     if (notify)
-        Notify(tr("排序完成！"), m_window->state().promptMode, 1);
+        Notify(tr("排序完成！"), m_state.promptMode, 1);
 }
 
 void RowEditor::sortItems()
 {
-    Dataset *items = m_window->dataModule().currentDataset(TableId::Items);
+    Dataset *items = m_data.currentDataset(TableId::Items);
     if (!items || m_busy)
         return;
     // Refused before anything is lifted or disabled.
@@ -134,7 +129,7 @@ void RowEditor::sortItems()
     PXA(tr("排序"));
     ProgressPump pump(nullptr);
     ItemRenumbering renumbering(*items, std::ref(pump));
-    renumbering.setDisplaySuspended(m_window->state().connectionMode != StorageForm::Access);
+    renumbering.setDisplaySuspended(m_state.connectionMode != StorageForm::Access);
     const bool done = attempt(tr("物品排序"), [&] { renumbering.run(); });
     PXB(done);
 }
@@ -154,11 +149,11 @@ QString RowEditor::RowToText(DataGrid *grid) const
 void RowEditor::run(TableId table, RowMenu::Command command)
 {
     using Command = RowMenu::Command;
-    Dataset *dataset = m_window->dataModule().currentDataset(table);
+    Dataset *dataset = m_data.currentDataset(table);
     if (!dataset || m_busy)
         return;
-    DataGrid *grid = m_window->page(table)->grid();
-    RowMenu *rowMenu = menu(table);
+    DataGrid *grid = m_host.grid(table);
+    RowMenu *rowMenu = m_menus[int(table)];
     const bool items = table == TableId::Items;
     static const char *const names[]
         = {QT_TR_NOOP("复制"), QT_TR_NOOP("剪切"), QT_TR_NOOP("粘贴"), QT_TR_NOOP("追加数据"),
@@ -218,8 +213,8 @@ void RowEditor::undo()
 {
     if (m_busy)
         return;
-    const TableId table = TableId(m_window->tabs()->currentIndex());
-    Dataset *dataset = m_window->dataModule().currentDataset(table);
+    const TableId table = m_host.currentTable();
+    Dataset *dataset = m_data.currentDataset(table);
     if (!dataset)
         return;
     // A change not yet stored is the last one: undoing it is leaving it.
@@ -234,6 +229,6 @@ void RowEditor::redo()
 {
     if (m_busy)
         return;
-    const TableId table = TableId(m_window->tabs()->currentIndex());
+    const TableId table = m_host.currentTable();
     attempt(tr("重做"), [this, table] { history(table)->redo(); });
 }

@@ -3,6 +3,7 @@
 
 #include "shell/editorstate.h"
 #include "shell/rowbuffer.h"
+#include "windows/roweditorhost.h"
 #include "windows/rowmenu.h"
 
 #include <QObject>
@@ -11,10 +12,10 @@
 #include <functional>
 
 class DataGrid;
+class DataModule;
 class EditHistory;
-class MainWindow;
 class QAction;
-class QPushButton;
+class QWidget;
 
 /// The main window's row editing: the item sorting (`Button5`), the row menus of the three
 /// grids with their row buffers, and undo and redo of the changes made since each table was
@@ -26,12 +27,26 @@ class RowEditor final : public QObject
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RowEditor)
 public:
-    explicit RowEditor(MainWindow *window);
+    /// `window` owns the row editing and is the parent of its boxes.
+    RowEditor(RowEditorHost host, DataModule &data, const EditorState &state, QWidget *window);
     ~RowEditor() override;
 
     /// True while a renumbering walks the rows (events still get through).
     bool busy() const { return m_busy; }
 
+    /// Every caption the sort button shows while work waits.
+    static QStringList waitingCaptions();
+    /// "物品排序": renumbers every item, filters and search lifted for the walk and put back.
+    void sortItems();
+
+    EditHistory *history(TableId table) const { return m_histories[int(table)]; }
+    QAction *undoAction() const { return m_undo; }
+    QAction *redoAction() const { return m_redo; }
+
+    /// Enables undo and redo for the table of the page shown.
+    void updateActions();
+
+private:
     /// `PXA`: the sort button disabled with the caption of the work that waits ("正在排序请稍后..",
     /// "正在粘贴请稍后..", ...), the window held still.
     void PXA(const QString &what);
@@ -39,34 +54,24 @@ public:
     static QString waitingCaption(const QString &what);
     /// `PXB`: the window and the sort button back; with `notify` the notice "排序完成！".
     void PXB(bool notify);
-    /// "物品排序": renumbers every item, filters and search lifted for the walk and put back.
-    void sortItems();
     /// `RowToText`: the grid's current row as the row text: each column's value in the grid's
     /// column order, each followed by ",".
     QString RowToText(DataGrid *grid) const;
     /// Runs a row menu command of `table`'s page.
     void run(TableId table, RowMenu::Command command);
-
     /// Undoes or redoes the last change of the table of the page shown.
     void undo();
     void redo();
-
-    RowMenu *menu(TableId table) const { return m_menus[int(table)]; }
-    EditHistory *history(TableId table) const { return m_histories[int(table)]; }
-    const RowBuffer &buffer(TableId table) const { return m_buffers[int(table)]; }
-    QAction *undoAction() const { return m_undo; }
-    QAction *redoAction() const { return m_redo; }
-
-private:
     void followDatasets();
-    void updateActions();
     void setBusy(bool busy);
     void refuse(const QString &what, const QString &reason);
     /// Runs `work`; a refusal is told as `what` failed, with the table left as stored.
     bool attempt(const QString &what, const std::function<void()> &work);
 
-    MainWindow *m_window;
-    QPushButton *m_sortButton;
+    RowEditorHost m_host;
+    DataModule &m_data;
+    const EditorState &m_state;
+    QWidget *m_window;
     std::array<RowMenu *, 3> m_menus {};
     std::array<EditHistory *, 3> m_histories {};
     std::array<RowBuffer, 3> m_buffers;

@@ -32,15 +32,17 @@ namespace {
 struct FieldGroup
 {
     DropDownEditors::Editor editor;
+    /// The switch buttons are named "<name>On" and "<name>Off".
+    const char *name;
     const char *title;
     const QString &setting;
 };
 
 const FieldGroup fieldGroups[] = {
-    {DropDownEditors::Editor::StdMode, "开启分类号设置", Setting::stdModeDropDown},
-    {DropDownEditors::Editor::Anicount, "开启触发号设置", Setting::anicountDropDown},
-    {DropDownEditors::Editor::Colour, "开启选择颜色值", Setting::colourDropDown},
-    {DropDownEditors::Editor::Need, "开启条件设置", Setting::needDropDown},
+    {DropDownEditors::Editor::StdMode, "stdMode", "开启分类号设置", Setting::stdModeDropDown},
+    {DropDownEditors::Editor::Anicount, "anicount", "开启触发号设置", Setting::anicountDropDown},
+    {DropDownEditors::Editor::Colour, "colour", "开启选择颜色值", Setting::colourDropDown},
+    {DropDownEditors::Editor::Need, "need", "开启条件设置", Setting::needDropDown},
 };
 
 QRadioButton *radio(const QString &text, const char *name, QWidget *parent)
@@ -239,8 +241,8 @@ QWidget *SettingsDialog::buildFieldPage()
     for (const FieldGroup &group : fieldGroups) {
         auto *box = new QGroupBox(tr(group.title), page);
         auto *row = new QHBoxLayout(box);
-        auto *on = new QRadioButton(tr("开启"), box);
-        auto *off = new QRadioButton(tr("关闭"), box);
+        auto *on = radio(tr("开启"), (QByteArray(group.name) + "On").constData(), box);
+        auto *off = radio(tr("关闭"), (QByteArray(group.name) + "Off").constData(), box);
         on->setChecked(true);
         row->addWidget(on);
         row->addWidget(off);

@@ -29,27 +29,6 @@ public:
     /// read.
     void fill();
 
-    QSpinBox *minutesBox() const { return m_minutes; }
-    QSpinBox *secondsBox() const { return m_seconds; }
-    QPushButton *saveButton() const { return m_save; }
-    /// How many periodic backups to keep; 0 ("全部") keeps them all.
-    QSpinBox *keptBackupsBox() const { return m_keptBackups; }
-    QCheckBox *autoBackupBox() const { return m_autoBackup; }
-    QCheckBox *importBackupBox() const { return m_importBackup; }
-    QCheckBox *downKeyBox() const { return m_downKey; }
-    /// "无提示", "信息框", "右下角".
-    QRadioButton *promptButton(int mode) const { return m_prompt[mode + 1]; }
-    /// "文本模式", "修改模式".
-    QRadioButton *infoButton(int mode) const { return m_info[mode]; }
-    /// "BDE", "Access", "SQLite", "MySQL" for 1 to 4.
-    QRadioButton *formButton(int form) const { return m_form[form - 1]; }
-    QLineEdit *accessNameBox() const { return m_accessName; }
-    QLineEdit *sqliteNameBox() const { return m_sqliteName; }
-    QPushButton *chooseAccessButton() const { return m_chooseAccess; }
-    QPushButton *chooseSqliteButton() const { return m_chooseSqlite; }
-    /// The "开启" (on) or "关闭" (off) button of a field editor's switch.
-    QRadioButton *fieldSwitch(DropDownEditors::Editor editor, bool on) const;
-
 Q_SIGNALS:
     /// A storage form was chosen and stored: the database is to be loaded again.
     void connectionFormChosen(StorageForm form);
@@ -73,6 +52,8 @@ private:
     void choosePeriodLimits();
     void savePeriod();
     void chooseFile(QLineEdit *box, const QString &filter);
+    /// The "开启" (on) or "关闭" (off) button of a field editor's switch.
+    QRadioButton *fieldSwitch(DropDownEditors::Editor editor, bool on) const;
 
     SettingsStore &m_store;
     EditorState &m_state;

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -73,6 +74,7 @@ TablePage::TablePage(TableId table, SearchState::Page &search, QWidget *parent)
     , m_search(search)
 {
     const PageNames &names = namesOf(table);
+    setObjectName(QStringLiteral("TablePage%1").arg(int(table) + 1));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     auto *header = new QWidget(this);
@@ -127,6 +129,12 @@ TablePage::TablePage(TableId table, SearchState::Page &search, QWidget *parent)
     connect(m_grid, &DataGrid::titleClicked, this,
             [this](int, const QString &fieldName) { chooseSearchField(fieldName); });
     connect(m_sidePanelBox, &QCheckBox::clicked, this, &TablePage::sidePanelToggled);
+    connect(m_chinese, &QCheckBox::clicked, this, &TablePage::chineseToggled);
+    connect(m_splitter, &QSplitter::splitterMoved, this, &TablePage::sidePanelSplitMoved);
+    if (m_showAll) {
+        connect(m_showAll, &QPushButton::clicked, this, &TablePage::showAllCategoriesClicked);
+        connect(m_sort, &QPushButton::clicked, this, &TablePage::sortItemsClicked);
+    }
     // A refusal names the table it concerns when its message does not.
     const auto reportFailure = [this](const QString &message, int kind) {
         ErrorGuard::report(
@@ -179,13 +187,102 @@ void TablePage::buildHeader(QWidget *header)
     row->addWidget(m_searchGroup, 1);
     if (m_table == TableId::Items) {
         // Filled by the category filters and the item sorting.
-        auto *showAll = new QPushButton(tr("分类全显"), header);
-        showAll->setObjectName(QStringLiteral("ShowAllCategories"));
-        auto *sort = new QPushButton(tr("物品排序"), header);
-        sort->setObjectName(QStringLiteral("Button5"));
-        row->addWidget(showAll);
-        row->addWidget(sort);
+        m_showAll = new QPushButton(tr("分类全显"), header);
+        m_showAll->setObjectName(QStringLiteral("ShowAllCategories"));
+        m_sort = new QPushButton(tr("物品排序"), header);
+        m_sort->setObjectName(QStringLiteral("Button5"));
+        row->addWidget(m_showAll);
+        row->addWidget(m_sort);
     }
+}
+
+bool TablePage::isChinese() const
+{
+    return m_chinese->isChecked();
+}
+
+void TablePage::setChinese(bool on)
+{
+    m_chinese->setChecked(on);
+}
+
+bool TablePage::isSidePanelChecked() const
+{
+    return m_sidePanelBox->isChecked();
+}
+
+void TablePage::openSidePanel()
+{
+    if (!m_sidePanelBox->isChecked())
+        m_sidePanelBox->click();
+}
+
+void TablePage::setRightBarChecked(bool checked)
+{
+    m_rightBar->setChecked(checked);
+}
+
+void TablePage::addToSidePanel(QWidget *panel)
+{
+    m_sidePanel->layout()->addWidget(panel);
+}
+
+int TablePage::sidePanelWidth() const
+{
+    return m_sidePanel->width();
+}
+
+bool TablePage::isSidePanelVisible() const
+{
+    return m_sidePanel->isVisible();
+}
+
+void TablePage::setSidePanelSplit(int side, int grid)
+{
+    m_splitter->setSizes({side, grid});
+}
+
+QSize TablePage::splitSizeHint() const
+{
+    return m_splitter->sizeHint();
+}
+
+void TablePage::setShowAllEnabled(bool enabled)
+{
+    if (m_showAll)
+        m_showAll->setEnabled(enabled);
+}
+
+QString TablePage::searchText() const
+{
+    return m_searchEdit->text();
+}
+
+void TablePage::setSearchText(const QString &text)
+{
+    m_searchEdit->setText(text);
+}
+
+void TablePage::showSortWaiting(const QString &caption)
+{
+    m_sort->setEnabled(false);
+    m_sort->setText(caption);
+}
+
+void TablePage::showSortReady()
+{
+    m_sort->setEnabled(true);
+    m_sort->setText(tr("物品排序"));
+}
+
+void TablePage::fitSortButton(const QStringList &captions)
+{
+    const QFontMetrics metrics = m_sort->fontMetrics();
+    int widest = 0;
+    for (const QString &caption : captions)
+        widest = std::max(widest, metrics.horizontalAdvance(caption));
+    m_sort->setMinimumWidth(widest + 2 * metrics.averageCharWidth()
+                            + m_sort->style()->pixelMetric(QStyle::PM_ButtonMargin) * 2);
 }
 
 bool TablePage::fieldSearchMode() const
@@ -237,11 +334,6 @@ void TablePage::setSearchButtonsEnabled(bool enabled)
     m_customButton->setEnabled(enabled);
 }
 
-void TablePage::setBoxText(const QString &text)
-{
-    m_searchEdit->setText(text);
-}
-
 void TablePage::searchTextChanged(const QString &text)
 {
     if (!m_fuzzy->isChecked() || !m_dataset)
@@ -290,9 +382,8 @@ void TablePage::switchToFieldSearch()
     m_field->setChecked(true);
     setSearchButtonsEnabled(true);
     m_search.fuzzyText = m_searchEdit->text();
-    if (saveAndClearCategories)
-        saveAndClearCategories();
-    setBoxText(m_search.fieldText);
+    Q_EMIT fieldSearchEntered();
+    setSearchText(m_search.fieldText);
     if (m_dataset)
         ErrorGuard::run([&] { m_dataset->setSearchText(QString()); });
     m_searchGroup->setTitle(fieldSearchCaption(m_search.fieldName));
@@ -311,9 +402,8 @@ void TablePage::switchToFuzzySearch()
     m_fuzzy->setChecked(true);
     setSearchButtonsEnabled(false);
     m_search.fieldText = m_searchEdit->text();
-    if (restoreCategories)
-        restoreCategories();
-    setBoxText(m_search.fuzzyText);
+    Q_EMIT fuzzySearchEntered();
+    setSearchText(m_search.fuzzyText);
     searchTextChanged(m_searchEdit->text());
     m_searchGroup->setTitle(tr("搜索"));
 }

@@ -6,8 +6,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class DataGrid;
 class Dataset;
 class DbNavigator;
@@ -29,15 +27,39 @@ public:
     /// `search` is this page's remembered search state; it outlives the page's datasets.
     TablePage(TableId table, SearchState::Page &search, QWidget *parent = nullptr);
 
-    TableId table() const { return m_table; }
     DataGrid *grid() const { return m_grid; }
-    DbNavigator *navigator() const { return m_navigator; }
-    /// The container on the left of the grid that later panels fill; hidden at start.
-    QWidget *sidePanel() const { return m_sidePanel; }
-    QCheckBox *chineseBox() const { return m_chinese; }
-    QCheckBox *sidePanelBox() const { return m_sidePanelBox; }
-    QCheckBox *rightBarBox() const { return m_rightBar; }
     bool fieldSearchMode() const;
+
+    /// "切换至中文" as the box shows it; setting it raises no `chineseToggled`.
+    bool isChinese() const;
+    void setChinese(bool on);
+    /// The side-panel box's state.
+    bool isSidePanelChecked() const;
+    /// As a click on an unticked side-panel box does; nothing when it is ticked.
+    void openSidePanel();
+    void setRightBarChecked(bool checked);
+
+    /// Puts `panel` into the container on the left of the grid (hidden at start).
+    void addToSidePanel(QWidget *panel);
+    /// The side panel's width, and whether it is shown.
+    int sidePanelWidth() const;
+    bool isSidePanelVisible() const;
+    /// Shares the split between side panel and grid.
+    void setSidePanelSplit(int side, int grid);
+    /// The size the split of side panel and grid asks for.
+    QSize splitSizeHint() const;
+
+    /// The items page's "分类全显" button, enabled while categories can be ticked.
+    void setShowAllEnabled(bool enabled);
+    /// The search box's text; setting it runs the fuzzy search as typing does.
+    QString searchText() const;
+    void setSearchText(const QString &text);
+    /// The items page's sort button: disabled with the caption of the work that waits, or
+    /// back as "物品排序".
+    void showSortWaiting(const QString &caption);
+    void showSortReady();
+    /// Makes the sort button wide enough for each of `captions`.
+    void fitSortButton(const QStringList &captions);
 
     /// Binds grid and navigator to `dataset` (null unbinds) and applies the grid's search again.
     void setDataset(Dataset *dataset);
@@ -55,31 +77,36 @@ public:
     void setNote(const QString &text, bool warning);
     QString note() const;
 
-    /// The items page's category steps of the search-mode switches: save and clear the ticked
-    /// categories, or give them back; both run the category filter again.
-    std::function<void()> saveAndClearCategories;
-    std::function<void()> restoreCategories;
-
-    // The search operations, also reachable from tests.
+    // The search operations the controls run.
     /// The search box changed: in fuzzy mode the grid keeps the rows with a cell holding it.
     void searchTextChanged(const QString &text);
     /// A title click: in field search mode, chooses the field.
     void chooseSearchField(const QString &fieldName);
     /// "搜索": filters the table on the chosen field.
     void fieldSearch();
-    /// "清空": clears the box and the table's filter.
-    void clearSearch();
-    void switchToFieldSearch();
-    void switchToFuzzySearch();
 
 Q_SIGNALS:
     /// The side-panel box was clicked by the user.
     void sidePanelToggled(bool shown);
+    /// The "切换至中文" box was clicked by the user.
+    void chineseToggled(bool on);
+    /// The split between side panel and grid was moved by the user.
+    void sidePanelSplitMoved();
+    /// The items page's "分类全显" and "物品排序" buttons were clicked.
+    void showAllCategoriesClicked();
+    void sortItemsClicked();
+    /// The search-mode switches, before the box takes the mode's text: field search is entered
+    /// (the items page parks its ticked categories) or fuzzy search is (it gives them back).
+    void fieldSearchEntered();
+    void fuzzySearchEntered();
 
 private:
+    /// "清空": clears the box and the table's filter.
+    void clearSearch();
+    void switchToFieldSearch();
+    void switchToFuzzySearch();
     void buildHeader(QWidget *header);
     void setSearchButtonsEnabled(bool enabled);
-    void setBoxText(const QString &text);
 
     TableId m_table;
     SearchState::Page &m_search;
@@ -98,6 +125,8 @@ private:
     QPushButton *m_searchButton = nullptr;
     QPushButton *m_clearButton = nullptr;
     QPushButton *m_customButton = nullptr;
+    QPushButton *m_showAll = nullptr;
+    QPushButton *m_sort = nullptr;
     QLabel *m_note = nullptr;
     /// The read-only table's reason has been shown in a box once for this table.
     bool m_readOnlyTold = false;

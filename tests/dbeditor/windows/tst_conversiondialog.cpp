@@ -9,6 +9,7 @@
 #include "shell/settingnames.h"
 #include "windows/mainwindow.h"
 #include "windows/tablepage.h"
+#include "windowparts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -101,7 +102,7 @@ std::unique_ptr<MainWindow> TestConversionDialog::makeWindow(const QString &serv
 void TestConversionDialog::controls()
 {
     auto window = makeWindow(m_dir->filePath(QStringLiteral("none")));
-    ConversionDialog *dialog = window->conversionDialog();
+    ConversionDialog *dialog = partOf<ConversionDialog>(*window, "TForm7");
     QCOMPARE(dialog->objectName(), QStringLiteral("TForm7"));
     QCOMPARE(dialog->windowTitle(), QStringLiteral("数据库转换与生成"));
     QCOMPARE(dialog->engineBox()->currentText(), QStringLiteral("请选择引擎类型"));
@@ -141,7 +142,7 @@ void TestConversionDialog::openedFromTheMenu()
             static_cast<QDialog *>(shown)->reject();
     });
     action->trigger();
-    QCOMPARE(shown, static_cast<QWidget *>(window->conversionDialog()));
+    QCOMPARE(shown, static_cast<QWidget *>(partOf<ConversionDialog>(*window, "TForm7")));
 }
 
 void TestConversionDialog::boxesWhateverThePromptMode_data()
@@ -163,7 +164,7 @@ void TestConversionDialog::boxesWhateverThePromptMode()
     makeServer(server, false);
     auto window = makeWindow(server);
     window->state().promptMode = -1;
-    ConversionDialog *dialog = window->conversionDialog();
+    ConversionDialog *dialog = partOf<ConversionDialog>(*window, "TForm7");
     dialog->engineBox()->setCurrentIndex(engine);
     dialog->formBox()->setCurrentIndex(form);
     dialog->tableBox(TableId::Items)->click();
@@ -179,7 +180,7 @@ void TestConversionDialog::convertsEveryRowOfTheFilteredTable()
     const QString server = m_dir->filePath(QStringLiteral("server"));
     makeServer(server, false);
     auto window = makeWindow(server);
-    Dataset *items = window->page(TableId::Items)->dataset();
+    Dataset *items = pageOf(*window, TableId::Items)->dataset();
     QVERIFY(items);
     items->setFilter(QStringLiteral("StdMode=0"));
     items->setFiltered(true);
@@ -187,7 +188,7 @@ void TestConversionDialog::convertsEveryRowOfTheFilteredTable()
     // An edit still open in the grid is part of what is converted.
     items->setFieldText(QStringLiteral("Name"), QStringLiteral("改名"));
 
-    ConversionDialog *dialog = window->conversionDialog();
+    ConversionDialog *dialog = partOf<ConversionDialog>(*window, "TForm7");
     dialog->engineBox()->setCurrentIndex(2);
     dialog->tableBox(TableId::Items)->click();
     dialog->importBox()->setChecked(true);
@@ -215,7 +216,7 @@ void TestConversionDialog::convertsEveryRowOfTheFilteredTable()
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows[1].values[1].toString(), QStringLiteral("改名"));
     // The grid shows the new table, through the filter it had.
-    Dataset *now = window->page(TableId::Items)->dataset();
+    Dataset *now = pageOf(*window, TableId::Items)->dataset();
     QVERIFY(now);
     QCOMPARE(now->fieldCount(), 61);
     QCOMPARE(now->filter(), QStringLiteral("StdMode=0"));
@@ -234,7 +235,7 @@ void TestConversionDialog::refusesWhileOnAnotherForm()
     window->findChild<QAction *>(QStringLiteral("S3"))->trigger();
     QVERIFY(window->state().connectionMode == StorageForm::Sqlite);
     m_prompt->shown.clear();
-    ConversionDialog *dialog = window->conversionDialog();
+    ConversionDialog *dialog = partOf<ConversionDialog>(*window, "TForm7");
     dialog->setBackup([](const QString &) {
         BackupResult made;
         made.ok = true;

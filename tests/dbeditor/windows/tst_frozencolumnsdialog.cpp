@@ -9,6 +9,7 @@
 #include "windows/frozencolumnsdialog.h"
 #include "windows/mainwindow.h"
 #include "windows/tablepage.h"
+#include "windowparts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,7 +70,7 @@ void TestFrozenColumnsDialog::openWindow(const QString &server)
 {
     m_window = std::make_unique<MainWindow>(server);
     m_window->show();
-    m_dialog = m_window->frozenColumnsDialog();
+    m_dialog = partOf<FrozenColumnsDialog>(*m_window, "TForm6");
 }
 
 void TestFrozenColumnsDialog::controlsCarryTheirNames()
@@ -110,7 +111,7 @@ void TestFrozenColumnsDialog::lockAndUnlock()
     makeTestServer(m_dir->filePath(QStringLiteral("s")), false);
     openWindow(m_dir->filePath(QStringLiteral("s")));
     m_dialog->show();
-    DataGrid *grid = m_window->page(table)->grid();
+    DataGrid *grid = pageOf(*m_window, table)->grid();
     QSpinBox *count = m_dialog->countBox(table, left);
     QCheckBox *lock = m_dialog->lockBox(table, left);
     count->setValue(2);
@@ -123,8 +124,8 @@ void TestFrozenColumnsDialog::lockAndUnlock()
     // The other grids are not touched.
     for (TableId other : allTables) {
         if (other != table)
-            QCOMPARE(m_window->page(other)->grid()->leftFrozenColumns()
-                    + m_window->page(other)->grid()->rightFrozenColumns(),
+            QCOMPARE(pageOf(*m_window, other)->grid()->leftFrozenColumns()
+                    + pageOf(*m_window, other)->grid()->rightFrozenColumns(),
                 0);
     }
 
@@ -147,15 +148,15 @@ void TestFrozenColumnsDialog::lockedSidesSurviveReloads()
     m_dialog->lockBox(TableId::Items, true)->click();
     m_dialog->hide();
 
-    DataGrid *monsters = m_window->page(TableId::Monsters)->grid();
-    DataGrid *items = m_window->page(TableId::Items)->grid();
+    DataGrid *monsters = pageOf(*m_window, TableId::Monsters)->grid();
+    DataGrid *items = pageOf(*m_window, TableId::Items)->grid();
     // A new load, in another form, and then of another server.
     m_window->findChild<QAction *>(QStringLiteral("S3"))->trigger();
     QCOMPARE(m_window->state().connectionMode, std::optional(StorageForm::Sqlite));
     QCOMPARE(monsters->rightFrozenColumns(), 1);
     QCOMPARE(items->leftFrozenColumns(), 2);
-    m_window->folderBox()->setText(m_dir->filePath(QStringLiteral("b")));
-    QCOMPARE(m_window->page(TableId::Items)->dataset()->recordCount(), 3);
+    folderBoxOf(*m_window)->setText(m_dir->filePath(QStringLiteral("b")));
+    QCOMPARE(pageOf(*m_window, TableId::Items)->dataset()->recordCount(), 3);
     QCOMPARE(monsters->rightFrozenColumns(), 1);
     QCOMPARE(items->leftFrozenColumns(), 2);
     // The overlay shows the last monster column.
@@ -167,9 +168,9 @@ void TestFrozenColumnsDialog::lockedSidesSurviveReloads()
     // Restarting the program freezes them again from the store.
     m_window.reset();
     openWindow(m_dir->filePath(QStringLiteral("b")));
-    QCOMPARE(m_window->page(TableId::Monsters)->grid()->rightFrozenColumns(), 1);
-    QCOMPARE(m_window->page(TableId::Items)->grid()->leftFrozenColumns(), 2);
-    QCOMPARE(m_window->page(TableId::Skills)->grid()->leftFrozenColumns(), 0);
+    QCOMPARE(pageOf(*m_window, TableId::Monsters)->grid()->rightFrozenColumns(), 1);
+    QCOMPARE(pageOf(*m_window, TableId::Items)->grid()->leftFrozenColumns(), 2);
+    QCOMPARE(pageOf(*m_window, TableId::Skills)->grid()->leftFrozenColumns(), 0);
 }
 
 void TestFrozenColumnsDialog::countsLimitedToTheColumns()
@@ -200,7 +201,7 @@ void TestFrozenColumnsDialog::realItemsTable()
     QVERIFY(QDir().mkpath(db));
     QVERIFY(QFile::copy(original, db + QStringLiteral("/StdItems.DB")));
     openWindow(m_dir->filePath(QStringLiteral("gee")));
-    QCOMPARE(m_window->page(TableId::Items)->dataset()->fieldCount(), 58);
+    QCOMPARE(pageOf(*m_window, TableId::Items)->dataset()->fieldCount(), 58);
     m_dialog->show();
     QCOMPARE(m_dialog->countBox(TableId::Items, true)->maximum(), 57);
     QCOMPARE(m_dialog->countBox(TableId::Items, false)->maximum(), 57);
@@ -222,7 +223,7 @@ void TestFrozenColumnsDialog::typedCountSurvivesReactivation()
     QApplication::sendEvent(m_dialog, &activate);
     QCOMPARE(count->value(), 2);
     m_dialog->lockBox(TableId::Monsters, true)->click();
-    QCOMPARE(m_window->page(TableId::Monsters)->grid()->leftFrozenColumns(), 2);
+    QCOMPARE(pageOf(*m_window, TableId::Monsters)->grid()->leftFrozenColumns(), 2);
     QCOMPARE(m_window->settings().readInteger(QStringLiteral("怪物表左侧锁定数")), 2);
 }
 

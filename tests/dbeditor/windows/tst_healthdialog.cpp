@@ -12,6 +12,7 @@
 #include "windows/healthdialog.h"
 #include "windows/mainwindow.h"
 #include "windows/tablepage.h"
+#include "windowparts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -163,7 +164,7 @@ std::unique_ptr<MainWindow> TestHealthDialog::openWindow()
 void TestHealthDialog::findingsByKind()
 {
     auto window = openWindow();
-    HealthDialog *dialog = window->healthDialog();
+    HealthDialog *dialog = partOf<HealthDialog>(*window, "HealthDialog");
     QVERIFY(dialog->isVisible());
     QVERIFY(!dialog->isModal());
     QTreeWidget *tree = dialog->tree();
@@ -188,14 +189,14 @@ void TestHealthDialog::findingsByKind()
 void TestHealthDialog::doubleClickGoesToTheRow()
 {
     auto window = openWindow();
-    HealthDialog *dialog = window->healthDialog();
-    window->tabs()->setCurrentIndex(int(TableId::Skills));
+    HealthDialog *dialog = partOf<HealthDialog>(*window, "HealthDialog");
+    tabsOf(*window)->setCurrentIndex(int(TableId::Skills));
     QTreeWidgetItem *entry
         = entryOf(*dialog, QStringLiteral("duplicate-name"), QStringLiteral("StdItems"), 3);
     QVERIFY(entry);
     doubleClick(dialog->tree(), entry);
-    QCOMPARE(window->tabs()->currentIndex(), int(TableId::Items));
-    TablePage *items = window->page(TableId::Items);
+    QCOMPARE(tabsOf(*window)->currentIndex(), int(TableId::Items));
+    TablePage *items = pageOf(*window, TableId::Items);
     QCOMPARE(items->dataset()->recNo(), 3);
     QCOMPARE(items->grid()->currentIndex().row(), 2);
 
@@ -217,19 +218,19 @@ void TestHealthDialog::doubleClickGoesToTheRow()
 void TestHealthDialog::doubleClickOpensTheDropListLine()
 {
     auto window = openWindow();
-    HealthDialog *dialog = window->healthDialog();
-    TablePage *monsters = window->page(TableId::Monsters);
-    QVERIFY(!monsters->sidePanel()->isVisibleTo(window.get()));
+    HealthDialog *dialog = partOf<HealthDialog>(*window, "HealthDialog");
+    TablePage *monsters = pageOf(*window, TableId::Monsters);
+    QVERIFY(!partOf<QWidget>(*window, "SidePanel2")->isVisibleTo(window.get()));
     QTreeWidgetItem *entry
         = entryOf(*dialog, QStringLiteral("drop-unknown-item"), QStringLiteral("鸡.txt"), 3);
     QVERIFY(entry);
     doubleClick(dialog->tree(), entry);
-    QCOMPARE(window->tabs()->currentIndex(), int(TableId::Monsters));
-    QVERIFY(monsters->sidePanel()->isVisibleTo(window.get()));
-    QVERIFY(monsters->sidePanelBox()->isChecked());
+    QCOMPARE(tabsOf(*window)->currentIndex(), int(TableId::Monsters));
+    QVERIFY(partOf<QWidget>(*window, "SidePanel2")->isVisibleTo(window.get()));
+    QVERIFY(partOf<QCheckBox>(*window, "KZL2")->isChecked());
     // The grid is on the monster's row, the panel shows its list with the line selected.
     QCOMPARE(monsters->dataset()->recNo(), 2);
-    DropListPanel *panel = window->dropList();
+    DropListPanel *panel = partOf<DropListPanel>(*window, "DropListPanel");
     QCOMPARE(panel->nameField()->text(), QStringLiteral("鸡"));
     QVERIFY(panel->textBox()->isEnabled());
     QCOMPARE(panel->textBox()->textCursor().blockNumber(), 2);
@@ -249,7 +250,7 @@ void TestHealthDialog::doubleClickOpensTheDropListLine()
 void TestHealthDialog::kindCopiedAsTheCommandLinePrintsIt()
 {
     auto window = openWindow();
-    HealthDialog *dialog = window->healthDialog();
+    HealthDialog *dialog = partOf<HealthDialog>(*window, "HealthDialog");
     const CliRun run = cli({"check", "--dir", m_server});
     QCOMPARE(run.exit, 1);
     const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
@@ -281,7 +282,7 @@ void TestHealthDialog::sampleServerAsTheCommandLineSeesIt()
     }
     auto window = openWindow();
     QString shown;
-    for (const HealthFinding &finding : window->healthDialog()->findings())
+    for (const HealthFinding &finding : partOf<HealthDialog>(*window, "HealthDialog")->findings())
         shown += finding.line() + u'\n';
     const CliRun run = cli({"check", "--dir", m_server, "--form", "paradox"});
     QCOMPARE(run.exit, 1);

@@ -22,6 +22,8 @@
 #include "windows/schemeeditor.h"
 #include "windows/iteminfopanel.h"
 #include "data/recordmodel.h"
+#include "windows/itempanelcontroller.h"
+#include "windowparts.h"
 
 #include <QListWidget>
 #include <QTableView>
@@ -157,10 +159,10 @@ void TestMainWindow::firstStartInitialises()
     auto window = makeWindow();
     QCOMPARE(window->windowTitle(), QStringLiteral("Tarnel数据库编辑器 V3.0.0.153 内部版"));
     QCOMPARE(window->settings().readText(Setting::version), QStringLiteral("3.0.0.153"));
-    QCOMPARE(window->folderBox()->text(), QStringLiteral("D:\\MirServer"));
+    QCOMPARE(folderBoxOf(*window)->text(), QStringLiteral("D:\\MirServer"));
     // Nothing at D:\MirServer here: the load says so in a message box (mode 0).
     QCOMPARE(m_prompt->texts(), QStringList{QStringLiteral("读取失败，请检查数据库是否存在！！")});
-    QCOMPARE(window->statusPanel(0)->text(), QStringLiteral("数据库连接方式："));
+    QCOMPARE(statusPanelOf(*window, 0)->text(), QStringLiteral("数据库连接方式："));
 }
 
 void TestMainWindow::versionMessages_data()
@@ -189,7 +191,7 @@ void TestMainWindow::versionMessages()
         QVERIFY(!texts.contains(QStringLiteral("当前版本较低，某些功能可能无法使用！")));
     else
         QCOMPARE(texts.value(0), message);
-    QCOMPARE(window->folderBox()->text(), serverAfter);
+    QCOMPARE(folderBoxOf(*window)->text(), serverAfter);
 }
 
 void TestMainWindow::loadsAndFollowsTheFolderBox()
@@ -197,17 +199,17 @@ void TestMainWindow::loadsAndFollowsTheFolderBox()
     makeServer(serverPath("one"), QStringLiteral("a-"), false);
     makeServer(serverPath("two"), QStringLiteral("b-"), false);
     auto window = makeWindow(serverPath("one"));
-    Dataset *items = window->page(TableId::Items)->dataset();
+    Dataset *items = pageOf(*window, TableId::Items)->dataset();
     QVERIFY(items);
     QCOMPARE(items->fieldText(1), QStringLiteral("a-木剑"));
-    QCOMPARE(window->statusPanel(1)->text(), QStringLiteral("BDE数据库"));
+    QCOMPARE(statusPanelOf(*window, 1)->text(), QStringLiteral("BDE数据库"));
     QVERIFY(window->findChild<QAction *>(QStringLiteral("B1"))->isChecked());
-    QCOMPARE(window->statusPanel(3)->text(), QStringLiteral("手动备份"));
+    QCOMPARE(statusPanelOf(*window, 3)->text(), QStringLiteral("手动备份"));
 
-    window->folderBox()->setText(serverPath("two") + QStringLiteral("/Mud2"));
-    QCOMPARE(window->page(TableId::Monsters)->dataset()->fieldText(1), QStringLiteral("b-木剑"));
+    folderBoxOf(*window)->setText(serverPath("two") + QStringLiteral("/Mud2"));
+    QCOMPARE(pageOf(*window, TableId::Monsters)->dataset()->fieldText(1), QStringLiteral("b-木剑"));
     QCOMPARE(window->settings().readText(Setting::serverDirectory), serverPath("two") + QStringLiteral("/Mud2"));
-    QCOMPARE(window->page(TableId::Skills)->grid()->model()->rowCount(), 3);
+    QCOMPARE(pageOf(*window, TableId::Skills)->grid()->model()->rowCount(), 3);
 }
 
 void TestMainWindow::storageFormSwitch()
@@ -217,11 +219,12 @@ void TestMainWindow::storageFormSwitch()
     m_prompt->shown.clear();
     window->findChild<QAction *>(QStringLiteral("S3"))->trigger();
     QCOMPARE(window->state().connectionMode, StorageForm::Sqlite);
-    QCOMPARE(window->page(TableId::Items)->dataset()->fieldText(1), QStringLiteral("sq-StdItems"));
-    QCOMPARE(window->statusPanel(1)->text(), QStringLiteral("SQLite数据库"));
+    QCOMPARE(pageOf(*window, TableId::Items)->dataset()->fieldText(1),
+             QStringLiteral("sq-StdItems"));
+    QCOMPARE(statusPanelOf(*window, 1)->text(), QStringLiteral("SQLite数据库"));
     QCOMPARE(m_prompt->texts(), QStringList{QStringLiteral(
         "程序已切换至SQLite连接\r\n如需修改，请手动选择模式！\r\n如数据库文件不存在，将自定切换至Paradox数据库读取")});
-    QCOMPARE(window->page(TableId::Items)->grid()->columnWidth(1), 200);
+    QCOMPARE(pageOf(*window, TableId::Items)->grid()->columnWidth(1), 200);
 
     // Access is stored, but there is no Access file: SQLite stays, the notice still comes.
     window->findChild<QAction *>(QStringLiteral("A1"))->trigger();
@@ -257,9 +260,9 @@ void TestMainWindow::refusedSettingsStillLoadTheServer()
     };
     {
         auto window = makeWindow(serverPath("gee"));
-        QVERIFY(window->page(TableId::Items)->dataset());
-        QCOMPARE(window->page(TableId::Items)->dataset()->fieldText(1), QStringLiteral("p-木剑"));
-        QCOMPARE(window->statusPanel(1)->text(), QStringLiteral("BDE数据库"));
+        QVERIFY(pageOf(*window, TableId::Items)->dataset());
+        QCOMPARE(pageOf(*window, TableId::Items)->dataset()->fieldText(1), QStringLiteral("p-木剑"));
+        QCOMPARE(statusPanelOf(*window, 1)->text(), QStringLiteral("BDE数据库"));
         QCOMPARE(storeMessages().size(), 1);
         QVERIFY2(storeMessages()[0].contains(userStore ? QStringLiteral("当前用户")
                                                        : QStringLiteral("不会保留")),
@@ -268,7 +271,7 @@ void TestMainWindow::refusedSettingsStillLoadTheServer()
         // The form chosen is the form loaded, whether or not the store could keep it.
         window->findChild<QAction *>(QStringLiteral("S3"))->trigger();
         QCOMPARE(window->state().connectionMode, StorageForm::Sqlite);
-        QCOMPARE(window->page(TableId::Items)->dataset()->fieldText(1),
+        QCOMPARE(pageOf(*window, TableId::Items)->dataset()->fieldText(1),
                  QStringLiteral("sq-StdItems"));
         QVERIFY(m_prompt->texts().last().startsWith(QStringLiteral("程序已切换至SQLite连接")));
         QCOMPARE(storeMessages().size(), 1);
@@ -279,13 +282,13 @@ void TestMainWindow::refusedSettingsStillLoadTheServer()
     m_prompt->shown.clear();
     auto again = makeWindow();
     if (userStore) {
-        QCOMPARE(again->folderBox()->text(), serverPath("gee"));
+        QCOMPARE(folderBoxOf(*again)->text(), serverPath("gee"));
         QCOMPARE(again->state().connectionMode, StorageForm::Sqlite);
-        QCOMPARE(again->page(TableId::Items)->dataset()->fieldText(1),
+        QCOMPARE(pageOf(*again, TableId::Items)->dataset()->fieldText(1),
                  QStringLiteral("sq-StdItems"));
         QCOMPARE(m_prompt->texts(), QStringList());
     } else {
-        QCOMPARE(again->folderBox()->text(), QStringLiteral("D:\\MirServer"));
+        QCOMPARE(folderBoxOf(*again)->text(), QStringLiteral("D:\\MirServer"));
         QCOMPARE(storeMessages().size(), 1);
     }
 }
@@ -294,7 +297,7 @@ void TestMainWindow::fuzzyAndFieldSearch()
 {
     makeServer(serverPath("s"), QString(), false);
     auto window = makeWindow(serverPath("s"));
-    TablePage *items = window->page(TableId::Items);
+    TablePage *items = pageOf(*window, TableId::Items);
     auto *box = window->findChild<QLineEdit *>(QStringLiteral("SearchEdit1"));
     box->insert(QStringLiteral("龙"));
     QCOMPARE(items->dataset()->recordCount(), 1);
@@ -326,7 +329,7 @@ void TestMainWindow::searchStateSurvivesModeSwitches()
     auto window = makeWindow(serverPath("s"));
     auto *skillsBox = window->findChild<QLineEdit *>(QStringLiteral("SearchEdit3"));
     auto *itemsBox = window->findChild<QLineEdit *>(QStringLiteral("SearchEdit1"));
-    TablePage *skills = window->page(TableId::Skills);
+    TablePage *skills = pageOf(*window, TableId::Skills);
     skillsBox->setText(QStringLiteral("木"));
     QCOMPARE(skills->dataset()->recordCount(), 1);
 
@@ -401,7 +404,7 @@ void TestMainWindow::errorsStayInTheStatusBar()
     // It stays while nothing happens, and goes with the next action.
     QCoreApplication::processEvents();
     QCOMPARE(window->errorStatus(), status);
-    QTest::keyClick(window->page(TableId::Items)->grid(), Qt::Key_Right);
+    QTest::keyClick(pageOf(*window, TableId::Items)->grid(), Qt::Key_Right);
     QCOMPARE(window->errorStatus(), QString());
 }
 
@@ -411,11 +414,11 @@ void TestMainWindow::readOnlyTableSaysWhy()
     const QString items = serverPath("ro") + QStringLiteral("/Mud2/DB/StdItems.DB");
     QFile::setPermissions(items, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     auto window = makeWindow(serverPath("ro"));
-    TablePage *page = window->page(TableId::Items);
+    TablePage *page = pageOf(*window, TableId::Items);
     QVERIFY(page->dataset() && page->dataset()->isReadOnly());
     QVERIFY(page->note().startsWith(QStringLiteral("只读：")));
     QVERIFY(page->note().contains(QStringLiteral("StdItems.DB")));
-    QVERIFY(window->page(TableId::Monsters)->note().isEmpty());
+    QVERIFY(pageOf(*window, TableId::Monsters)->note().isEmpty());
     m_prompt->shown.clear();
 
     DataGrid *grid = page->grid();
@@ -442,15 +445,15 @@ void TestMainWindow::damagedTableSaysSoOnItsPage()
     QVERIFY(file.resize(file.size() - 700));
     file.close();
     auto window = makeWindow(serverPath("bad"));
-    TablePage *page = window->page(TableId::Items);
+    TablePage *page = pageOf(*window, TableId::Items);
     QCOMPARE(page->dataset(), nullptr);
     QVERIFY(page->note().startsWith(QStringLiteral("不能打开：")));
     QVERIFY(page->note().contains(QStringLiteral("StdItems.DB")));
-    QVERIFY(!window->page(TableId::Skills)->note().isEmpty());
+    QVERIFY(!pageOf(*window, TableId::Skills)->note().isEmpty());
     QVERIFY(window->errorStatus().contains(QStringLiteral("StdItems.DB")));
     // A good directory afterwards clears the notes.
     makeServer(serverPath("good"), QStringLiteral("g-"), false);
-    window->folderBox()->setText(serverPath("good"));
+    folderBoxOf(*window)->setText(serverPath("good"));
     QVERIFY(page->dataset());
     QCOMPARE(page->note(), QString());
 }
@@ -459,12 +462,12 @@ void TestMainWindow::refusedValueIsWorded()
 {
     makeServer(serverPath("v"), QStringLiteral("v-"), false);
     auto window = makeWindow(serverPath("v"));
-    DataGrid *grid = window->page(TableId::Items)->grid();
+    DataGrid *grid = pageOf(*window, TableId::Items)->grid();
     QVERIFY(!grid->model()->setData(grid->model()->index(0, 2), QStringLiteral("x1")));
     QVERIFY(window->errorStatus().contains(QStringLiteral("StdMode")));
     QVERIFY(window->errorStatus().contains(QStringLiteral("x1")));
-    QCOMPARE(window->page(TableId::Items)->dataset()->fieldText(2), QStringLiteral("5"));
-    QCOMPARE(window->page(TableId::Items)->dataset()->state(), Dataset::State::Browse);
+    QCOMPARE(pageOf(*window, TableId::Items)->dataset()->fieldText(2), QStringLiteral("5"));
+    QCOMPARE(pageOf(*window, TableId::Items)->dataset()->state(), Dataset::State::Browse);
 }
 
 void TestMainWindow::itemPanelFitsDescriptionAndCategories()
@@ -473,10 +476,10 @@ void TestMainWindow::itemPanelFitsDescriptionAndCategories()
     auto window = makeWindow(serverPath("fit"));
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     window->findChild<QCheckBox *>(QStringLiteral("KZL1"))->click();
-    QWidget *side = window->page(TableId::Items)->sidePanel();
+    QWidget *side = partOf<QWidget>(*window, "SidePanel1");
     QTRY_VERIFY(side->isVisible() && side->width() > 0);
     // 20 lines of a weapon description at the list's line height, whole.
-    QListWidget *lines = window->itemInfo()->textView();
+    QListWidget *lines = partOf<ItemInfoPanel>(*window, "ItemInfoPanel")->textView();
     lines->clear();
     for (int i = 0; i < 20; ++i)
         lines->addItem(QStringLiteral("第%1行").arg(i + 1));
@@ -491,7 +494,7 @@ void TestMainWindow::itemPanelFitsDescriptionAndCategories()
         QVERIFY(button->width() >= button->fontMetrics().horizontalAdvance(button->text()));
     }
     pages.at(6)->click();
-    QCOMPARE(window->categories()->currentIndex(), 6);
+    QCOMPARE(partOf<CategoryNotebook>(*window, "TabbedNotebook1")->currentIndex(), 6);
 
     // The sizes are kept for the next start.
     auto *split = window->findChild<QSplitter *>(QStringLiteral("ItemPanelSplit"));
@@ -543,13 +546,13 @@ void TestMainWindow::firstWindowFitsTheScreen()
     QVERIFY(status->isVisible());
     QVERIFY(available.contains(QRect(status->mapToGlobal(QPoint()), status->size())));
     for (int i = 0; i < 6; ++i) {
-        const QLabel *panel = window->statusPanel(i);
+        const QLabel *panel = statusPanelOf(*window, i);
         QVERIFY(panel->width() >= panel->fontMetrics().horizontalAdvance(panel->text()));
     }
     // The grid keeps room beside a side panel however wide it was stored.
-    const QWidget *side = window->page(TableId::Items)->sidePanel();
+    const QWidget *side = partOf<QWidget>(*window, "SidePanel1");
     QTRY_VERIFY(side->isVisible());
-    QVERIFY(window->page(TableId::Items)->grid()->width() >= window->width() / 4);
+    QVERIFY(pageOf(*window, TableId::Items)->grid()->width() >= window->width() / 4);
     QVERIFY(side->width() <= window->width() * 2 / 3);
     // A long error does not push the window past the screen.
     window->handleError(QString(400, QChar(0x9519)), ToolkitError::Kind::General);
@@ -600,7 +603,7 @@ void TestMainWindow::categoryFilters()
 {
     makeServer(serverPath("c"), QString(), false);
     auto window = makeWindow(serverPath("c"));
-    Dataset *items = window->page(TableId::Items)->dataset();
+    Dataset *items = pageOf(*window, TableId::Items)->dataset();
     auto *weapons = window->findChild<QCheckBox *>(QStringLiteral("ZB1"));
     auto *box = window->findChild<QLineEdit *>(QStringLiteral("SearchEdit1"));
     weapons->click();
@@ -626,7 +629,7 @@ void TestMainWindow::categoryFilters()
 
     // Field search parks the categories; fuzzy search brings them back.
     window->findChild<QRadioButton *>(QStringLiteral("RadioButton2"))->click();
-    QVERIFY(!window->categories()->isEnabled());
+    QVERIFY(!partOf<CategoryNotebook>(*window, "TabbedNotebook1")->isEnabled());
     QVERIFY(!weapons->isChecked());
     QVERIFY(!items->isFiltered());
     window->findChild<QRadioButton *>(QStringLiteral("RadioButton1"))->click();
@@ -662,7 +665,7 @@ void TestMainWindow::captionsFollowTheItemRow()
         }
     }
     auto window = makeWindow(serverPath("cap"));
-    DataGrid *grid = window->page(TableId::Items)->grid();
+    DataGrid *grid = pageOf(*window, TableId::Items)->grid();
     auto title = [grid](int column) { return grid->model()->headerData(column, Qt::Horizontal).toString(); };
     QCOMPARE(title(3), QStringLiteral("Shape"));
 
@@ -671,7 +674,7 @@ void TestMainWindow::captionsFollowTheItemRow()
     QCOMPARE(title(24), QStringLiteral("Color")); // beyond the 24 captions
     QVERIFY(window->settings().readFlag(Setting::itemsChinese));
 
-    Dataset *items = window->page(TableId::Items)->dataset();
+    Dataset *items = pageOf(*window, TableId::Items)->dataset();
     const QList<std::pair<int, QStringList>> rows = {
         {1, {"装配外观", "幸运"}}, {2, {"隐藏属性", "防御下限"}}, {3, {"隐藏属性", "防御下限"}},
         {4, {"无", "防御下限"}}};
@@ -690,8 +693,8 @@ void TestMainWindow::captionsFollowTheItemRow()
     window->settings().writeFlag(Setting::monstersChinese, true);
     window->LinK_DB();
     QVERIFY(window->findChild<QCheckBox *>(QStringLiteral("ZW2"))->isChecked());
-    QCOMPARE(window->page(TableId::Monsters)->grid()->model()->headerData(0, Qt::Horizontal).toString(),
-             QStringLiteral("怪物名称"));
+    const DatasetModel *monsterModel = pageOf(*window, TableId::Monsters)->grid()->model();
+    QCOMPARE(monsterModel->headerData(0, Qt::Horizontal).toString(), QStringLiteral("怪物名称"));
 }
 
 void TestMainWindow::captionRules()
@@ -714,7 +717,7 @@ void TestMainWindow::schemeEditorRoundTrip()
 {
     makeServer(serverPath("sch"), QString(), false);
     auto window = makeWindow(serverPath("sch"));
-    SchemeEditor *editor = window->schemeEditor();
+    SchemeEditor *editor = partOf<SchemeEditor>(*window, "TForm8");
     editor->reload();
     QTableWidget *list = editor->schemeList();
     QCOMPARE(list->rowCount(), 1);
@@ -748,8 +751,8 @@ void TestMainWindow::schemeEditorRoundTrip()
     items->item(1, 2)->setText(QStringLiteral("物品名"));
     editor->saveAndApply();
     window->findChild<QCheckBox *>(QStringLiteral("ZW1"))->click();
-    QCOMPARE(window->page(TableId::Items)->grid()->model()->headerData(1, Qt::Horizontal).toString(),
-             QStringLiteral("物品名"));
+    const DatasetModel *itemModel = pageOf(*window, TableId::Items)->grid()->model();
+    QCOMPARE(itemModel->headerData(1, Qt::Horizontal).toString(), QStringLiteral("物品名"));
     QCOMPARE(window->settings().readText(Setting::captionSchemePath), QStringLiteral("\\My"));
 
     // The built-in row cannot go; the custom one leaves the list.
@@ -768,15 +771,16 @@ void TestMainWindow::itemPanel()
     makeServer(serverPath("panel"), QString(), false);
     auto window = makeWindow(serverPath("panel"));
     auto *box = window->findChild<QCheckBox *>(QStringLiteral("KZL1"));
-    ItemInfoPanel *info = window->itemInfo();
+    ItemInfoPanel *info = partOf<ItemInfoPanel>(*window, "ItemInfoPanel");
     box->click();
-    QVERIFY(window->page(TableId::Items)->sidePanel()->isVisibleTo(window.get()));
+    QVERIFY(partOf<QWidget>(*window, "SidePanel1")->isVisibleTo(window.get()));
     QVERIFY(window->settings().readFlag(Setting::itemsLeftPanel));
 
-    Dataset *items = window->page(TableId::Items)->dataset();
+    Dataset *items = pageOf(*window, TableId::Items)->dataset();
     items->setRecNo(3);
     // This table has no Shape field: the rebuild stops there, the lines before it stay.
-    QVERIFY_THROWS_EXCEPTION(ToolkitError, window->rebuildItemInfo());
+    auto *panel = partOf<ItemPanelController>(*window, "ItemPanelController");
+    QVERIFY_THROWS_EXCEPTION(ToolkitError, panel->rebuildItemInfo());
     QCOMPARE(info->lines().value(0), QStringLiteral("编    号：3"));
     QCOMPARE(info->lines().value(1), QStringLiteral("物品名称：屠龙"));
 
@@ -796,7 +800,7 @@ void TestMainWindow::itemPanel()
 
     box->click();
     QVERIFY(!window->settings().readFlag(Setting::itemsLeftPanel));
-    QVERIFY(!window->page(TableId::Items)->sidePanel()->isVisibleTo(window.get()));
+    QVERIFY(!partOf<QWidget>(*window, "SidePanel1")->isVisibleTo(window.get()));
 }
 
 namespace {
@@ -864,7 +868,7 @@ void TestMainWindow::manualBackupOfTheLoadedDatabase()
     QCOMPARE(entriesBelow(serverPath("s")), expected);
     // A folder typed afterwards that loads nothing is what the box shows: the server loaded
     // before is not backed up in its place, and nothing is made below the typed text.
-    window->folderBox()->setText(serverPath("typed"));
+    folderBoxOf(*window)->setText(serverPath("typed"));
     m_prompt->shown.clear();
     manual->trigger();
     QVERIFY(m_prompt->texts().value(0).startsWith(QStringLiteral("备份失败！\r\n")));
@@ -915,29 +919,29 @@ void TestMainWindow::periodicBackup()
     // The load found the switch on.
     QVERIFY(window->backupSchedule()->running());
     QCOMPARE(window->backupSchedule()->backupTimer()->interval(), 65000);
-    QCOMPARE(window->statusPanel(3)->text(), QStringLiteral("自动备份中"));
-    QVERIFY(window->autoBackupAction()->isChecked());
+    QCOMPARE(statusPanelOf(*window, 3)->text(), QStringLiteral("自动备份中"));
+    QVERIFY(partOf<QAction>(*window, "AutoBackupAction")->isChecked());
 
     const QString back = serverPath("s") + QStringLiteral("/Mud2/DB/Back");
     window->backupSchedule()->backupTick();
     QStringList folders = QDir(back).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     QCOMPARE(folders.size(), 1);
     QVERIFY(folders[0].front().isDigit()); // no prefix
-    QCOMPARE(window->statusPanel(6)->text(), QString());
+    QCOMPARE(statusPanelOf(*window, 6)->text(), QString());
 
     // The tables are gone: the status bar says the backup failed, nothing is written.
     for (const char *table : {"Magic.DB", "Monster.DB", "StdItems.DB"})
         QVERIFY(QFile::rename(serverPath("s") + QStringLiteral("/Mud2/DB/") + QLatin1String(table),
                               serverPath(table)));
     window->backupSchedule()->backupTick();
-    QVERIFY(window->statusPanel(6)->text().startsWith(QStringLiteral("自动备份失败：")));
+    QVERIFY(statusPanelOf(*window, 6)->text().startsWith(QStringLiteral("自动备份失败：")));
     QCOMPARE(QDir(back).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
     QVERIFY(m_prompt->shown.isEmpty());
     for (const char *table : {"Magic.DB", "Monster.DB", "StdItems.DB"})
         QVERIFY(QFile::rename(serverPath(table),
                               serverPath("s") + QStringLiteral("/Mud2/DB/") + QLatin1String(table)));
     window->backupSchedule()->backupTick();
-    QCOMPARE(window->statusPanel(6)->text(), QString());
+    QCOMPARE(statusPanelOf(*window, 6)->text(), QString());
     QCOMPARE(QDir(back).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
 }
 
@@ -980,7 +984,7 @@ void TestMainWindow::backupWindowFromTheMenu()
     }
     QVERIFY(item);
     item->trigger();
-    BackupDialog *dialog = window->backupDialog();
+    BackupDialog *dialog = partOf<BackupDialog>(*window, "BackupDialog");
     QVERIFY(dialog->isVisible());
     QCOMPARE(dialog->windowTitle(), QStringLiteral("备份管理"));
     QCOMPARE(dialog->backups()->topLevelItemCount(), 1);
@@ -993,18 +997,19 @@ void TestMainWindow::recordViewFollowsTheForm()
     makeServer(serverPath("gee"), QStringLiteral("p-"), true);
     auto window = makeWindow(serverPath("gee"));
     window->settings().writeInteger(Setting::itemInfoMode, 1);
-    window->showItemPanel(true);
-    auto *record = qobject_cast<RecordModel *>(window->itemInfo()->recordView()->model());
+    partOf<ItemPanelController>(*window, "ItemPanelController")->showItemPanel(true);
+    auto *info = partOf<ItemInfoPanel>(*window, "ItemInfoPanel");
+    auto *record = qobject_cast<RecordModel *>(info->recordView()->model());
     QVERIFY(record);
-    QCOMPARE(record->dataset(), window->page(TableId::Items)->dataset());
+    QCOMPARE(record->dataset(), pageOf(*window, TableId::Items)->dataset());
 
     // After a switch the record view edits the table the page shows, not the closed one.
     window->findChild<QAction *>(QStringLiteral("S3"))->trigger();
     QVERIFY(record->dataset());
-    QCOMPARE(record->dataset(), window->page(TableId::Items)->dataset());
+    QCOMPARE(record->dataset(), pageOf(*window, TableId::Items)->dataset());
     QCOMPARE(record->data(record->index(1, 0)).toString(), QStringLiteral("sq-StdItems"));
     window->findChild<QAction *>(QStringLiteral("B1"))->trigger();
-    QCOMPARE(record->dataset(), window->page(TableId::Items)->dataset());
+    QCOMPARE(record->dataset(), pageOf(*window, TableId::Items)->dataset());
     QCOMPARE(record->data(record->index(1, 0)).toString(), QStringLiteral("p-木剑"));
 }
 

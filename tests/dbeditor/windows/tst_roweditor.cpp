@@ -10,6 +10,7 @@
 #include "windows/mainwindow.h"
 #include "windows/roweditor.h"
 #include "windows/tablepage.h"
+#include "windowparts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -126,7 +127,7 @@ void TestRowEditor::sortingRenumbersEveryItemAndPutsTheWindowBack()
 {
     QFETCH(QString, form);
     auto window = openServer(form);
-    Dataset *dataset = window->page(TableId::Items)->dataset();
+    Dataset *dataset = pageOf(*window, TableId::Items)->dataset();
     QVERIFY(dataset);
     // Weapons ticked, a text searched in fuzzy mode: two of four rows shown.
     window->findChild<QCheckBox *>(QStringLiteral("ZB1"))->click();
@@ -147,7 +148,7 @@ void TestRowEditor::sortingRenumbersEveryItemAndPutsTheWindowBack()
     } during;
     QTimer::singleShot(0, window.get(), [&] {
         during.ran = true;
-        during.busy = window->rowEditor()->busy();
+        during.busy = partOf<RowEditor>(*window, "RowEditor")->busy();
         during.caption = sortButton(*window)->text();
         during.menuEnabled = window->menuBar()->isEnabled();
         during.searchEnabled
@@ -168,7 +169,7 @@ void TestRowEditor::sortingRenumbersEveryItemAndPutsTheWindowBack()
     QVERIFY(!during.searchEnabled);
     QVERIFY(during.captionFits);
     QVERIFY(during.visibleAfterClose);
-    QCOMPARE(window->page(TableId::Items)->dataset(), dataset);
+    QCOMPARE(pageOf(*window, TableId::Items)->dataset(), dataset);
 
     QCOMPARE(m_prompt->texts(), QStringList {QStringLiteral("排序完成！")});
     const auto stored = independentRows(dbFolder(), form);
@@ -183,15 +184,15 @@ void TestRowEditor::sortingRenumbersEveryItemAndPutsTheWindowBack()
     QCOMPARE(sortButton(*window)->text(), QStringLiteral("物品排序"));
     QVERIFY(sortButton(*window)->isEnabled());
     QVERIFY(window->menuBar()->isEnabled());
-    QVERIFY(!window->rowEditor()->busy());
+    QVERIFY(!partOf<RowEditor>(*window, "RowEditor")->busy());
     // One step to undo, which puts every number back.
-    QCOMPARE(window->rowEditor()->history(TableId::Items)->undoCount(), 1);
+    QCOMPARE(partOf<RowEditor>(*window, "RowEditor")->history(TableId::Items)->undoCount(), 1);
 }
 
 void TestRowEditor::sortingKeepsTheFieldSearchFilter()
 {
     auto window = openServer(QStringLiteral("paradox"));
-    TablePage *page = window->page(TableId::Items);
+    TablePage *page = pageOf(*window, TableId::Items);
     window->findChild<QRadioButton *>(QStringLiteral("RadioButton2"))->click();
     page->chooseSearchField(QStringLiteral("Name"));
     window->findChild<QLineEdit *>(QStringLiteral("SearchEdit1"))->setText(QStringLiteral("屠龙"));
@@ -212,7 +213,7 @@ void TestRowEditor::failedSortingIsToldAndUndone()
     openSqliteFile(dbFolder() + QStringLiteral("/GEEM2.DB"))
         ->execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON StdItems WHEN NEW.Idx = 2 "
                                  "BEGIN SELECT RAISE(ABORT, 'no renumbering here'); END"));
-    Dataset *dataset = window->page(TableId::Items)->dataset();
+    Dataset *dataset = pageOf(*window, TableId::Items)->dataset();
     window->findChild<QCheckBox *>(QStringLiteral("ZB1"))->click();
     QCOMPARE(dataset->recordCount(), 3);
 
@@ -229,7 +230,7 @@ void TestRowEditor::failedSortingIsToldAndUndone()
     QVERIFY(sortButton(*window)->isEnabled());
     QVERIFY(window->centralWidget()->isEnabled());
     QVERIFY(!dataset->controlsDisabled());
-    QVERIFY(!window->rowEditor()->history(TableId::Items)->canUndo());
+    QVERIFY(!partOf<RowEditor>(*window, "RowEditor")->history(TableId::Items)->canUndo());
 }
 
 void TestRowEditor::readOnlyTablesAreRefused()
@@ -237,7 +238,7 @@ void TestRowEditor::readOnlyTablesAreRefused()
     QDir().mkpath(dbFolder());
     makeReadOnlySqliteItems(dbFolder());
     auto window = openServer(QStringLiteral("sqlite"), false);
-    Dataset *dataset = window->page(TableId::Items)->dataset();
+    Dataset *dataset = pageOf(*window, TableId::Items)->dataset();
     QVERIFY(dataset && dataset->isReadOnly());
     window->findChild<QCheckBox *>(QStringLiteral("ZB1"))->click();
     QCOMPARE(dataset->recordCount(), 1);
@@ -259,8 +260,8 @@ void TestRowEditor::lockedTableRefusesTheDeleteAndShowsTheFile()
     // Another program holds the item table's lock: "删除选中行" is refused, and the grid keeps
     // showing the rows of the file, so the next cell edit lands on the row it was made on.
     auto window = openServer(QStringLiteral("paradox"));
-    Dataset *dataset = window->page(TableId::Items)->dataset();
-    DataGrid *grid = window->page(TableId::Items)->grid();
+    Dataset *dataset = pageOf(*window, TableId::Items)->dataset();
+    DataGrid *grid = pageOf(*window, TableId::Items)->grid();
     const QString path = dbFolder() + QStringLiteral("/StdItems.DB");
     const QStringList file {"5|木剑|5", "9|布衣|10", "12|屠龙|6", "40|炼狱剑|5"};
     dataset->setRecNo(2);
@@ -277,11 +278,11 @@ void TestRowEditor::lockedTableRefusesTheDeleteAndShowsTheFile()
         QCOMPARE(datasetRows(*dataset), file);
         QCOMPARE(dataset->recNo(), 2);
     }
-    QVERIFY(!window->rowEditor()->busy());
+    QVERIFY(!partOf<RowEditor>(*window, "RowEditor")->busy());
     QVERIFY(window->centralWidget()->isEnabled());
     QVERIFY(!dataset->controlsDisabled());
-    QVERIFY(!window->rowEditor()->history(TableId::Items)->canUndo());
-    QCOMPARE(window->page(TableId::Items)->note(), QString());
+    QVERIFY(!partOf<RowEditor>(*window, "RowEditor")->history(TableId::Items)->canUndo());
+    QCOMPARE(pageOf(*window, TableId::Items)->note(), QString());
 
     dataset->setRecNo(3);
     dataset->setFieldText(1, QStringLiteral("屠龙宝刀"));
@@ -294,8 +295,8 @@ void TestRowEditor::lockedTableRefusesTheDeleteAndShowsTheFile()
 void TestRowEditor::rowMenusCopyPasteUndoRedo()
 {
     auto window = openServer(QStringLiteral("paradox"));
-    Dataset *dataset = window->page(TableId::Items)->dataset();
-    DataGrid *grid = window->page(TableId::Items)->grid();
+    Dataset *dataset = pageOf(*window, TableId::Items)->dataset();
+    DataGrid *grid = pageOf(*window, TableId::Items)->grid();
     // Columns moved in the grid: the text follows them, the row keeps the table's order.
     grid->horizontalHeader()->moveSection(2, 0);
     dataset->setRecNo(2);
@@ -314,12 +315,12 @@ void TestRowEditor::rowMenusCopyPasteUndoRedo()
     // A cell edit is a step of its own.
     dataset->setFieldText(1, QStringLiteral("改名"));
     dataset->post();
-    QVERIFY(window->rowEditor()->undoAction()->isEnabled());
+    QVERIFY(partOf<RowEditor>(*window, "RowEditor")->undoAction()->isEnabled());
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(*independentRows(dbFolder(), QStringLiteral("paradox")), pasted);
-    window->rowEditor()->undoAction()->trigger();
+    partOf<RowEditor>(*window, "RowEditor")->undoAction()->trigger();
     QCOMPARE(*independentRows(dbFolder(), QStringLiteral("paradox")), before);
     QTest::keyClick(grid, Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(*independentRows(dbFolder(), QStringLiteral("paradox")), pasted);
@@ -329,8 +330,8 @@ void TestRowEditor::rowMenusCopyPasteUndoRedo()
     QCOMPARE(editItems.value(0)->text(), QStringLiteral("撤销"));
     QCOMPARE(editItems.value(1)->text(), QStringLiteral("重做"));
     window->LinK_DB();
-    QVERIFY(!window->rowEditor()->undoAction()->isEnabled());
-    QVERIFY(!window->rowEditor()->redoAction()->isEnabled());
+    QVERIFY(!partOf<RowEditor>(*window, "RowEditor")->undoAction()->isEnabled());
+    QVERIFY(!partOf<RowEditor>(*window, "RowEditor")->redoAction()->isEnabled());
 }
 
 void TestRowEditor::menusFollowTheRows()
@@ -340,8 +341,9 @@ void TestRowEditor::menusFollowTheRows()
     const QStringList captions {"复制选中行", "剪切选中行", "粘 贴 数 据", "追 加 数 据",
         "删除选中行", "插入空白行", "追加空白行"};
     for (TableId table : allTables) {
-        RowMenu *menu = window->rowEditor()->menu(table);
-        QCOMPARE(menu->objectName(), QStringLiteral("PopupMenu%1").arg(int(table) + 1));
+        auto *menu
+            = window->findChild<RowMenu *>(QStringLiteral("PopupMenu%1").arg(int(table) + 1));
+        QVERIFY(menu);
         for (int i = 0; i < 7; ++i) {
             const QString name
                 = QStringLiteral("%1%2").arg(QLatin1String(prefixes[int(table)])).arg(i + 1);
@@ -361,13 +363,13 @@ void TestRowEditor::menusFollowTheRows()
     // The monsters' append data goes back to the row it was on.
     window->findChild<QAction *>(QStringLiteral("MON1"))->trigger();
     window->findChild<QAction *>(QStringLiteral("MON4"))->trigger();
-    Dataset *monsters = window->page(TableId::Monsters)->dataset();
+    Dataset *monsters = pageOf(*window, TableId::Monsters)->dataset();
     QCOMPARE(monsters->recordCount(), 2);
     QCOMPARE(monsters->recNo(), 1);
     // A blank item row counts every row, not the ones the category shows.
     window->findChild<QCheckBox *>(QStringLiteral("ZB1"))->click();
     window->findChild<QAction *>(QStringLiteral("ST7"))->trigger();
-    Dataset *itemsTable = window->page(TableId::Items)->dataset();
+    Dataset *itemsTable = pageOf(*window, TableId::Items)->dataset();
     QCOMPARE(itemsTable->state(), Dataset::State::Insert);
     QCOMPARE(itemsTable->fieldText(0), QStringLiteral("5"));
 }

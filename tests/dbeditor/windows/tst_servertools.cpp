@@ -14,6 +14,7 @@
 #include "windows/mainwindow.h"
 #include "windows/tablepage.h"
 #include "windows/versiondialog.h"
+#include "windowparts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -97,7 +98,7 @@ private:
     DataGrid *monsterGrid(MainWindow &window)
     {
         window.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
-        return window.page(TableId::Monsters)->grid();
+        return pageOf(window, TableId::Monsters)->grid();
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -132,8 +133,8 @@ void TestServerTools::dropListPanel()
     const QString server = serverPath("gee");
     makeServer(server, {QStringLiteral("鸡"), QStringLiteral("鹿")}, QStringLiteral("GeeM2"), true);
     auto window = makeWindow(server);
-    DropListPanel *panel = window->dropList();
-    TablePage *monsters = window->page(TableId::Monsters);
+    DropListPanel *panel = partOf<DropListPanel>(*window, "DropListPanel");
+    TablePage *monsters = pageOf(*window, TableId::Monsters);
     auto *box = window->findChild<QCheckBox *>(QStringLiteral("KZL2"));
     QCOMPARE(box->text(), QStringLiteral("显示怪物爆率"));
     QVERIFY(!panel->isVisibleTo(monsters));
@@ -192,13 +193,13 @@ void TestServerTools::dropListBelongsToTheLoad()
     const QString oneList = one + QStringLiteral("/Mir200/Envir/MonItems/");
     const QString twoList = two + QStringLiteral("/Mir200/Envir/MonItems/");
     auto window = makeWindow(one);
-    DropListPanel *panel = window->dropList();
+    DropListPanel *panel = partOf<DropListPanel>(*window, "DropListPanel");
     clickRow(monsterGrid(*window), 0);
     QCOMPARE(panel->filePath(), oneList + QStringLiteral("卫士.txt"));
     QCOMPARE(panel->button()->text(), QStringLiteral("创建爆率"));
 
     // Another server is loaded: nothing of the first one's monster stays to be created or saved.
-    window->folderBox()->setText(two);
+    folderBoxOf(*window)->setText(two);
     QCOMPARE(panel->nameField()->text(), QString());
     QVERIFY(panel->filePath().isEmpty());
     QVERIFY(!panel->button()->isEnabled());
@@ -218,7 +219,7 @@ void TestServerTools::dropListBelongsToTheLoad()
         *Gbk::encode(QStringLiteral("1/2 鸡肉\r\n1/2 鸡肉\r\n")));
 
     // The folder box moving on clears the panel too, whether or not the folder holds a server.
-    window->folderBox()->setText(serverPath("nothing"));
+    folderBoxOf(*window)->setText(serverPath("nothing"));
     QCOMPARE(panel->nameField()->text(), QString());
     QVERIFY(panel->filePath().isEmpty());
     QVERIFY(!panel->button()->isEnabled());
@@ -232,7 +233,7 @@ void TestServerTools::dropListRefusals()
     const QString gom = serverPath("gom");
     makeServer(gom, {QStringLiteral("鸡")}, QStringLiteral("三峡传奇"), false);
     auto window = makeWindow(server);
-    DropListPanel *panel = window->dropList();
+    DropListPanel *panel = partOf<DropListPanel>(*window, "DropListPanel");
     DataGrid *grid = monsterGrid(*window);
     clickRow(grid, 0);
     QVERIFY(!panel->filePath().isEmpty());
@@ -252,7 +253,7 @@ void TestServerTools::dropListRefusals()
     QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("鸡.txt"))));
 
     // A server without the drop-list folder: said, and the folder is not made.
-    window->folderBox()->setText(gom);
+    folderBoxOf(*window)->setText(gom);
     clickRow(grid, 0);
     QCOMPARE(panel->textBox()->toPlainText(),
              QStringLiteral("未找到爆率目录：")
@@ -261,7 +262,7 @@ void TestServerTools::dropListRefusals()
     QVERIFY(!QFileInfo::exists(gom + QStringLiteral("/Mir200")));
 
     // A list made by another program after the load is not overwritten by "创建爆率".
-    window->folderBox()->setText(server);
+    folderBoxOf(*window)->setText(server);
     QFile::remove(server + QStringLiteral("/Mir200/Envir/MonItems/鸡.txt"));
     clickRow(grid, 0);
     QCOMPARE(panel->button()->text(), QStringLiteral("创建爆率"));
@@ -296,7 +297,7 @@ void TestServerTools::dropListLinkedOutOfTheServer()
     secret.write("secret\r\n");
     secret.close();
     auto window = makeWindow(server);
-    DropListPanel *panel = window->dropList();
+    DropListPanel *panel = partOf<DropListPanel>(*window, "DropListPanel");
     DataGrid *grid = monsterGrid(*window);
     clickRow(grid, 0);
     QVERIFY(panel->button()->isEnabled());
@@ -320,7 +321,7 @@ void TestServerTools::dropListLinkedOutOfTheServer()
     QVERIFY(QDir().mkpath(other + QStringLiteral("/Mir200/Envir")));
     QVERIFY(QFile::link(server + QStringLiteral("/Mir200/Envir/MonItems"),
         other + QStringLiteral("/Mir200/Envir/MonItems")));
-    window->folderBox()->setText(other);
+    folderBoxOf(*window)->setText(other);
     clickRow(monsterGrid(*window), 0);
     QVERIFY2(panel->textBox()->toPlainText().contains(QStringLiteral("本服务端之外")),
         qPrintable(panel->textBox()->toPlainText()));
@@ -336,7 +337,7 @@ void TestServerTools::versionDialog()
     const QString bare = serverPath("bare");
     QDir().mkpath(bare);
     auto window = makeWindow(gee);
-    VersionDialog *dialog = window->versionDialog();
+    VersionDialog *dialog = partOf<VersionDialog>(*window, "TForm10");
     QCOMPARE(dialog->objectName(), QStringLiteral("TForm10"));
     QCOMPARE(dialog->windowTitle(), QStringLiteral("版本快速选择"));
 
@@ -405,15 +406,15 @@ void TestServerTools::versionSwitch()
     // A stored list with fewer names than paths.
     window->settings().writeText(Setting::versionListPaths, servers.join(u',') + u',');
     window->settings().writeText(Setting::versionListNames, QStringLiteral("S1,S2,S3,"));
-    VersionDialog *dialog = window->versionDialog();
+    VersionDialog *dialog = partOf<VersionDialog>(*window, "TForm10");
     dialog->show();
     QCOMPARE(dialog->grid()->rowCount(), 5);
     QCOMPARE(dialog->grid()->item(4, 2)->text(), QString());
 
     dialog->switchTo(2);
     QVERIFY(!dialog->isVisible());
-    QCOMPARE(window->folderBox()->text(), servers[2]);
-    QCOMPARE(window->page(TableId::Monsters)->dataset()->fieldText(1), QStringLiteral("s3-鸡"));
+    QCOMPARE(folderBoxOf(*window)->text(), servers[2]);
+    QCOMPARE(pageOf(*window, TableId::Monsters)->dataset()->fieldText(1), QStringLiteral("s3-鸡"));
     const QStringList order = {servers[2], servers[0], servers[1], servers[3], servers[4]};
     QCOMPARE(window->settings().readText(Setting::versionListPaths), order.join(u',') + u',');
     QCOMPARE(window->settings().readText(Setting::versionListNames), QStringLiteral("S3,S1,S2,,,"));

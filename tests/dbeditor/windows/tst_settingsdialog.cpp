@@ -12,6 +12,7 @@
 #include "windows/mainwindow.h"
 #include "windows/settingsdialog.h"
 #include "windows/tablepage.h"
+#include "windowparts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -83,6 +85,51 @@ private:
     void openWindow(bool sqlite);
     QByteArray storeBytes() const;
 
+    // The dialog's controls, by their objectNames.
+    template<typename T>
+    T *control(const char *name) const
+    {
+        return partOf<T>(*m_dialog, name);
+    }
+    QSpinBox *minutesBox() const { return control<QSpinBox>("periodMinutes"); }
+    QSpinBox *secondsBox() const { return control<QSpinBox>("periodSeconds"); }
+    QPushButton *saveButton() const { return control<QPushButton>("savePeriod"); }
+    QSpinBox *keptBackupsBox() const { return control<QSpinBox>("keptPeriodicBackups"); }
+    QCheckBox *autoBackupBox() const { return control<QCheckBox>("autoBackupOn"); }
+    QCheckBox *importBackupBox() const { return control<QCheckBox>("backupOnImport"); }
+    QCheckBox *downKeyBox() const { return control<QCheckBox>("downKeyAppends"); }
+    QLineEdit *accessNameBox() const { return control<QLineEdit>("accessName"); }
+    QLineEdit *sqliteNameBox() const { return control<QLineEdit>("sqliteName"); }
+    QPushButton *chooseAccessButton() const { return control<QPushButton>("chooseAccess"); }
+    QPushButton *chooseSqliteButton() const { return control<QPushButton>("chooseSqlite"); }
+    /// "无提示", "信息框", "右下角" for -1 to 1.
+    QRadioButton *promptButton(int mode) const
+    {
+        static const char *const names[] = {"promptNone", "promptBox", "promptCorner"};
+        return control<QRadioButton>(names[mode + 1]);
+    }
+    /// "文本模式", "修改模式" for 0 and 1.
+    QRadioButton *infoButton(int mode) const
+    {
+        return control<QRadioButton>(mode == 0 ? "infoText" : "infoEdit");
+    }
+    /// "BDE", "Access", "SQLite", "MySQL" for 1 to 4.
+    QRadioButton *formButton(int form) const
+    {
+        static const char *const names[] = {"formBde", "formAccess", "formSqlite", "formMySql"};
+        return control<QRadioButton>(names[form - 1]);
+    }
+    /// The "开启" (on) or "关闭" (off) button of a field editor's switch.
+    QRadioButton *fieldSwitch(DropDownEditors::Editor editor, bool on) const
+    {
+        static const QMap<DropDownEditors::Editor, QByteArray> names = {
+            {DropDownEditors::Editor::StdMode, "stdMode"},
+            {DropDownEditors::Editor::Anicount, "anicount"},
+            {DropDownEditors::Editor::Colour, "colour"},
+            {DropDownEditors::Editor::Need, "need"}};
+        return control<QRadioButton>((names.value(editor) + (on ? "On" : "Off")).constData());
+    }
+
     std::unique_ptr<QTemporaryDir> m_dir;
     PromptRecorder *m_prompt = nullptr;
     FixedPickers *m_pickers = nullptr;
@@ -118,8 +165,9 @@ void TestSettingsDialog::openWindow(bool sqlite)
     makeTestServer(m_dir->filePath(QStringLiteral("server")), sqlite);
     m_window = std::make_unique<MainWindow>(m_dir->filePath(QStringLiteral("server")));
     m_window->show();
-    QVERIFY(m_window->page(TableId::Items)->dataset());
-    m_dialog = m_window->settingsDialog();
+    QVERIFY(pageOf(*m_window, TableId::Items)->dataset());
+    m_dialog = partOf<SettingsDialog>(*m_window, "TForm2");
+    QVERIFY(m_dialog);
     QCOMPARE(m_dialog->objectName(), QStringLiteral("TForm2"));
     QCOMPARE(m_dialog->windowTitle(), QStringLiteral("软件设置"));
 }
@@ -153,25 +201,25 @@ void TestSettingsDialog::fillingStoresAndLoadsNothing()
     QCOMPARE(storeBytes(), before);
     QCOMPARE(m_window->backupSchedule()->countdown(), 629); // the timers were not restarted
     QCOMPARE(m_window->state().promptMode, 1);
-    QVERIFY(m_dialog->promptButton(1)->isChecked());
-    QVERIFY(m_dialog->infoButton(0)->isChecked());
-    QVERIFY(m_dialog->formButton(1)->isChecked()); // the form open, not the stored one
-    QCOMPARE(m_dialog->minutesBox()->value(), 10);
-    QCOMPARE(m_dialog->secondsBox()->value(), 30);
-    QVERIFY(!m_dialog->saveButton()->isEnabled());
-    QVERIFY(m_dialog->autoBackupBox()->isChecked());
-    QVERIFY(!m_dialog->importBackupBox()->isChecked());
-    QVERIFY(!m_dialog->downKeyBox()->isChecked());
-    QVERIFY(m_dialog->fieldSwitch(Editor::StdMode, false)->isChecked());
-    QVERIFY(m_dialog->fieldSwitch(Editor::Colour, true)->isChecked());
-    QCOMPARE(m_dialog->accessNameBox()->text(), QStringLiteral("Other.MDB"));
-    QCOMPARE(m_dialog->sqliteNameBox()->text(), QStringLiteral("GEEM2.DB"));
+    QVERIFY(promptButton(1)->isChecked());
+    QVERIFY(infoButton(0)->isChecked());
+    QVERIFY(formButton(1)->isChecked()); // the form open, not the stored one
+    QCOMPARE(minutesBox()->value(), 10);
+    QCOMPARE(secondsBox()->value(), 30);
+    QVERIFY(!saveButton()->isEnabled());
+    QVERIFY(autoBackupBox()->isChecked());
+    QVERIFY(!importBackupBox()->isChecked());
+    QVERIFY(!downKeyBox()->isChecked());
+    QVERIFY(fieldSwitch(Editor::StdMode, false)->isChecked());
+    QVERIFY(fieldSwitch(Editor::Colour, true)->isChecked());
+    QCOMPARE(accessNameBox()->text(), QStringLiteral("Other.MDB"));
+    QCOMPARE(sqliteNameBox()->text(), QStringLiteral("GEEM2.DB"));
 
     // Showing again refills from what changed meanwhile, again without writing.
     m_dialog->hide();
     store.writeInteger(Setting::promptMode, -1);
     m_dialog->show();
-    QVERIFY(m_dialog->promptButton(-1)->isChecked());
+    QVERIFY(promptButton(-1)->isChecked());
     QCOMPARE(m_window->state().promptMode, -1);
     QCOMPARE(loads.size(), 0);
 }
@@ -182,55 +230,55 @@ void TestSettingsDialog::periodSavedAndLimited()
     m_window->settings().writeFlag(Setting::autoBackup, true);
     m_window->BF_ZX();
     m_dialog->show();
-    m_dialog->secondsBox()->setValue(30);
-    QVERIFY(m_dialog->saveButton()->isEnabled());
-    m_dialog->minutesBox()->setValue(10);
+    secondsBox()->setValue(30);
+    QVERIFY(saveButton()->isEnabled());
+    minutesBox()->setValue(10);
     QCOMPARE(m_window->settings().readInteger(Setting::backupPeriod), 600); // not before "保存"
-    QTest::mouseClick(m_dialog->saveButton(), Qt::LeftButton);
-    QVERIFY(!m_dialog->saveButton()->isEnabled());
+    QTest::mouseClick(saveButton(), Qt::LeftButton);
+    QVERIFY(!saveButton()->isEnabled());
     QCOMPARE(m_window->settings().readInteger(Setting::backupPeriod), 630);
     QCOMPARE(m_window->backupSchedule()->countdown(), 630);
-    QCOMPARE(m_window->statusPanel(5)->text(), QStringLiteral("630 秒"));
+    QCOMPARE(statusPanelOf(*m_window, 5)->text(), QStringLiteral("630 秒"));
     // The running timer takes the new period at the next BF_ZX.
     QCOMPARE(m_window->backupSchedule()->backupTimer()->interval(), 600000);
 
     // The longest period the timer holds: 35791 minutes and 23 seconds.
-    QCOMPARE(m_dialog->minutesBox()->maximum(), 35791);
-    m_dialog->secondsBox()->setValue(59);
-    m_dialog->minutesBox()->setValue(99999999);
-    QCOMPARE(m_dialog->minutesBox()->value(), 35791);
-    QCOMPARE(m_dialog->secondsBox()->value(), 23);
-    m_dialog->saveButton()->click();
+    QCOMPARE(minutesBox()->maximum(), 35791);
+    secondsBox()->setValue(59);
+    minutesBox()->setValue(99999999);
+    QCOMPARE(minutesBox()->value(), 35791);
+    QCOMPARE(secondsBox()->value(), 23);
+    saveButton()->click();
     QCOMPARE(m_window->settings().readInteger(Setting::backupPeriod), 2147483);
     m_window->BF_ZX();
     QCOMPARE(m_window->backupSchedule()->backupTimer()->interval(), 2147483000);
-    m_dialog->minutesBox()->setValue(1);
-    QCOMPARE(m_dialog->secondsBox()->maximum(), 59);
+    minutesBox()->setValue(1);
+    QCOMPARE(secondsBox()->maximum(), 59);
 }
 
 void TestSettingsDialog::backupSwitchesFollowTheStore()
 {
     openWindow(false);
-    QAction *menu = m_window->autoBackupAction();
-    QCOMPARE(m_window->statusPanel(3)->text(), QStringLiteral("手动备份"));
+    QAction *menu = partOf<QAction>(*m_window, "AutoBackupAction");
+    QCOMPARE(statusPanelOf(*m_window, 3)->text(), QStringLiteral("手动备份"));
     m_dialog->show();
-    m_dialog->autoBackupBox()->click();
+    autoBackupBox()->click();
     QVERIFY(m_window->settings().readFlag(Setting::autoBackup));
     QVERIFY(m_window->backupSchedule()->running());
     QVERIFY(m_window->backupSchedule()->countdownTimer()->isActive());
     QVERIFY(menu->isChecked());
-    QCOMPARE(m_window->statusPanel(2)->text(), QStringLiteral("备份状态："));
-    QCOMPARE(m_window->statusPanel(3)->text(), QStringLiteral("自动备份中"));
-    QCOMPARE(m_window->statusPanel(4)->text(), QStringLiteral("备份周期："));
-    QCOMPARE(m_window->statusPanel(5)->text(), QStringLiteral("600 秒"));
+    QCOMPARE(statusPanelOf(*m_window, 2)->text(), QStringLiteral("备份状态："));
+    QCOMPARE(statusPanelOf(*m_window, 3)->text(), QStringLiteral("自动备份中"));
+    QCOMPARE(statusPanelOf(*m_window, 4)->text(), QStringLiteral("备份周期："));
+    QCOMPARE(statusPanelOf(*m_window, 5)->text(), QStringLiteral("600 秒"));
 
-    m_dialog->autoBackupBox()->click();
+    autoBackupBox()->click();
     QVERIFY(!m_window->settings().readFlag(Setting::autoBackup));
     QVERIFY(!m_window->backupSchedule()->running());
     QVERIFY(!m_window->backupSchedule()->countdownTimer()->isActive());
     QVERIFY(!menu->isChecked());
-    QCOMPARE(m_window->statusPanel(3)->text(), QStringLiteral("未启动"));
-    QCOMPARE(m_window->statusPanel(5)->text(), QStringLiteral("0 秒"));
+    QCOMPARE(statusPanelOf(*m_window, 3)->text(), QStringLiteral("未启动"));
+    QCOMPARE(statusPanelOf(*m_window, 5)->text(), QStringLiteral("0 秒"));
 
     // The menu item turns the stored switch over; the dialog shows it at its next showing.
     menu->trigger();
@@ -238,7 +286,7 @@ void TestSettingsDialog::backupSwitchesFollowTheStore()
     QVERIFY(m_window->backupSchedule()->running());
     m_dialog->hide();
     m_dialog->show();
-    QVERIFY(m_dialog->autoBackupBox()->isChecked());
+    QVERIFY(autoBackupBox()->isChecked());
     menu->trigger();
     QVERIFY(!menu->isChecked());
     QVERIFY(!m_window->settings().readFlag(Setting::autoBackup));
@@ -249,14 +297,14 @@ void TestSettingsDialog::keptBackupsFollowTheStore()
     openWindow(false);
     m_dialog->show();
     // A store from before the option keeps every backup.
-    QCOMPARE(m_dialog->keptBackupsBox()->value(), 0);
-    QCOMPARE(m_dialog->keptBackupsBox()->text(), QStringLiteral("全部"));
-    m_dialog->keptBackupsBox()->setValue(7);
+    QCOMPARE(keptBackupsBox()->value(), 0);
+    QCOMPARE(keptBackupsBox()->text(), QStringLiteral("全部"));
+    keptBackupsBox()->setValue(7);
     QCOMPARE(m_window->settings().readInteger(Setting::keptPeriodicBackups), 7);
     m_window->settings().writeInteger(Setting::keptPeriodicBackups, 3);
     m_dialog->hide();
     m_dialog->show();
-    QCOMPARE(m_dialog->keptBackupsBox()->value(), 3);
+    QCOMPARE(keptBackupsBox()->value(), 3);
 }
 
 void TestSettingsDialog::promptAndItemInfoModes()
@@ -264,18 +312,18 @@ void TestSettingsDialog::promptAndItemInfoModes()
     openWindow(false);
     m_dialog->show();
     for (int mode : {1, -1, 0}) {
-        m_dialog->promptButton(mode)->click();
+        promptButton(mode)->click();
         QCOMPARE(m_window->settings().readInteger(Setting::promptMode), mode);
         QCOMPARE(m_window->state().promptMode, mode);
     }
-    ItemInfoPanel *info = m_window->itemInfo();
-    m_dialog->infoButton(1)->click();
+    ItemInfoPanel *info = partOf<ItemInfoPanel>(*m_window, "ItemInfoPanel");
+    infoButton(1)->click();
     QCOMPARE(m_window->settings().readInteger(Setting::itemInfoMode), 1);
     QCOMPARE(m_window->state().itemInfoMode, 1);
     QVERIFY(!info->recordView()->isHidden());
     QVERIFY(info->textView()->isHidden());
     QCOMPARE(info->recordView()->model()->rowCount(), 4);
-    m_dialog->infoButton(0)->click();
+    infoButton(0)->click();
     QCOMPARE(m_window->settings().readInteger(Setting::itemInfoMode), 0);
     QCOMPARE(m_window->state().itemInfoMode, 0);
     QVERIFY(info->recordView()->isHidden());
@@ -305,16 +353,16 @@ void TestSettingsDialog::storageFormLoadsWithoutNotice()
     openWindow(sqlite);
     m_dialog->show();
     m_prompt->shown.clear();
-    m_dialog->formButton(form)->click();
+    formButton(form)->click();
     QCOMPARE(m_window->state().connectionMode, StorageForms::fromModeNumber(opened));
     QCOMPARE(m_window->settings().readInteger(Setting::connectionMode), opened);
-    QCOMPARE(m_window->page(TableId::Items)->dataset()->fieldText(1), firstName);
+    QCOMPARE(pageOf(*m_window, TableId::Items)->dataset()->fieldText(1), firstName);
     QVERIFY(m_prompt->shown.isEmpty());
     // The button keeps showing the choice until the next showing.
-    QVERIFY(m_dialog->formButton(form)->isChecked());
+    QVERIFY(formButton(form)->isChecked());
     m_dialog->hide();
     m_dialog->show();
-    QVERIFY(m_dialog->formButton(opened)->isChecked());
+    QVERIFY(formButton(opened)->isChecked());
 }
 
 void TestSettingsDialog::recordViewFollowsEveryLoad()
@@ -322,11 +370,12 @@ void TestSettingsDialog::recordViewFollowsEveryLoad()
     openWindow(true);
     m_window->findChild<QCheckBox *>(QStringLiteral("KZL1"))->click();
     m_dialog->show();
-    m_dialog->infoButton(1)->click();
-    QAbstractItemModel *record = m_window->itemInfo()->recordView()->model();
+    infoButton(1)->click();
+    QAbstractItemModel *record
+        = partOf<ItemInfoPanel>(*m_window, "ItemInfoPanel")->recordView()->model();
     QCOMPARE(record->data(record->index(1, 0)).toString(), QStringLiteral("p-1"));
 
-    m_dialog->formButton(3)->click();
+    formButton(3)->click();
     QCOMPARE(record->data(record->index(1, 0)).toString(), QStringLiteral("sq-StdItems"));
     m_dialog->hide();
     m_window->findChild<QAction *>(QStringLiteral("B1"))->trigger();
@@ -335,7 +384,7 @@ void TestSettingsDialog::recordViewFollowsEveryLoad()
     QCOMPARE(record->data(record->index(1, 0)).toString(), QStringLiteral("sq-StdItems"));
     // An edit in the record view reaches the table the grid shows.
     QVERIFY(record->setData(record->index(1, 0), QStringLiteral("edited")));
-    Dataset *items = m_window->page(TableId::Items)->dataset();
+    Dataset *items = pageOf(*m_window, TableId::Items)->dataset();
     items->post();
     QCOMPARE(items->fieldText(1), QStringLiteral("edited"));
 }
@@ -344,21 +393,21 @@ void TestSettingsDialog::databaseNames()
 {
     openWindow(false);
     m_dialog->show();
-    m_dialog->accessNameBox()->clear();
-    QTest::keyClicks(m_dialog->accessNameBox(), QStringLiteral("ab"));
+    accessNameBox()->clear();
+    QTest::keyClicks(accessNameBox(), QStringLiteral("ab"));
     QCOMPARE(m_window->settings().readText(Setting::accessFileName), QStringLiteral("ab"));
-    QTest::keyClick(m_dialog->accessNameBox(), Qt::Key_Backspace);
+    QTest::keyClick(accessNameBox(), Qt::Key_Backspace);
     QCOMPARE(m_window->settings().readText(Setting::accessFileName), QStringLiteral("a"));
 
     m_pickers->file = QStringLiteral("/elsewhere/folder/Mine.db");
-    m_dialog->chooseSqliteButton()->click();
-    QCOMPARE(m_dialog->sqliteNameBox()->text(), QStringLiteral("Mine.db"));
+    chooseSqliteButton()->click();
+    QCOMPARE(sqliteNameBox()->text(), QStringLiteral("Mine.db"));
     QCOMPARE(m_window->settings().readText(Setting::sqliteFileName), QStringLiteral("Mine.db"));
     m_pickers->file = QStringLiteral("C:/x/Hero.mdb");
-    m_dialog->chooseAccessButton()->click();
+    chooseAccessButton()->click();
     QCOMPARE(m_window->settings().readText(Setting::accessFileName), QStringLiteral("Hero.mdb"));
     m_pickers->file.clear(); // cancelled
-    m_dialog->chooseAccessButton()->click();
+    chooseAccessButton()->click();
     QCOMPARE(m_window->settings().readText(Setting::accessFileName), QStringLiteral("Hero.mdb"));
     QCOMPARE(m_pickers->filters,
         QStringList({"SQLite数据库(*.DB)", "Accesees数据库(*.mdb)", "Accesees数据库(*.mdb)"}));
@@ -370,26 +419,26 @@ void TestSettingsDialog::downKeyAndImportBackup()
 {
     openWindow(false);
     m_dialog->show();
-    QVERIFY(m_dialog->downKeyBox()->isChecked());
-    m_dialog->downKeyBox()->click();
+    QVERIFY(downKeyBox()->isChecked());
+    downKeyBox()->click();
     QVERIFY(!m_window->settings().readFlag(Setting::downKeyAppends));
-    DataGrid *grid = m_window->page(TableId::Monsters)->grid();
+    DataGrid *grid = pageOf(*m_window, TableId::Monsters)->grid();
     for (TableId table : allTables)
-        QVERIFY(!m_window->page(table)->grid()->appendAllowed());
+        QVERIFY(!pageOf(*m_window, table)->grid()->appendAllowed());
     // The Down key on the last row appends nothing now.
     grid->setFocus();
     grid->setCurrentIndex(grid->model()->index(2, 0));
     QTest::keyClick(grid, Qt::Key_Down);
     QCOMPARE(grid->dataset()->recordCount(), 3);
-    m_dialog->downKeyBox()->click();
+    downKeyBox()->click();
     QVERIFY(m_window->settings().readFlag(Setting::downKeyAppends));
     for (TableId table : allTables)
-        QVERIFY(m_window->page(table)->grid()->appendAllowed());
+        QVERIFY(pageOf(*m_window, table)->grid()->appendAllowed());
 
-    m_dialog->importBackupBox()->click();
+    importBackupBox()->click();
     QVERIFY(!m_window->settings().readFlag(Setting::backupBeforeImport));
     QVERIFY(!m_window->state().backupBeforeImport);
-    m_dialog->importBackupBox()->click();
+    importBackupBox()->click();
     QVERIFY(m_window->settings().readFlag(Setting::backupBeforeImport));
     QVERIFY(m_window->state().backupBeforeImport);
 }
@@ -409,24 +458,24 @@ void TestSettingsDialog::fieldEditorSwitches()
     QFETCH(QString, setting);
     QFETCH(QString, field);
     openWindow(false);
-    DataGrid *grid = m_window->page(TableId::Items)->grid();
+    DataGrid *grid = pageOf(*m_window, TableId::Items)->grid();
     const int column = grid->dataset()->fieldIndex(field);
-    QCOMPARE(m_window->dropDownEditors()->attachedColumn(editor), column);
+    QCOMPARE(partOf<DropDownEditors>(*m_window, "DropDownEditors")->attachedColumn(editor), column);
     m_dialog->show();
-    m_dialog->fieldSwitch(editor, false)->click();
+    fieldSwitch(editor, false)->click();
     QVERIFY(!m_window->settings().readFlag(setting));
-    QCOMPARE(m_window->dropDownEditors()->attachedColumn(editor), -1);
+    QCOMPARE(partOf<DropDownEditors>(*m_window, "DropDownEditors")->attachedColumn(editor), -1);
     QCOMPARE(grid->itemDelegateForColumn(column), nullptr);
-    m_dialog->fieldSwitch(editor, true)->click();
+    fieldSwitch(editor, true)->click();
     QVERIFY(m_window->settings().readFlag(setting));
-    QCOMPARE(m_window->dropDownEditors()->attachedColumn(editor), column);
+    QCOMPARE(partOf<DropDownEditors>(*m_window, "DropDownEditors")->attachedColumn(editor), column);
 }
 
 void TestSettingsDialog::fixedControls()
 {
     openWindow(false);
-    QVERIFY(!m_dialog->formButton(4)->isEnabled());
-    QCOMPARE(m_dialog->formButton(4)->text(), QStringLiteral("MySQL"));
+    QVERIFY(!formButton(4)->isEnabled());
+    QCOMPARE(formButton(4)->text(), QStringLiteral("MySQL"));
     const QList<QGroupBox *> groups = m_dialog->findChildren<QGroupBox *>();
     int spare = 0;
     QStringList titles;
