@@ -128,13 +128,16 @@ TablePage::TablePage(TableId table, SearchState::Page &search, QWidget *parent)
             [this](int, const QString &fieldName) { chooseSearchField(fieldName); });
     connect(m_sidePanelBox, &QCheckBox::clicked, this, &TablePage::sidePanelToggled);
     // A refusal names the table it concerns when its message does not.
-    const auto reportFailure = [this](const QString &message, int kind) {
+    const auto reportFailure = [this](const QString &message, ToolkitError::Kind kind) {
         ErrorGuard::report(
             ErrorRouting::withTable(message, m_dataset ? m_dataset->tableName() : QString()),
-            ToolkitError::Kind(kind));
+            kind);
     };
     connect(m_grid, &DataGrid::failed, this, reportFailure);
-    connect(m_navigator, &DbNavigator::failed, this, reportFailure);
+    connect(m_navigator, &DbNavigator::failed, this,
+        [reportFailure](const QString &message, int kind) {
+            reportFailure(message, ToolkitError::Kind(kind));
+        });
     connect(m_grid, &DataGrid::readOnlyEditTried, this, [this](const QString &reason) {
         // The first try is answered in a box; later ones in the status bar only.
         if (!m_readOnlyTold) {
