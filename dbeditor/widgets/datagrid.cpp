@@ -6,6 +6,7 @@
 #include "widgets/frozencolumnview.h"
 #include "widgets/rowhighlight.h"
 #include "presentation/columnwidthpolicy.h"
+#include "presentation/gridclipboard.h"
 #include "common/errorguard.h"
 
 #include <QAction>
@@ -115,7 +116,7 @@ DataGrid::DataGrid(QWidget *parent)
         auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget());
         if (state() == EditingState && line && viewport()->isAncestorOf(line))
             m_refused = RefusedEdit{QPersistentModelIndex(currentIndex()), line->text()};
-        report(message, kind);
+        report(message, ToolkitError::Kind(kind));
     });
     // Titles change with the captions and the rows in view with scrolling: the columns follow.
     connect(m_model, &QAbstractItemModel::headerDataChanged, this,
@@ -235,12 +236,7 @@ void DataGrid::createActions()
     connect(m_actions[int(EditAction::Delete)], &QAction::triggered, this, &DataGrid::deleteCells);
 }
 
-QAction *DataGrid::editAction(EditAction action) const
-{
-    return m_actions.value(int(action));
-}
-
-void DataGrid::report(const QString &message, int kind)
+void DataGrid::report(const QString &message, ToolkitError::Kind kind)
 {
     Q_EMIT failed(message, kind);
 }
@@ -304,16 +300,6 @@ void DataGrid::syncViewToDataset(bool keepSelection)
     --m_syncing;
 }
 
-void DataGrid::moveDatasetTo(int row)
-{
-    // Leaving an untouched new row drops it, and the rows after it move up by one.
-    const int pending = m_dataset->state() == Dataset::State::Insert ? m_dataset->recNo() - 1 : -1;
-    const int count = m_dataset->recordCount();
-    m_dataset->setRecNo(row + 1);
-    if (pending >= 0 && row > pending && m_dataset->recordCount() == count - 1)
-        m_dataset->setRecNo(row);
-}
-
 void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
@@ -328,8 +314,8 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
         || current.row() == m_dataset->recNo() - 1)
         return;
     ++m_syncing;
-    ErrorGuard::run([&] { moveDatasetTo(current.row()); },
-        [this](const QString &message, ToolkitError::Kind kind) { report(message, int(kind)); });
+    ErrorGuard::run([&] { GridCellWriter::moveCursor(*m_dataset, current.row()); },
+        [this](const QString &message, ToolkitError::Kind kind) { report(message, kind); });
     --m_syncing;
     // The move may have been refused, or it may have dropped a new row: show where it is.
     syncViewToDataset();
@@ -380,7 +366,7 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
         && m_dataset->state() != Dataset::State::Browse) {
         // Escape gives the row back as stored: an appended blank row goes, an edit is undone.
         ErrorGuard::run([this] { m_dataset->cancel(); },
-            [this](const QString &message, ToolkitError::Kind kind) { report(message, int(kind)); });
+            [this](const QString &message, ToolkitError::Kind kind) { report(message, kind); });
         syncViewToDataset();
         event->accept();
         return;
@@ -390,7 +376,7 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
         && current.row() == m_model->rowCount() - 1) {
         commitOpenEditor();
         ErrorGuard::run([this] { m_dataset->append(); },
-            [this](const QString &message, ToolkitError::Kind kind) { report(message, int(kind)); });
+            [this](const QString &message, ToolkitError::Kind kind) { report(message, kind); });
         event->accept();
         return;
     }
@@ -519,7 +505,7 @@ QList<int> DataGrid::visibleColumns() const
     return columns;
 }
 
-QList<DataGrid::CellText> DataGrid::selectedCells() const
+QList<GridCellText> DataGrid::selectedCells() const
 {
     QModelIndexList indexes = selectionModel()->selectedIndexes();
     if (indexes.isEmpty() && currentIndex().isValid())
@@ -530,7 +516,7 @@ QList<DataGrid::CellText> DataGrid::selectedCells() const
             return a.row() < b.row();
         return header->visualIndex(a.column()) < header->visualIndex(b.column());
     });
-    QList<CellText> cells;
+    QList<GridCellText> cells;
     for (const QModelIndex &index : std::as_const(indexes)) {
         if (!isColumnHidden(index.column()))
             cells.append({index.row(), index.column(), index.data().toString()});
@@ -540,31 +526,10 @@ QList<DataGrid::CellText> DataGrid::selectedCells() const
 
 void DataGrid::copyCells()
 {
-    const QList<CellText> cells = selectedCells();
+    const QList<GridCellText> cells = selectedCells();
     if (cells.isEmpty())
         return;
-    // The bounding block in display order; unselected cells inside it stay empty.
-    const QList<int> columns = visibleColumns();
-    qsizetype firstColumn = columns.size();
-    qsizetype lastColumn = -1;
-    for (const CellText &cell : cells) {
-        const qsizetype at = columns.indexOf(cell.column);
-        firstColumn = std::min(firstColumn, at);
-        lastColumn = std::max(lastColumn, at);
-    }
-    QStringList lines;
-    QStringList line(lastColumn - firstColumn + 1);
-    int row = cells.first().row;
-    for (const CellText &cell : cells) {
-        if (cell.row != row) {
-            lines << line.join(QLatin1Char('\t'));
-            line = QStringList(lastColumn - firstColumn + 1);
-            row = cell.row;
-        }
-        line[columns.indexOf(cell.column) - firstColumn] = cell.text;
-    }
-    lines << line.join(QLatin1Char('\t'));
-    QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
+    QApplication::clipboard()->setText(GridClipboard::copiedText(cells, visibleColumns()));
 }
 
 bool DataGrid::cutCells()
@@ -575,31 +540,20 @@ bool DataGrid::cutCells()
 
 bool DataGrid::deleteCells()
 {
-    QList<CellText> cells = selectedCells();
-    for (CellText &cell : cells)
+    QList<GridCellText> cells = selectedCells();
+    for (GridCellText &cell : cells)
         cell.text.clear();
-    return writeCells(cells, false);
+    return writeCells(cells, GridCellWriter::LastRow::KeepOpen);
 }
 
 bool DataGrid::pasteCells()
 {
     const QModelIndex current = currentIndex();
-    QString text = QApplication::clipboard()->text();
-    if (!current.isValid() || text.isEmpty())
+    if (!current.isValid())
         return false;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (lines.size() > 1 && lines.last().isEmpty())
-        lines.removeLast();
-    const QList<int> columns = visibleColumns();
-    const qsizetype start = columns.indexOf(current.column());
-    QList<CellText> cells;
-    for (qsizetype i = 0; i < lines.size() && current.row() + i < m_model->rowCount(); ++i) {
-        const QStringList texts = lines[i].split(QLatin1Char('\t'));
-        for (qsizetype j = 0; j < texts.size() && start + j < columns.size(); ++j)
-            cells.append({int(current.row() + i), columns[start + j], texts[j]});
-    }
-    return writeCells(cells, true);
+    return writeCells(GridClipboard::pastedCells(QApplication::clipboard()->text(), current.row(),
+                          current.column(), visibleColumns(), m_model->rowCount()),
+        GridCellWriter::LastRow::Store);
 }
 
 void DataGrid::selectAllCells()
@@ -614,69 +568,16 @@ bool DataGrid::isWritable(int column) const
         || (m_model->flags(m_model->index(0, column)) & Qt::ItemIsEditable);
 }
 
-bool DataGrid::writeCells(QList<CellText> cells, bool store)
+bool DataGrid::writeCells(QList<GridCellText> cells, GridCellWriter::LastRow lastRow)
 {
     if (!m_dataset || cells.isEmpty())
         return false;
-    cells.removeIf([this](const CellText &cell) { return !isWritable(cell.column); });
-    const auto reportError = [this](const QString &message, ToolkitError::Kind kind) { report(message, int(kind)); };
-    const int pending = m_dataset->state() == Dataset::State::Insert ? m_dataset->recNo() - 1 : -1;
-    const int count = m_dataset->recordCount();
-    // Where a row of the grid is now, or -1 when rows moved in a way the cells cannot follow.
-    const auto rowNow = [&](int row) {
-        if (m_dataset->recordCount() == count)
-            return row;
-        if (pending >= 0 && m_dataset->recordCount() == count - 1)
-            return row > pending ? row - 1 : (row == pending ? -1 : row);
-        return -1;
-    };
-
-    // One transaction or one file rewrite for the whole block: a block of many rows must not
-    // rewrite a big Paradox table once per row.
-    if (!ErrorGuard::run([&] { m_dataset->beginBulk(); }, reportError))
-        return false;
-    bool ok = true;
+    cells.removeIf([this](const GridCellText &cell) { return !isWritable(cell.column); });
+    GridCellWriter writer(*m_dataset,
+        [this](const QString &message, ToolkitError::Kind kind) { report(message, kind); });
+    // The writer moves the cursor row by row; the view follows once, at the end.
     ++m_syncing;
-    for (qsizetype first = 0; ok && first < cells.size();) {
-        qsizetype end = first;
-        while (end < cells.size() && cells[end].row == cells[first].row)
-            ++end;
-        int row = rowNow(cells[first].row);
-        if (row >= 0 && row != m_dataset->recNo() - 1) {
-            ok = ErrorGuard::run([&] { moveDatasetTo(row); }, reportError);
-            row = rowNow(cells[first].row);
-        }
-        if (!ok || row < 0 || row != m_dataset->recNo() - 1) {
-            ok = false;
-            break;
-        }
-        const Dataset::State before = m_dataset->state();
-        QList<QVariant> saved;
-        for (int field = 0; field < m_dataset->fieldCount(); ++field)
-            saved << m_dataset->value(field);
-        ok = ErrorGuard::run(
-            [&] {
-                for (qsizetype i = first; i < end; ++i)
-                    m_dataset->setFieldText(cells[i].column, cells[i].text);
-            },
-            reportError);
-        if (!ok) {
-            // Give the row back as it was before this command touched it.
-            ErrorGuard::run(
-                [&] {
-                    if (before == Dataset::State::Browse)
-                        m_dataset->cancel();
-                    else
-                        m_dataset->setValues(saved);
-                },
-                reportError);
-        }
-        first = end;
-    }
-    if (ok && store && m_dataset->state() != Dataset::State::Browse)
-        ok = ErrorGuard::run([&] { m_dataset->post(); }, reportError);
-    if (!ErrorGuard::run([&] { m_dataset->endBulk(); }, reportError))
-        ok = false;
+    const bool ok = writer.write(cells, lastRow);
     --m_syncing;
     syncViewToDataset(true);
     return ok;

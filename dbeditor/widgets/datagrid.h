@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "presentation/gridcelltext.h"
+#include "presentation/gridcellwriter.h"
+#include "common/toolkiterror.h"
+
 #include <QPointer>
 #include <QPersistentModelIndex>
 #include <QSet>
@@ -25,9 +29,6 @@ class DataGrid final : public QTableView
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DataGrid)
 public:
-    /// The built-in cell edit actions, each with its standard shortcut.
-    enum class EditAction { Cut, Copy, Paste, Delete, SelectAll };
-
     explicit DataGrid(QWidget *parent = nullptr);
     ~DataGrid() override;
 
@@ -62,9 +63,6 @@ public:
     /// the user resized keep their width either way.
     void fitColumns(bool growOnly);
 
-    /// The action behind a cell edit command, for menus.
-    QAction *editAction(EditAction action) const;
-
     using QTableView::edit;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
@@ -89,9 +87,9 @@ Q_SIGNALS:
     void cellClicked(int row, int column);
     /// A key was released while the grid had the focus.
     void keyReleased(int key);
-    /// The dataset refused a move or a change. `kind` is a ToolkitError::Kind; edits refused
-    /// in a cell editor arrive without their kind and are reported as General.
-    void failed(const QString &message, int kind);
+    /// The dataset refused a move or a change. Edits refused in a cell editor arrive without
+    /// their kind and are reported as General.
+    void failed(const QString &message, ToolkitError::Kind kind);
     /// The user tried to change a cell of a read-only table; `reason` says why it cannot be.
     void readOnlyEditTried(const QString &reason);
     /// The row menu was asked for, by a right click on any cell, frozen columns included, or by
@@ -114,12 +112,8 @@ protected Q_SLOTS:
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
-    struct CellText
-    {
-        int row;
-        int column;
-        QString text;
-    };
+    /// The built-in cell edit actions, each with its standard shortcut, in the order of m_actions.
+    enum class EditAction { Cut, Copy, Paste, Delete, SelectAll };
 
     struct RefusedEdit
     {
@@ -130,13 +124,12 @@ private:
     void createActions();
     void reopenEditor(const RefusedEdit &refused);
     void connectHeader(QHeaderView *header);
-    void report(const QString &message, int kind);
+    void report(const QString &message, ToolkitError::Kind kind);
     /// Asks for the row menu where `event` happened in `view` (this grid or a frozen view).
     void requestRowMenu(QContextMenuEvent *event, QTableView *view);
 
     void onDatasetCurrentChanged();
     void syncViewToDataset(bool keepSelection = false);
-    void moveDatasetTo(int row);
     void afterEditorClosed(QAbstractItemDelegate::EndEditHint hint);
     void moveToNextCell();
     void commitOpenEditor();
@@ -146,11 +139,10 @@ private:
     void fitRowHeaderAndCounter();
 
     QList<int> visibleColumns() const;
-    QList<CellText> selectedCells() const;
+    QList<GridCellText> selectedCells() const;
     bool isWritable(int column) const;
-    /// Writes the texts into their cells as one bulk group; `store` also posts the last row
-    /// inside the group (a paste), otherwise it stays open for editing.
-    bool writeCells(QList<CellText> cells, bool store);
+    /// Writes the texts into the cells the user may edit, as one bulk group (GridCellWriter).
+    bool writeCells(QList<GridCellText> cells, GridCellWriter::LastRow lastRow);
 
     void refreshFrozenColumns();
     void placeFrozenViews();

@@ -136,13 +136,16 @@ TablePage::TablePage(TableId table, SearchState::Page &search, QWidget *parent)
         connect(m_sort, &QPushButton::clicked, this, &TablePage::sortItemsClicked);
     }
     // A refusal names the table it concerns when its message does not.
-    const auto reportFailure = [this](const QString &message, int kind) {
+    const auto reportFailure = [this](const QString &message, ToolkitError::Kind kind) {
         ErrorGuard::report(
             ErrorRouting::withTable(message, m_dataset ? m_dataset->tableName() : QString()),
-            ToolkitError::Kind(kind));
+            kind);
     };
     connect(m_grid, &DataGrid::failed, this, reportFailure);
-    connect(m_navigator, &DbNavigator::failed, this, reportFailure);
+    connect(m_navigator, &DbNavigator::failed, this,
+        [reportFailure](const QString &message, int kind) {
+            reportFailure(message, ToolkitError::Kind(kind));
+        });
     connect(m_grid, &DataGrid::readOnlyEditTried, this, [this](const QString &reason) {
         // The first try is answered in a box; later ones in the status bar only.
         if (!m_readOnlyTold) {

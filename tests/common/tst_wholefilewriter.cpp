@@ -3,6 +3,7 @@
 #include "killedrun.h"
 #include "runmarks.h"
 #include "writefailure.h"
+#include "filebytes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,19 +17,6 @@
 #endif
 
 namespace {
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writePlainly(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 /// Every name in `dir`, hidden ones too.
 QStringList entriesOf(const QString &dir)
@@ -91,7 +79,7 @@ void TestWholeFileWriter::writesWholeFiles()
     QFETCH(QByteArray, earlier);
     QFETCH(QByteArray, bytes);
     if (earlier != "<none>")
-        writePlainly(target(), earlier);
+        writeFile(target(), earlier);
     {
         WholeFileWriter writer(target());
         QVERIFY(writer.open());
@@ -113,7 +101,7 @@ void TestWholeFileWriter::keepsPermissionsAndWritesThroughLinks()
     QSKIP("permission bits and links are the Unix forms");
 #else
     const QFile::Permissions shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
-    writePlainly(target(), "old");
+    writeFile(target(), "old");
     QVERIFY(QFile::setPermissions(target(), shared));
     const QString link = m_dir->filePath(QStringLiteral("link.txt"));
     QVERIFY(QFile::link(target(), link));
@@ -162,7 +150,7 @@ void TestWholeFileWriter::failedWriteLeavesTheOldFile()
     QFETCH(bool, earlier);
     const QByteArray old(3000, 'o');
     if (earlier)
-        writePlainly(target(), old);
+        writeFile(target(), old);
     const QStringList before = entriesOf(m_dir->path());
 
     WholeFileWriter writer(target());
@@ -186,7 +174,7 @@ void TestWholeFileWriter::failedWriteLeavesTheOldFile()
 
 void TestWholeFileWriter::droppedWriteLeavesTheOldFile()
 {
-    writePlainly(target(), "old");
+    writeFile(target(), "old");
     {
         WholeFileWriter writer(target());
         QVERIFY(writer.open());
@@ -252,7 +240,7 @@ void TestWholeFileWriter::leftoversOfEndedRunsGo()
 
 void TestWholeFileWriter::killedWriteIsClearedByTheNext()
 {
-    writePlainly(target(), "old");
+    writeFile(target(), "old");
     QVERIFY(KilledRun::run(QStringLiteral("write"), target()));
     // Killed half way: the old file is whole, the temporary one is left.
     QCOMPARE(bytesOf(target()), QByteArray("old"));

@@ -3,25 +3,19 @@
 #include "clirun.h"
 #include "data/databasefile.h"
 #include "data/dataset.h"
+#include "filebytes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextStream>
 
 namespace {
 
 CliRun backup(const QStringList &options)
 {
     return cli(QStringList{QStringLiteral("backup")} + options);
-}
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -184,10 +178,8 @@ void TestBackupCommand::usage()
     QVERIFY2(run.err.contains(problem), qPrintable(run.err));
     QVERIFY(run.err.contains(QStringLiteral("Usage: dbeditor-cli backup --dir DIR")));
     // The command is listed in the general usage text.
-    CliRun none;
-    QTextStream out(&none.out);
-    QTextStream err(&none.err);
-    QCOMPARE(runCli({}, out, err), 2);
+    const CliRun none = cli({});
+    QCOMPARE(none.exit, 2);
     QVERIFY(none.err.contains(QStringLiteral("backup --dir DIR [--form paradox|access|sqlite]")));
 }
 

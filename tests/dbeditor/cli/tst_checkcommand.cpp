@@ -4,6 +4,7 @@
 #include "data/databasefile.h"
 #include "data/paradox/paradoxtable.h"
 #include "health/healthkinds.h"
+#include "filebytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,13 +49,6 @@ QList<Table> tables(bool problems)
             QStringLiteral("MagID integer,MagName string(30),Descr string(30)"), skills,
             {{1, QStringLiteral("基本剑术"), QString()},
                 {1, QStringLiteral("英雄基本剑术"), QStringLiteral("英雄")}}}};
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 /// A server below `root` whose tables are in `form` ("paradox" or "sqlite"); with `problems`,

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/clicommands.h"
+#include "clirun.h"
 
 #include <QTest>
-#include <QTextStream>
 
 class TestCliCommands : public QObject
 {
@@ -57,34 +56,26 @@ void TestCliCommands::run()
     QFETCH(QString, out);
     QFETCH(QString, errPart);
 
-    QString outText;
-    QString errText;
-    QTextStream outStream(&outText);
-    QTextStream errStream(&errText);
-    QCOMPARE(runCli(args, outStream, errStream), exitCode);
-    QCOMPARE(outText, out);
+    const CliRun result = cli(args);
+    QCOMPARE(result.exit, exitCode);
+    QCOMPARE(result.out, out);
     if (errPart.isEmpty())
-        QCOMPARE(errText, QString());
+        QCOMPARE(result.err, QString());
     else
-        QVERIFY2(errText.contains(errPart), qPrintable(errText));
+        QVERIFY2(result.err.contains(errPart), qPrintable(result.err));
 }
 
 void TestCliCommands::helpOnEveryCommand()
 {
-    const auto runOf = [](const QStringList &args, QString &out, QString &err) {
-        QTextStream outStream(&out);
-        QTextStream errStream(&err);
-        return runCli(args, outStream, errStream);
-    };
-    QString usage;
-    QString err;
-    QCOMPARE(runOf({QStringLiteral("--help")}, usage, err), 0);
-    QCOMPARE(err, QString());
+    const CliRun help = cli({QStringLiteral("--help")});
+    QCOMPARE(help.exit, 0);
+    QCOMPARE(help.err, QString());
+    const QString usage = help.out;
     QVERIFY(usage.startsWith(QStringLiteral("Usage: dbeditor-cli COMMAND")));
     for (const QString &ask : {QStringLiteral("-h"), QStringLiteral("help")}) {
-        QString out;
-        QCOMPARE(runOf({ask}, out, err), 0);
-        QCOMPARE(out, usage);
+        const CliRun asked = cli({ask});
+        QCOMPARE(asked.exit, 0);
+        QCOMPARE(asked.out, usage);
     }
     // Every command the usage lists answers --help (anywhere among its options) with its own.
     QStringList names;
@@ -96,11 +87,11 @@ void TestCliCommands::helpOnEveryCommand()
     for (const QString &name : names) {
         for (const QStringList &args : {QStringList{name, QStringLiteral("--help")},
                                         QStringList{name, QStringLiteral("--dir"), QStringLiteral("x"), QStringLiteral("-h")}}) {
-            QString out;
-            err.clear();
-            QCOMPARE(runOf(args, out, err), 0);
-            QVERIFY2(out.startsWith(QStringLiteral("Usage: dbeditor-cli %1").arg(name)), qPrintable(out));
-            QCOMPARE(err, QString());
+            const CliRun asked = cli(args);
+            QCOMPARE(asked.exit, 0);
+            QVERIFY2(asked.out.startsWith(QStringLiteral("Usage: dbeditor-cli %1").arg(name)),
+                qPrintable(asked.out));
+            QCOMPARE(asked.err, QString());
         }
     }
 }

@@ -6,7 +6,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextStream>
 
 // The expected lines are written out by hand from the fixture rows and the item classes' tables.
 
@@ -155,12 +154,9 @@ void TestDescribeCommand::errors()
 
 void TestDescribeCommand::listedInUsage()
 {
-    QString out;
-    QString err;
-    QTextStream outStream(&out);
-    QTextStream errStream(&err);
-    QCOMPARE(runCli({}, outStream, errStream), 2);
-    QVERIFY2(err.contains(QLatin1String("describe --dir DIR")), qPrintable(err));
+    const CliRun run = cli({});
+    QCOMPARE(run.exit, 2);
+    QVERIFY2(run.err.contains(QLatin1String("describe --dir DIR")), qPrintable(run.err));
 }
 
 void TestDescribeCommand::executableWritesUtf8()

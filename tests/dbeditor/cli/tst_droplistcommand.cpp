@@ -4,6 +4,7 @@
 
 #include "common/gbkcodec.h"
 #include "writefailure.h"
+#include "filebytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,17 +18,6 @@ CliRun droplist(const QStringList &options)
     return cli(QStringList{QStringLiteral("droplist")} + options);
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 } // namespace
 
 class TestDropListCommand : public QObject
@@ -73,12 +63,12 @@ void TestDropListCommand::printSaveCreate()
     run = droplist({"--dir", m_server, "--monster", "鹿", "--save", input});
     QCOMPARE(run.exit, 0);
     // The last line ends with CR LF too.
-    QCOMPARE(readFile(m_lists + QStringLiteral("/鹿.txt")), *Gbk::encode(QStringLiteral("1/1 肉\r\n1/50 鹿血\r\n")));
+    QCOMPARE(bytesOf(m_lists + QStringLiteral("/鹿.txt")), *Gbk::encode(QStringLiteral("1/1 肉\r\n1/50 鹿血\r\n")));
     QCOMPARE(droplist({"--dir", m_server, "--monster", "鹿"}).out, QStringLiteral("1/1 肉\n1/50 鹿血\n"));
 
     run = droplist({"--dir", m_server, "--monster", "羊", "--create"});
     QCOMPARE(run.exit, 0);
-    QCOMPARE(readFile(m_lists + QStringLiteral("/羊.txt")), QByteArray());
+    QCOMPARE(bytesOf(m_lists + QStringLiteral("/羊.txt")), QByteArray());
     QVERIFY(run.out.contains(QStringLiteral("羊.txt")));
 }
 
@@ -110,12 +100,12 @@ void TestDropListCommand::refusals()
             || (option.endsWith(QLatin1String(".txt")) && !option.contains(u'/')))
             option = m_dir->filePath(option);
     }
-    const QByteArray chicken = readFile(m_lists + QStringLiteral("/鸡.txt"));
+    const QByteArray chicken = bytesOf(m_lists + QStringLiteral("/鸡.txt"));
     const CliRun run = droplist(QStringList{"--dir", m_server} + options);
     QCOMPARE(run.exit, 1);
     QVERIFY2(run.err.contains(errPart), qPrintable(run.err));
     QCOMPARE(run.out, QString());
-    QCOMPARE(readFile(m_lists + QStringLiteral("/鸡.txt")), chicken);
+    QCOMPARE(bytesOf(m_lists + QStringLiteral("/鸡.txt")), chicken);
     QCOMPARE(QDir(m_lists).entryList(QDir::Files), QStringList{QStringLiteral("鸡.txt")});
     QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("gom/Mir200"))));
 }
@@ -130,7 +120,7 @@ void TestDropListCommand::failedSaveIsNeverReportedSaved()
     QFETCH(InjectedWriteFailure::Kind, failure);
     const QString input = m_dir->filePath(QStringLiteral("in.txt"));
     QVERIFY(writeFile(input, QStringLiteral("1/1 肉\n1/50 鹿血\n1/100 金币").toUtf8()));
-    const QByteArray chicken = readFile(m_lists + QStringLiteral("/鸡.txt"));
+    const QByteArray chicken = bytesOf(m_lists + QStringLiteral("/鸡.txt"));
     CliRun run;
     {
         const InjectedWriteFailure injected(failure);
@@ -140,7 +130,7 @@ void TestDropListCommand::failedSaveIsNeverReportedSaved()
     QCOMPARE(run.exit, 1);
     QVERIFY2(run.err.contains(InjectedWriteFailure::systemText(failure)), qPrintable(run.err));
     QCOMPARE(run.out, QString());
-    QCOMPARE(readFile(m_lists + QStringLiteral("/鸡.txt")), chicken);
+    QCOMPARE(bytesOf(m_lists + QStringLiteral("/鸡.txt")), chicken);
     QCOMPARE(QDir(m_lists).entryList(QDir::Files | QDir::Hidden),
         QStringList {QStringLiteral("鸡.txt")});
 }

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextStream>
 
 namespace {
 const QString fixturesDir = QStringLiteral(TARNEL_FIXTURES_DIR);
@@ -161,10 +160,7 @@ void TestDumpCommand::damagedSqliteTableRefused()
                  + QStringList {QStringLiteral("--filter"), QStringLiteral("StdMode=5")},
              QStringList {QStringLiteral("describe")} + table
                  + QStringList {QStringLiteral("--idx"), QStringLiteral("5")}}) {
-        CliRun run;
-        QTextStream out(&run.out);
-        QTextStream err(&run.err);
-        run.exit = runCli(args, out, err);
+        const CliRun run = cli(args);
         QCOMPARE(run.exit, 1);
         QVERIFY2(run.err.contains(QStringLiteral(": damaged: ")), qPrintable(run.err));
     }

@@ -2,6 +2,8 @@
 #include "clirun.h"
 #include "common/gbkcodec.h"
 #include "writefailure.h"
+#include "filebytes.h"
+#include "gbkbytes.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -13,18 +15,6 @@
 namespace {
 const QString fixturesDir = QStringLiteral(TARNEL_FIXTURES_DIR);
 
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QString &text)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(*Gbk::encode(text));
-}
 } // namespace
 
 class TestExchangeCommands : public QObject
@@ -178,9 +168,9 @@ void TestExchangeCommands::importRefusals()
     QFETCH(QString, reason);
     const QString input = m_dir->filePath(QStringLiteral("in.txt"));
     if (!text.isEmpty())
-        writeFile(input, text);
+        writeFile(input, gbk(text));
     if (extra.contains(QStringLiteral("--backup")))
-        writeFile(m_server + QStringLiteral("/Mud2/DB/Back"), QStringLiteral("not a folder"));
+        writeFile(m_server + QStringLiteral("/Mud2/DB/Back"), gbk(QStringLiteral("not a folder")));
     const QString before = dump(QStringLiteral("paradox"), QStringLiteral("Magic"));
     const CliRun run = cli(
         QStringList {"import", "--dir", m_server, "--table", "Magic", "--input", input} + extra);
@@ -193,7 +183,7 @@ void TestExchangeCommands::importRefusals()
 void TestExchangeCommands::rejectedValuesGoToTheErrorFile()
 {
     const QString input = m_dir->filePath(QStringLiteral("in.csv"));
-    writeFile(input, QStringLiteral("新怪,abc,1\r\n另一怪,1,1\r\n"));
+    writeFile(input, gbk(QStringLiteral("新怪,abc,1\r\n另一怪,1,1\r\n")));
     const QString errors = m_dir->filePath(QStringLiteral("errors.txt"));
     const CliRun run = cli({"import", "--dir", m_server, "--form", "sqlite", "--file", "GEEM2.db",
         "--table", "Monster", "--input", input, "--errors", errors});
@@ -297,7 +287,7 @@ void TestExchangeCommands::strayQuotesJoinNoLines()
             QStringLiteral(",\"%1\",").arg(values[1].replace(u'"', QStringLiteral("\"\""))));
     }
     const QString input = m_dir->filePath(QStringLiteral("in.txt"));
-    writeFile(input, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    writeFile(input, gbk(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
     const QString errors = m_dir->filePath(QStringLiteral("errors.txt"));
     const CliRun run = cli({"import", "--dir", m_server, "--form", form, "--file", "GEEM2.db",
         "--table", "StdItems", "--input", input, "--empty", "--errors", errors});

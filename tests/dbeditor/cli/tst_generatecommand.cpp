@@ -5,6 +5,7 @@
 #include "data/databasefile.h"
 #include "data/paradox/paradoxtable.h"
 #include "exchange/tablelayouts.h"
+#include "filebytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,12 +21,6 @@ namespace {
 CliRun generate(const QStringList &options)
 {
     return cli(QStringList{QStringLiteral("generate")} + options);
-}
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 /// A server whose GEE Paradox tables hold three items, one monster and one skill.

@@ -4,6 +4,7 @@
 #include "data/databasefile.h"
 #include "data/dataset.h"
 #include "data/paradox/paradoxtable.h"
+#include "filebytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,12 +66,6 @@ inline QStringList contents(const Dataset &dataset, int firstField = 0)
         rows << cells.join(u'|');
     }
     return rows;
-}
-
-inline QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 } // namespace ExchangeFixtures

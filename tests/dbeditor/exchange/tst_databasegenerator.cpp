@@ -7,6 +7,7 @@
 #include "data/paradox/paradoxencoder.h"
 #include "data/paradox/paradoxtable.h"
 #include "exchange/tablereplacer.h"
+#include "filebytes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,12 +43,6 @@ Table readTable(TableStorage &storage)
 Table paradoxTable(const QString &path)
 {
     return readTable(*Paradox::openTable(path));
-}
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QStringList filesIn(const QString &folder)

@@ -4,6 +4,8 @@
 #include "common/gbkcodec.h"
 #include "failureof.h"
 #include "writefailure.h"
+#include "filebytes.h"
+#include "gbkbytes.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -13,23 +15,6 @@
 
 namespace {
 const QString FixturesDir = QStringLiteral(TARNEL_FIXTURES_DIR);
-
-QByteArray gbk(const QString &text)
-{
-    return *Gbk::encode(text);
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
 
 /// Every file below `dir`, relative to it.
 QStringList filesBelow(const QString &dir)
@@ -174,7 +159,7 @@ void TestDropListFile::roundTrip()
     QVERIFY(file.exists());
     QCOMPARE(file.read(), text);
     file.save(file.read());
-    QCOMPARE(readFile(path), saved);
+    QCOMPARE(bytesOf(path), saved);
 }
 
 void TestDropListFile::fixtureList()
@@ -196,14 +181,14 @@ void TestDropListFile::fixtureList()
     QCOMPARE(chicken.read(), QStringLiteral("1/2 鸡肉\n1/2 鸡肉\n"));
     // Every real list survives a save with its text unchanged and only its line ends as CR LF.
     for (const QString &name : names) {
-        const QByteArray original = readFile(fixture + u'/' + name);
+        const QByteArray original = bytesOf(fixture + u'/' + name);
         const DropListFile file = DropListFile::locate(root(), QFileInfo(name).completeBaseName());
         file.save(file.read());
         QByteArray expected = original;
         expected.replace("\n", "\r\n");
         if (!expected.isEmpty() && !expected.endsWith('\n'))
             expected += "\r\n";
-        QCOMPARE(readFile(file.path()), expected);
+        QCOMPARE(bytesOf(file.path()), expected);
     }
 }
 
@@ -222,7 +207,7 @@ void TestDropListFile::foldersAndFileFoundWithoutCase()
 #endif
     QCOMPARE(file.read(), QStringLiteral("1/1 肉\n"));
     file.save(QStringLiteral("1/2 肉\n"));
-    QCOMPARE(readFile(lower + QStringLiteral("/羊.TXT")), gbk(QStringLiteral("1/2 肉\r\n")));
+    QCOMPARE(bytesOf(lower + QStringLiteral("/羊.TXT")), gbk(QStringLiteral("1/2 肉\r\n")));
     QCOMPARE(QDir(lower).entryList(QDir::Files), QStringList{QStringLiteral("羊.TXT")});
 }
 
@@ -244,11 +229,11 @@ void TestDropListFile::createNeverOverwrites()
     QVERIFY(!file.exists());
     file.create();
     QVERIFY(file.exists());
-    QCOMPARE(readFile(file.path()), QByteArray());
+    QCOMPARE(bytesOf(file.path()), QByteArray());
     // Another program writes the list meanwhile; a second create leaves it.
     QVERIFY(writeFile(file.path(), "1/2 x\r\n"));
     QCOMPARE(failureOf([&] { file.create(); }), QStringLiteral("General"));
-    QCOMPARE(readFile(file.path()), QByteArray("1/2 x\r\n"));
+    QCOMPARE(bytesOf(file.path()), QByteArray("1/2 x\r\n"));
 }
 
 void TestDropListFile::unencodableTextIsRefused()
@@ -264,7 +249,7 @@ void TestDropListFile::unencodableTextIsRefused()
         QCOMPARE(error.kind(), ToolkitError::Kind::InvalidValue);
     }
     QVERIFY2(message.contains(QStringLiteral("第 2 行")), qPrintable(message));
-    QCOMPARE(readFile(path), gbk(QStringLiteral("1/2 鸡肉\r\n")));
+    QCOMPARE(bytesOf(path), gbk(QStringLiteral("1/2 鸡肉\r\n")));
 }
 
 void TestDropListFile::failedSaveKeepsTheOldList_data()
@@ -291,7 +276,7 @@ void TestDropListFile::failedSaveKeepsTheOldList()
     }
     QVERIFY2(message.contains(InjectedWriteFailure::systemText(failure)), qPrintable(message));
     QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
-    QCOMPARE(readFile(path), before);
+    QCOMPARE(bytesOf(path), before);
     QCOMPARE(filesBelow(monItems()), QStringList {QStringLiteral("鸡.txt")});
 }
 
@@ -305,7 +290,7 @@ void TestDropListFile::linkOutOfTheFolderIsRefused()
     QVERIFY(QFile::link(outside, monItems() + QStringLiteral("/鸡.txt")));
     QCOMPARE(failureOf([&] { DropListFile::locate(root(), QStringLiteral("鸡")); }),
              QStringLiteral("InvalidValue"));
-    QCOMPARE(readFile(outside), QByteArray("secret\r\n"));
+    QCOMPARE(bytesOf(outside), QByteArray("secret\r\n"));
 #endif
 }
 
@@ -330,13 +315,13 @@ void TestDropListFile::linkedFolderOutOfTheServerIsRefused()
         }
     }
     QCOMPARE(filesBelow(monItems()), QStringList {QStringLiteral("鸡.txt")});
-    QCOMPARE(readFile(monItems() + QStringLiteral("/鸡.txt")), QByteArray("1/2 x\r\n"));
+    QCOMPARE(bytesOf(monItems() + QStringLiteral("/鸡.txt")), QByteArray("1/2 x\r\n"));
 
     // A server root that is itself a link is still the server.
     const QString linkedRoot = m_dir->filePath(QStringLiteral("linked"));
     QVERIFY(QFile::link(root(), linkedRoot));
     DropListFile::locate(linkedRoot, QStringLiteral("鸡")).save(QStringLiteral("1/3 x"));
-    QCOMPARE(readFile(monItems() + QStringLiteral("/鸡.txt")), QByteArray("1/3 x\r\n"));
+    QCOMPARE(bytesOf(monItems() + QStringLiteral("/鸡.txt")), QByteArray("1/3 x\r\n"));
 #endif
 }
 
@@ -386,7 +371,7 @@ void TestDropListFile::linksMadeAfterLocatingAreRefused()
         QStringLiteral("InvalidValue"));
     QCOMPARE(filesBelow(outside), before);
     if (!before.isEmpty())
-        QCOMPARE(readFile(target), QByteArray("secret\r\n"));
+        QCOMPARE(bytesOf(target), QByteArray("secret\r\n"));
 #endif
 }
 

@@ -5,6 +5,7 @@
 #include "failureof.h"
 #include "runmarks.h"
 #include "writefailure.h"
+#include "filebytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,12 +13,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void touch(const QString &path)
 {

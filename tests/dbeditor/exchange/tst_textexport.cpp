@@ -8,6 +8,7 @@
 #include "exchange/writablefolder.h"
 #include "exchangefixtures.h"
 #include "writefailure.h"
+#include "gbkbytes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,11 +23,6 @@ const QList<Field> itemFields = {{QStringLiteral("Idx"), FieldType::Long, 0, tru
     {QStringLiteral("Name"), FieldType::Alpha, 30, false},
     {QStringLiteral("StdMode"), FieldType::Short, 0, true},
     {QStringLiteral("Shape"), FieldType::Short, 0, true}};
-
-QByteArray gbk(const QString &text)
-{
-    return *Gbk::encode(text);
-}
 
 } // namespace
 

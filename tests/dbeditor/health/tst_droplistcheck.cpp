@@ -3,6 +3,7 @@
 #include "health/droplistcheck.h"
 #include "health/droplistline.h"
 #include "health/healthkinds.h"
+#include "gbkbytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,11 +11,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray gbk(const QString &text)
-{
-    return *Gbk::encode(text);
-}
 
 DropListCheck::Names names()
 {

@@ -5,6 +5,7 @@
 #include "health/healthcheck.h"
 #include "health/healthkinds.h"
 #include "shell/textresources.h"
+#include "filebytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,13 +60,6 @@ QStringList places(const HealthCheck::Report &report)
             u'|');
     }
     return out;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 } // namespace

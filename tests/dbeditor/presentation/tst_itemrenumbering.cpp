@@ -4,6 +4,7 @@
 #include "otherconnection.h"
 #include "presentation/itemrenumbering.h"
 #include "rowtables.h"
+#include "filebytes.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -21,12 +22,6 @@ QString tableFile(const QTemporaryDir &dir, const QString &form)
 {
     return dir.filePath(form == QLatin1String("paradox") ? QStringLiteral("StdItems.DB")
                                                          : QStringLiteral("GEEM2.DB"));
-}
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace

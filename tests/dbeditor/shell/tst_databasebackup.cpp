@@ -4,6 +4,7 @@
 #include "killedrun.h"
 #include "runmarks.h"
 #include "writefailure.h"
+#include "filebytes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,19 +18,6 @@
 namespace {
 
 const QDateTime when(QDate(2024, 3, 5), QTime(14, 7, 9));
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QStringList entriesOf(const QString &dir)
 {

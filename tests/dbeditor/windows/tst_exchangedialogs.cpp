@@ -9,6 +9,7 @@
 #include "shell/settingsstore.h"
 #include "windows/exportdialog.h"
 #include "windows/importdialog.h"
+#include "filebytes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,12 +36,6 @@ public:
         return true;
     }
 };
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "windows/healthdialog.h"
 #include "windows/mainwindow.h"
 #include "windows/tablepage.h"
+#include "filebytes.h"
 #include "windowparts.h"
 
 #include <QAction>
@@ -37,13 +38,6 @@ namespace {
 const QList<Field> Fields = {{QStringLiteral("Idx"), FieldType::Long, 0, true},
     {QStringLiteral("Name"), FieldType::Alpha, 30, false},
     {QStringLiteral("StdMode"), FieldType::Short, 0, false}};
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 /// Items with a repeated name in row 3, monsters 鸡 and 鹿, and the drop lists of 鸡 (an item
 /// that does not exist in line 3) and of 幽灵, a monster that does not exist.

@@ -14,6 +14,7 @@
 #include "windows/mainwindow.h"
 #include "windows/tablepage.h"
 #include "windows/versiondialog.h"
+#include "filebytes.h"
 #include "windowparts.h"
 
 #include <QAction>
@@ -61,12 +62,6 @@ void makeServer(const QString &server, const QStringList &names, const QString &
         if (list.open(QIODevice::WriteOnly))
             list.write(*Gbk::encode(QStringLiteral("1/2 鸡肉\r\n1/2 鸡肉\r\n")));
     }
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
 }
 
 /// Clicks the first cell of `row`, as the user does.
@@ -168,14 +163,14 @@ void TestServerTools::dropListPanel()
 
     const QString deer = server + QStringLiteral("/Mir200/Envir/MonItems/鹿.txt");
     panel->button()->click();
-    QCOMPARE(readFile(deer), QByteArray());
+    QCOMPARE(bytesOf(deer), QByteArray());
     QCOMPARE(panel->textBox()->toPlainText(), QString());
     QVERIFY(panel->textBox()->isEnabled());
     QCOMPARE(panel->button()->text(), QStringLiteral("保存爆率"));
     panel->textBox()->setPlainText(QStringLiteral("1/1 肉\n1/50 鹿血"));
     panel->button()->click();
-    QCOMPARE(readFile(deer), *Gbk::encode(QStringLiteral("1/1 肉\r\n1/50 鹿血\r\n")));
-    QCOMPARE(readFile(server + QStringLiteral("/Mir200/Envir/MonItems/鸡.txt")),
+    QCOMPARE(bytesOf(deer), *Gbk::encode(QStringLiteral("1/1 肉\r\n1/50 鹿血\r\n")));
+    QCOMPARE(bytesOf(server + QStringLiteral("/Mir200/Envir/MonItems/鸡.txt")),
              *Gbk::encode(QStringLiteral("1/2 鸡肉\r\n1/2 鸡肉\r\n")));
     QVERIFY(m_prompt->shown.isEmpty());
 
@@ -214,8 +209,8 @@ void TestServerTools::dropListBelongsToTheLoad()
     panel->textBox()->setPlainText(QStringLiteral("1/3 鸡肉\n"));
     panel->button()->click();
     QCOMPARE(
-        readFile(twoList + QStringLiteral("鸡.txt")), *Gbk::encode(QStringLiteral("1/3 鸡肉\r\n")));
-    QCOMPARE(readFile(oneList + QStringLiteral("鸡.txt")),
+        bytesOf(twoList + QStringLiteral("鸡.txt")), *Gbk::encode(QStringLiteral("1/3 鸡肉\r\n")));
+    QCOMPARE(bytesOf(oneList + QStringLiteral("鸡.txt")),
         *Gbk::encode(QStringLiteral("1/2 鸡肉\r\n1/2 鸡肉\r\n")));
 
     // The folder box moving on clears the panel too, whether or not the folder holds a server.
@@ -271,7 +266,7 @@ void TestServerTools::dropListRefusals()
     other.write("1/7 x\r\n");
     other.close();
     panel->button()->click();
-    QCOMPARE(readFile(other.fileName()), QByteArray("1/7 x\r\n"));
+    QCOMPARE(bytesOf(other.fileName()), QByteArray("1/7 x\r\n"));
     QCOMPARE(panel->button()->text(), QStringLiteral("创建爆率"));
     QCOMPARE(m_prompt->shown.size(), 1);
     QVERIFY(m_prompt->texts().front().startsWith(QStringLiteral("爆率文件已存在，未覆盖")));
@@ -280,7 +275,7 @@ void TestServerTools::dropListRefusals()
     clickRow(grid, 0);
     panel->textBox()->setPlainText(QStringLiteral("1/7 ") + QString::fromUcs4(U"\U0001F600"));
     panel->button()->click();
-    QCOMPARE(readFile(other.fileName()), QByteArray("1/7 x\r\n"));
+    QCOMPARE(bytesOf(other.fileName()), QByteArray("1/7 x\r\n"));
     QCOMPARE(m_prompt->shown.size(), 2);
 }
 
@@ -312,7 +307,7 @@ void TestServerTools::dropListLinkedOutOfTheServer()
     QCOMPARE(m_prompt->texts().size(), 1);
     QVERIFY2(m_prompt->texts().first().startsWith(QStringLiteral("爆率文件不在爆率目录中")),
         qPrintable(m_prompt->texts().first()));
-    QCOMPARE(readFile(outside), QByteArray("secret\r\n"));
+    QCOMPARE(bytesOf(outside), QByteArray("secret\r\n"));
 
     // A server whose drop-list folder is a link to another server's: said when the row is
     // clicked, and nothing can be written there.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/fileactions.h"
 #include "core/filewalk.h"
+#include "filebytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,14 +14,6 @@ namespace {
 QString native(QString path)
 {
     return path.replace(u'/', QDir::separator());
-}
-
-void writeFile(const QString &path, const QByteArray &bytes = "x")
-{
-    QDir().mkpath(path.section(u'/', 0, -2));
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(bytes);
 }
 
 } // namespace
@@ -161,15 +154,15 @@ void TestFileWalk::countFiles()
     QFETCH(bool, skipBackups);
     QFETCH(int, expected);
     // Root: a.txt, B.TXT, .hidden, a.txt.rpk, readme; sub: c.txt, d.txt.rpk; sub/deep: e.txt, f.ini
-    writeFile(root() + QStringLiteral("/a.txt"));
-    writeFile(root() + QStringLiteral("/B.TXT"));
-    writeFile(root() + QStringLiteral("/.hidden"));
-    writeFile(root() + QStringLiteral("/a.txt.rpk"));
-    writeFile(root() + QStringLiteral("/readme"));
-    writeFile(root() + QStringLiteral("/sub/c.txt"));
-    writeFile(root() + QStringLiteral("/sub/d.txt.rpk"));
-    writeFile(root() + QStringLiteral("/sub/deep/e.txt"));
-    writeFile(root() + QStringLiteral("/sub/deep/f.ini"));
+    writeFile(root() + QStringLiteral("/a.txt"), "x");
+    writeFile(root() + QStringLiteral("/B.TXT"), "x");
+    writeFile(root() + QStringLiteral("/.hidden"), "x");
+    writeFile(root() + QStringLiteral("/a.txt.rpk"), "x");
+    writeFile(root() + QStringLiteral("/readme"), "x");
+    writeFile(root() + QStringLiteral("/sub/c.txt"), "x");
+    writeFile(root() + QStringLiteral("/sub/d.txt.rpk"), "x");
+    writeFile(root() + QStringLiteral("/sub/deep/e.txt"), "x");
+    writeFile(root() + QStringLiteral("/sub/deep/f.ini"), "x");
     QDir(root()).mkpath(QStringLiteral("empty/dir"));
     QCOMPARE(CountFiles(root(), subfolders, extension, skipBackups), qsizetype(expected));
 }
@@ -177,7 +170,7 @@ void TestFileWalk::countFiles()
 void TestFileWalk::walkIsDepthFirst()
 {
     for (const char *path : {"/a/1.txt", "/a/2.txt", "/a/x/3.txt", "/b/4.txt", "/5.txt"})
-        writeFile(root() + QLatin1String(path));
+        writeFile(root() + QLatin1String(path), "x");
 
     QStringList events;
     FileWalk({QStringLiteral(".txt"), false}, true)
@@ -214,7 +207,7 @@ void TestFileWalk::walkIsDepthFirst()
 
 void TestFileWalk::backslashPathWalksLikeSlash()
 {
-    writeFile(root() + QStringLiteral("/sub/c.txt"));
+    writeFile(root() + QStringLiteral("/sub/c.txt"), "x");
     QString typed = root() + QStringLiteral("/sub");
 #ifndef Q_OS_WIN
     typed.replace(u'/', u'\\');
@@ -225,7 +218,7 @@ void TestFileWalk::backslashPathWalksLikeSlash()
 
 void TestFileWalk::linkedFolderNotEntered()
 {
-    writeFile(root() + QStringLiteral("/real/a.txt"));
+    writeFile(root() + QStringLiteral("/real/a.txt"), "x");
     // A link back to the top would make the walk endless if it were entered.
     if (!QFile::link(root(), root() + QStringLiteral("/real/loop")))
         QSKIP("this file system cannot make links");

@@ -2,6 +2,7 @@
 #include "core/filewalk.h"
 #include "core/swapwrightheadless.h"
 #include "core/resultrow.h"
+#include "filebytes.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -12,20 +13,6 @@
 #include <QTest>
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 struct Run
 {
@@ -100,17 +87,17 @@ void TestHeadless::replaceRun()
     QCOMPARE(columns[5], ResultRow::formatTime(QFileInfo(path("a.txt")).lastModified()));
     QCOMPARE(columns[6], QString());
     QCOMPARE(r.lines.last(), QStringLiteral("files=3\tsteps=3\trows=1\tdone=1\tfailed=0\tskipped=0"));
-    QCOMPARE(readAll(path("a.txt")), QByteArray("one \xD0\xC2\r\n")); // 新 in GBK
-    QCOMPARE(readAll(path("a.txt.rpk")), QByteArray("one OLD\n"));
-    QCOMPARE(readAll(path("c.htm")), QByteArray("OLD\n")); // the mask defaults to *.txt
-    QCOMPARE(readAll(path("sub/D.TXT")), QByteArray("old\n")); // case-sensitive
+    QCOMPARE(bytesOf(path("a.txt")), QByteArray("one \xD0\xC2\r\n")); // 新 in GBK
+    QCOMPARE(bytesOf(path("a.txt.rpk")), QByteArray("one OLD\n"));
+    QCOMPARE(bytesOf(path("c.htm")), QByteArray("OLD\n")); // the mask defaults to *.txt
+    QCOMPARE(bytesOf(path("sub/D.TXT")), QByteArray("old\n")); // case-sensitive
 
     const Run again
         = run({"replace", "--dir", m_dir->path(), "--find", "old", "--with", "", "--subdirs"});
     QCOMPARE(again.exitCode, 0);
     QCOMPARE(again.lines.size(), 2);
     QVERIFY(again.lines.first().contains(QStringLiteral("\td.txt\t.txt\t")));
-    QCOMPARE(readAll(path("sub/D.TXT")), QByteArray("\r\n"));
+    QCOMPARE(bytesOf(path("sub/D.TXT")), QByteArray("\r\n"));
 }
 
 void TestHeadless::findDefaultsToEveryFile()
@@ -141,7 +128,7 @@ void TestHeadless::restoreWithDeletePrintsFinalRows()
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.lines.size(), 3);
     QCOMPARE(r.lines.last(), QStringLiteral("files=2\tsteps=2\trows=2\tdone=1\tfailed=1\tskipped=0"));
-    QCOMPARE(readAll(path("a.txt")), QByteArray("original"));
+    QCOMPARE(bytesOf(path("a.txt")), QByteArray("original"));
     QVERIFY(!QFile::exists(path("a.txt.rpk")));
     QVERIFY(QFile::exists(path("dir.txt.rpk")));
 }
@@ -199,8 +186,8 @@ void TestHeadless::encodingOptionOfReplace()
     writeFile(path("u.txt"), u);
     Run r = run({"replace", "--dir", m_dir->path(), "--find", "OLD", "--with", "新", "--case"});
     QCOMPARE(r.lines.size(), 3); // a.txt, u.txt (GBK bytes now in a UTF-8 file), the count
-    QCOMPARE(readAll(path("u.txt")).left(3), QByteArray("\xEF\xBB\xBF"));
-    QVERIFY(readAll(path("u.txt")).endsWith(" \xD0\xC2\r\n")); // GBK, as the rule said
+    QCOMPARE(bytesOf(path("u.txt")).left(3), QByteArray("\xEF\xBB\xBF"));
+    QVERIFY(bytesOf(path("u.txt")).endsWith(" \xD0\xC2\r\n")); // GBK, as the rule said
 
     writeFile(path("u.txt"), u);
     writeFile(path("a.txt"), "one OLD\n");
@@ -208,9 +195,9 @@ void TestHeadless::encodingOptionOfReplace()
         "--encoding", "auto"});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.lines.size(), 3);
-    QCOMPARE(readAll(path("u.txt")),
+    QCOMPARE(bytesOf(path("u.txt")),
         QByteArray("\xEF\xBB\xBF") + QStringLiteral("旧 新\r\n").toUtf8());
-    QCOMPARE(readAll(path("a.txt")), QByteArray("one \xD0\xC2\r\n"));
+    QCOMPARE(bytesOf(path("a.txt")), QByteArray("one \xD0\xC2\r\n"));
     QStringList encodings;
     for (const QString &line : r.lines.mid(0, 2))
         encodings << line.split(u'\t').value(2) + u' ' + line.split(u'\t').value(8);
@@ -250,7 +237,7 @@ void TestHeadless::inputChecks()
     QCOMPARE(r.exitCode, 2);
     QCOMPARE(r.err, message + u'\n');
     QVERIFY(r.lines.isEmpty());
-    QCOMPARE(readAll(path("a.txt")), QByteArray("one OLD\n"));
+    QCOMPARE(bytesOf(path("a.txt")), QByteArray("one OLD\n"));
 }
 
 void TestHeadless::helpOfEveryMode_data()
@@ -272,7 +259,7 @@ void TestHeadless::helpOfEveryMode()
     QVERIFY2(r.lines.value(0).startsWith(QStringLiteral("usage: Swapwright replace")),
              qPrintable(r.lines.join(u'\n')));
     QCOMPARE(r.err, QString());
-    QCOMPARE(readAll(path("a.txt")), QByteArray("one OLD\n"));
+    QCOMPARE(bytesOf(path("a.txt")), QByteArray("one OLD\n"));
 }
 
 void TestHeadless::optionErrors_data()
@@ -305,7 +292,7 @@ void TestHeadless::optionErrors()
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(r.err.contains(complaint), qPrintable(r.err));
     QVERIFY(r.err.contains(QStringLiteral("usage:")));
-    QCOMPARE(readAll(path("a.txt")), QByteArray("one OLD\n"));
+    QCOMPARE(bytesOf(path("a.txt")), QByteArray("one OLD\n"));
 }
 
 QTEST_GUILESS_MAIN(TestHeadless)

@@ -6,6 +6,7 @@
 #include "promptrecorder.h"
 #include "refusedpaths.h"
 #include "writefailure.h"
+#include "filebytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,12 +21,6 @@
 #endif
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QStringList numbered(const QString &prefix, int count)
 {
@@ -142,11 +137,11 @@ void TestHistoryFile::knownTextWritesNothing()
     HistoryFile history(iniPath());
     history.save(QStringLiteral("FindPath"), QStringLiteral("b"), {});
     history.save(QStringLiteral("FindPath"), QStringLiteral("a"), {QStringLiteral("b")});
-    const QByteArray before = readAll(iniPath());
+    const QByteArray before = bytesOf(iniPath());
     // Typed text already in the list (even not first): the list is not reordered.
     history.save(QStringLiteral("FindPath"), QStringLiteral("b"),
         {QStringLiteral("a"), QStringLiteral("b")});
-    QCOMPARE(readAll(iniPath()), before);
+    QCOMPARE(bytesOf(iniPath()), before);
     QCOMPARE(history.load(QStringLiteral("FindPath")), (QStringList {"a", "b"}));
 }
 
@@ -171,7 +166,7 @@ void TestHistoryFile::textIsGbkOnDisk()
 {
     HistoryFile history(iniPath());
     history.save(QStringLiteral("FindFindContent"), QStringLiteral("屠龙刀"), {});
-    const QByteArray bytes = readAll(iniPath());
+    const QByteArray bytes = bytesOf(iniPath());
     QVERIFY(bytes.contains("FindFindContent1=" + *Gbk::encode(u"屠龙刀") + "\r\n"));
     QVERIFY(!bytes.contains(QStringLiteral("屠龙刀").toUtf8()));
     QCOMPARE(history.load(QStringLiteral("FindFindContent")), QStringList {"屠龙刀"});
@@ -198,7 +193,7 @@ void TestHistoryFile::aboutSectionKeepsHistories()
         ini.value(QStringLiteral("Quenlo"), QStringLiteral("Website")), HistoryFile::website());
     QCOMPARE(ini.value(QStringLiteral("Quenlo"), QStringLiteral("E-Mail")), HistoryFile::email());
     QCOMPARE(history.load(QStringLiteral("RestorePath")), QStringList {"/srv"});
-    QCOMPARE(readAll(iniPath()).count("[Quenlo]"), 1);
+    QCOMPARE(bytesOf(iniPath()).count("[Quenlo]"), 1);
 }
 
 void TestHistoryFile::keysWithoutRegardToCase()
@@ -211,7 +206,7 @@ void TestHistoryFile::keysWithoutRegardToCase()
     QCOMPARE(history.load(QStringLiteral("FindContent")), QStringList {" x"});
     history.save(QStringLiteral("FindContent"), QStringLiteral("y"), {QStringLiteral(" x")});
     QCOMPARE(history.load(QStringLiteral("FindContent")), (QStringList {"y", " x"}));
-    const QByteArray bytes = readAll(iniPath());
+    const QByteArray bytes = bytesOf(iniPath());
     QVERIFY(bytes.startsWith("; kept\r\n[findcontent]\r\n"));
     QVERIFY(bytes.contains("other=1\r\n"));
     QCOMPARE(bytes.count("[findcontent]"), 1);
@@ -269,7 +264,7 @@ void TestHistoryFile::refusedFile()
     QByteArray before;
     if (held) {
         HistoryFile(windowsFile).save(QStringLiteral("ReplacePath"), QStringLiteral("/旧"), {});
-        before = readAll(windowsFile);
+        before = bytesOf(windowsFile);
     }
 
     HistoryFile history(windowsFile, userFile);
@@ -291,7 +286,7 @@ void TestHistoryFile::refusedFile()
              qPrintable(prompt->texts()[0]));
     QCOMPARE(history.load(QStringLiteral("FindPath")), (QStringList {"/更新", "/新"}));
     if (held)
-        QCOMPARE(readAll(windowsFile), before);
+        QCOMPARE(bytesOf(windowsFile), before);
 
     // The next run reads the histories where they went, the ones the first file held included.
     const HistoryFile next(windowsFile, userFile);
@@ -323,7 +318,7 @@ void TestHistoryFile::failedWriteKeepsTheFile()
     const auto restore = qScopeGuard([] { Prompt::install(nullptr); });
     HistoryFile history(iniPath());
     history.save(QStringLiteral("FindPath"), QStringLiteral("/旧"), {});
-    const QByteArray before = readAll(iniPath());
+    const QByteArray before = bytesOf(iniPath());
     {
         const InjectedWriteFailure injected(failure);
         IniFile ini(iniPath());
@@ -341,7 +336,7 @@ void TestHistoryFile::failedWriteKeepsTheFile()
     QCOMPARE(prompt->texts().size(), 1);
     QVERIFY2(prompt->texts()[0].contains(InjectedWriteFailure::systemText(failure)),
              qPrintable(prompt->texts()[0]));
-    QCOMPARE(readAll(iniPath()), before);
+    QCOMPARE(bytesOf(iniPath()), before);
     QCOMPARE(HistoryFile(iniPath()).load(QStringLiteral("FindPath")),
         QStringList {QStringLiteral("/旧")});
     QCOMPARE(history.load(QStringLiteral("FindPath")), (QStringList {"/新", "/旧"}));

@@ -2,17 +2,13 @@
 #include "core/filetext.h"
 #include "common/gbkcodec.h"
 #include "core/mbcstext.h"
+#include "gbkbytes.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTest>
 
 namespace {
-
-QByteArray gbk(const QString &text)
-{
-    return *Gbk::encode(text);
-}
 
 // A two-byte character whose second byte is the ASCII letter 'a' (0x61) or 'A' (0x41).
 const QByteArray leadA("\xB0\x61", 2);

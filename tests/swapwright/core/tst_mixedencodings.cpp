@@ -3,6 +3,7 @@
 #include "core/replacethread.h"
 #include "core/restorethread.h"
 #include "workerrun.h"
+#include "filebytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -149,12 +150,6 @@ QByteArray replacedBytes(const QByteArray &bytes, const QString &find, const QSt
         + encoded(text, ref.codec);
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 } // namespace
 
 class TestMixedEncodings : public QObject
@@ -293,7 +288,7 @@ void TestMixedEncodings::replaceAndRestore()
         const ResultRow *row = outcome.rowFor(name);
         QCOMPARE(row != nullptr, ref.occurrences > 0);
         if (!row) {
-            QCOMPARE(readAll(path(name)), sample.bytes); // untouched
+            QCOMPARE(bytesOf(path(name)), sample.bytes); // untouched
             QVERIFY(!QFile::exists(path(name) + QStringLiteral(".rpk")));
             continue;
         }
@@ -301,15 +296,15 @@ void TestMixedEncodings::replaceAndRestore()
         QCOMPARE(row->findings.encoding, ref.encoding);
         QCOMPARE(row->findings.matches, ref.occurrences);
         // The backup holds the bytes as they were.
-        QCOMPARE(readAll(path(name) + QStringLiteral(".rpk")), sample.bytes);
+        QCOMPARE(bytesOf(path(name) + QStringLiteral(".rpk")), sample.bytes);
         if (sample.roundTrips) {
-            QCOMPARE(readAll(path(name)), replacedBytes(sample.bytes, find, with));
+            QCOMPARE(bytesOf(path(name)), replacedBytes(sample.bytes, find, with));
         } else {
             // Bytes that no codec gives back: a GBK file whose occurrences are ASCII text, so
             // replacing the bytes of its normalised lines is the reference.
             QByteArray expected = sample.bytes;
             expected.replace(gbk(find), gbk(with));
-            QCOMPARE(readAll(path(name)), expected);
+            QCOMPARE(bytesOf(path(name)), expected);
         }
     }
 
@@ -317,7 +312,7 @@ void TestMixedEncodings::replaceAndRestore()
     const Outcome restored = runWorker(new RestoreThread(restore));
     QCOMPARE(restored.ending, RunReport::Ending::Completed);
     for (const Sample &sample : samples())
-        QCOMPARE(readAll(path(QLatin1String(sample.name))), sample.bytes);
+        QCOMPARE(bytesOf(path(QLatin1String(sample.name))), sample.bytes);
     QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("*.rpk")}, QDir::Files), QStringList());
 }
 
@@ -344,11 +339,11 @@ void TestMixedEncodings::replacementWithoutGbkForm()
         if (ref.encoding == QLatin1String("GBK")) {
             QCOMPARE(row->status, ResultRow::failed());
             QCOMPARE(row->remark, ResultRow::replacementNotGbk());
-            QCOMPARE(readAll(path(name)), sample.bytes);
+            QCOMPARE(bytesOf(path(name)), sample.bytes);
         } else {
             QCOMPARE(row->status, ResultRow::done());
             QCOMPARE(
-                readAll(path(name)), replacedBytes(sample.bytes, QStringLiteral("金币"), with));
+                bytesOf(path(name)), replacedBytes(sample.bytes, QStringLiteral("金币"), with));
         }
     }
 }
@@ -357,7 +352,7 @@ void TestMixedEncodings::tickedFilesOnly()
 {
     // Only the files named, in their order; a backup among them is never rewritten.
     QFile::copy(path(QStringLiteral("gbk.txt")), path(QStringLiteral("gbk.txt.rpk")));
-    const QByteArray backup = readAll(path(QStringLiteral("gbk.txt.rpk")));
+    const QByteArray backup = bytesOf(path(QStringLiteral("gbk.txt.rpk")));
     ReplaceThread::Parameters parameters {m_dir->path(), gbk(QStringLiteral("金币")),
         gbk(QStringLiteral("元宝")), QStringLiteral("*.txt"), true, false, false};
     parameters.encoding = EncodingRule::Detect;
@@ -371,11 +366,11 @@ void TestMixedEncodings::tickedFilesOnly()
     QCOMPARE(outcome.rows.size(), 2);
     QCOMPARE(outcome.rows[0].fileName, QStringLiteral("bom.txt"));
     QCOMPARE(outcome.rows[1].fileName, QStringLiteral("gbk.txt"));
-    QCOMPARE(readAll(path(QStringLiteral("gbk.txt.rpk"))), backup);
+    QCOMPARE(bytesOf(path(QStringLiteral("gbk.txt.rpk"))), backup);
     for (const Sample &sample : samples()) {
         const QString name = QLatin1String(sample.name);
         const bool named = name == QLatin1String("bom.txt") || name == QLatin1String("gbk.txt");
-        QCOMPARE(readAll(path(name)),
+        QCOMPARE(bytesOf(path(name)),
             named ? replacedBytes(sample.bytes, QStringLiteral("金币"), QStringLiteral("元宝"))
                   : sample.bytes);
     }

@@ -1,21 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/gbkcodec.h"
 #include "core/viewerrules.h"
+#include "filebytes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-} // namespace
 
 class TestViewerRules : public QObject
 {
@@ -68,7 +59,7 @@ void TestViewerRules::loadAndSave()
     QVERIFY(loaded);
     QCOMPARE(*loaded, text);
     QVERIFY(ViewerRules::save(path, *loaded, &error));
-    QCOMPARE(readAll(path), saved);
+    QCOMPARE(bytesOf(path), saved);
 }
 
 void TestViewerRules::saveReplacesWholeFile()
@@ -77,7 +68,7 @@ void TestViewerRules::saveReplacesWholeFile()
     const QString path = dir.filePath(QStringLiteral("new.txt"));
     QString error;
     QVERIFY(ViewerRules::save(path, QStringLiteral("刀😀"), &error));
-    QCOMPARE(readAll(path), *Gbk::encode(u"刀") + "?\r\n");
+    QCOMPARE(bytesOf(path), *Gbk::encode(u"刀") + "?\r\n");
     QVERIFY(QFile::permissions(path).testFlag(QFile::ReadOwner));
     QVERIFY(QFile::permissions(path).testFlag(QFile::WriteOwner));
 

@@ -8,6 +8,8 @@
 #include "core/replacethread.h"
 #include "core/restorethread.h"
 #include "workerrun.h"
+#include "filebytes.h"
+#include "gbkbytes.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -51,27 +53,6 @@ bool makeLink(const QString &target, const QString &name, bool hard)
             == 0
                 : QFile::link(target, name);
 #endif
-}
-
-QByteArray gbk(const QString &text)
-{
-    return *Gbk::encode(text);
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 // What a file's mode can keep here: on Windows only the read-only attribute.
@@ -209,12 +190,12 @@ void TestWorkers::replaceRewritesOnlyFilesWithTheText()
 
     const Outcome out = runWorker(new ReplaceThread(replaceParameters("OLD", "NEW")));
 
-    QCOMPARE(readAll(path("lf.txt")), QByteArray("one NEW\r\ntwo\r\nNEW three\r\n"));
-    QCOMPARE(readAll(path("sub/deep.txt")), QByteArray("x NEW y\r\n"));
-    QCOMPARE(readAll(path("untouched.txt")), QByteArray("nothing here\n"));
+    QCOMPARE(bytesOf(path("lf.txt")), QByteArray("one NEW\r\ntwo\r\nNEW three\r\n"));
+    QCOMPARE(bytesOf(path("sub/deep.txt")), QByteArray("x NEW y\r\n"));
+    QCOMPARE(bytesOf(path("untouched.txt")), QByteArray("nothing here\n"));
     QCOMPARE(QFileInfo(path("untouched.txt")).lastModified(), before);
     QCOMPARE(modeOf(path("untouched.txt")), keepable(QFile::ReadOwner | QFile::ReadGroup));
-    QCOMPARE(readAll(path("other.htm")), QByteArray("OLD\n"));
+    QCOMPARE(bytesOf(path("other.htm")), QByteArray("OLD\n"));
     QCOMPARE(out.fileNames(), (QStringList {"deep.txt", "lf.txt"}));
     QCOMPARE(out.steps, 3); // every .txt file is a step, with or without the text
     QCOMPARE(out.steps, CountFiles(root(), true, QStringLiteral(".txt"), true));
@@ -265,7 +246,7 @@ void TestWorkers::replaceCaseInsensitive()
     ReplaceThread::Parameters p = replaceParameters("ABC", "x");
     p.caseSensitive = caseSensitive;
     runWorker(new ReplaceThread(p));
-    QCOMPARE(readAll(path("a.txt")), expected);
+    QCOMPARE(bytesOf(path("a.txt")), expected);
 }
 
 void TestWorkers::replaceGbkText()
@@ -274,12 +255,12 @@ void TestWorkers::replaceGbkText()
     writeFile(path("trap.txt"), gbk(u"癮bc\r\n"_qs)); // F0 61: 'a' as second byte
     const Outcome out
         = runWorker(new ReplaceThread(replaceParameters(gbk(u"攻击"_qs), gbk(u"魔法"_qs))));
-    QCOMPARE(readAll(path("物品.txt")), gbk(u"屠龙刀,魔法\r\n裁决之杖,魔法\r\n"_qs));
+    QCOMPARE(bytesOf(path("物品.txt")), gbk(u"屠龙刀,魔法\r\n裁决之杖,魔法\r\n"_qs));
     QCOMPARE(out.fileNames(), QStringList {QStringLiteral("物品.txt")});
 
     const Outcome trap = runWorker(new ReplaceThread(replaceParameters("abc", "X")));
     QVERIFY(trap.rows.isEmpty());
-    QCOMPARE(readAll(path("trap.txt")), gbk(u"癮bc\r\n"_qs));
+    QCOMPARE(bytesOf(path("trap.txt")), gbk(u"癮bc\r\n"_qs));
 }
 
 void TestWorkers::replaceKeepsFirstBackups()
@@ -291,17 +272,17 @@ void TestWorkers::replaceKeepsFirstBackups()
     ReplaceThread::Parameters p = replaceParameters("OLD", "MID");
     p.backup = true;
     runWorker(new ReplaceThread(p));
-    QCOMPARE(readAll(path("a.txt.rpk")), QByteArray("v1 OLD\n"));
-    QCOMPARE(readAll(path("sub/b.txt.rpk")), QByteArray("OLD OLD"));
+    QCOMPARE(bytesOf(path("a.txt.rpk")), QByteArray("v1 OLD\n"));
+    QCOMPARE(bytesOf(path("sub/b.txt.rpk")), QByteArray("OLD OLD"));
     QCOMPARE(QFileInfo(path("a.txt.rpk")).lastModified(), original);
 
     p.findText = "MID";
     p.replacement = "NEW";
     const Outcome second = runWorker(new ReplaceThread(p));
     QCOMPARE(second.rows.size(), 2);
-    QCOMPARE(readAll(path("a.txt")), QByteArray("v1 NEW\r\n"));
-    QCOMPARE(readAll(path("a.txt.rpk")), QByteArray("v1 OLD\n"));
-    QCOMPARE(readAll(path("sub/b.txt.rpk")), QByteArray("OLD OLD"));
+    QCOMPARE(bytesOf(path("a.txt")), QByteArray("v1 NEW\r\n"));
+    QCOMPARE(bytesOf(path("a.txt.rpk")), QByteArray("v1 OLD\n"));
+    QCOMPARE(bytesOf(path("sub/b.txt.rpk")), QByteArray("OLD OLD"));
 }
 
 void TestWorkers::replaceReadOnlyFile()
@@ -313,7 +294,7 @@ void TestWorkers::replaceReadOnlyFile()
     QVERIFY(QFile::setPermissions(path("ro2.txt"), QFile::ReadOwner));
     const Outcome out = runWorker(new ReplaceThread(replaceParameters("OLD", "NEW")));
     QCOMPARE(out.rows.size(), 2);
-    QCOMPARE(readAll(path("ro.txt")), QByteArray("NEW\r\n"));
+    QCOMPARE(bytesOf(path("ro.txt")), QByteArray("NEW\r\n"));
 #ifndef Q_OS_WIN
     // The owner may now write; the group and others keep what they had.
     QCOMPARE(modeOf(path("ro.txt")), keepable(readOnly | QFile::WriteOwner));
@@ -345,12 +326,12 @@ void TestWorkers::replaceFailedBackupStopsRewrite()
     QVERIFY(failed);
     QCOMPARE(failed->status, QStringLiteral("失败"));
     QVERIFY(!failed->remark.isEmpty());
-    QCOMPARE(readAll(path("a.txt")), QByteArray("OLD\n"));
+    QCOMPARE(bytesOf(path("a.txt")), QByteArray("OLD\n"));
     QCOMPARE(QFileInfo(path("a.txt")).lastModified(), before);
     // The walk goes on: the other file is backed up and rewritten.
     QCOMPARE(out.rowFor(QStringLiteral("b.txt"))->status, QStringLiteral("完成"));
-    QCOMPARE(readAll(path("b.txt")), QByteArray("NEW\r\n"));
-    QCOMPARE(readAll(path("b.txt.rpk")), QByteArray("OLD\n"));
+    QCOMPARE(bytesOf(path("b.txt")), QByteArray("NEW\r\n"));
+    QCOMPARE(bytesOf(path("b.txt.rpk")), QByteArray("OLD\n"));
 }
 
 void TestWorkers::replaceFailedWriteLeavesFileWhole()
@@ -379,8 +360,8 @@ void TestWorkers::replaceFailedWriteLeavesFileWhole()
     QVERIFY(big);
     QCOMPARE(big->status, QStringLiteral("失败"));
     QCOMPARE(big->remark, QString::fromLocal8Bit(std::strerror(EFBIG))); // the system's own text
-    QCOMPARE(readAll(path("big.txt")), original);
-    QCOMPARE(readAll(path("small.txt")).size(), replacement.size() + 2); // under the limit
+    QCOMPARE(bytesOf(path("big.txt")), original);
+    QCOMPARE(bytesOf(path("small.txt")).size(), replacement.size() + 2); // under the limit
     QCOMPARE(out.rowFor(QStringLiteral("small.txt"))->status, QStringLiteral("完成"));
     QCOMPARE(QDir(path(".")).entryList(QDir::Files | QDir::Hidden),
         (QStringList {"big.txt", "small.txt"}));
@@ -406,7 +387,7 @@ void TestWorkers::replaceNulBytes()
     QCOMPARE(out.rows.first().fileName, QStringLiteral("nulbytes.txt"));
     QCOMPARE(out.rows.first().status, QStringLiteral("跳过"));
     QVERIFY(out.rows.first().remark.contains(QStringLiteral("二进制")));
-    QCOMPARE(readAll(path("nulbytes.txt")), text);
+    QCOMPARE(bytesOf(path("nulbytes.txt")), text);
     QCOMPARE(QFileInfo(path("nulbytes.txt")).lastModified(), before);
     QCOMPARE(out.steps, 2);
 
@@ -425,9 +406,9 @@ void TestWorkers::replaceAllFilesSkipsBackups()
     const Outcome out = runWorker(new ReplaceThread(p));
     QCOMPARE(out.fileNames(), (QStringList {"a.txt", "readme"}));
     QCOMPARE(out.steps, 2);
-    QCOMPARE(readAll(path("README")), QByteArray("NEW\r\n"));
-    QCOMPARE(readAll(path("keep.txt.rpk")), QByteArray("OLD"));
-    QCOMPARE(readAll(path("sub/UPPER.RPK")), QByteArray("OLD"));
+    QCOMPARE(bytesOf(path("README")), QByteArray("NEW\r\n"));
+    QCOMPARE(bytesOf(path("keep.txt.rpk")), QByteArray("OLD"));
+    QCOMPARE(bytesOf(path("sub/UPPER.RPK")), QByteArray("OLD"));
 }
 
 void TestWorkers::replaceThroughLink()
@@ -443,7 +424,7 @@ void TestWorkers::replaceThroughLink()
     p.folder = NormalizePath(path("walked"));
     runWorker(new ReplaceThread(p));
     QVERIFY(QFileInfo(path("walked/link.txt")).isSymLink());
-    QCOMPARE(readAll(path("real/target.dat")), QByteArray("NEW\r\n"));
+    QCOMPARE(bytesOf(path("real/target.dat")), QByteArray("NEW\r\n"));
 }
 
 void TestWorkers::reportsInOrderFinishedLast()
@@ -494,13 +475,13 @@ void TestWorkers::findWithText()
     writeFile(path("b.txt"), "NEEDLE end\nstart");
     writeFile(path("c.txt.rpk"), "needle");
     writeFile(path("d.txt"), "nothing");
-    const QByteArray aBefore = readAll(path("a.txt"));
+    const QByteArray aBefore = bytesOf(path("a.txt"));
 
     FindThread::Parameters p {root(), find, QStringLiteral("*.*"), caseSensitive, true};
     const Outcome out = runWorker(new FindThread(p));
     QCOMPARE(out.fileNames(), expected);
     QCOMPARE(out.steps, 4);
-    QCOMPARE(readAll(path("a.txt")), aBefore); // finding never writes
+    QCOMPARE(bytesOf(path("a.txt")), aBefore); // finding never writes
 }
 
 void TestWorkers::findEmptyTextListsEverything()
@@ -550,7 +531,7 @@ void TestWorkers::findManyFilesInWalkOrder()
                     return;
                 }
                 firstNames.insert(real, shown);
-                if (readAll(shown).contains("needle")) {
+                if (bytesOf(shown).contains("needle")) {
                     listed.insert(real);
                     expected << QStringLiteral("完成 ") + shown;
                 }
@@ -605,8 +586,8 @@ void TestWorkers::restoreCopiesBack()
         QCOMPARE(row.extension, QStringLiteral(".rpk"));
     }
     QCOMPARE(out.steps, 2);
-    QCOMPARE(readAll(path("a.txt")), QByteArray("original a"));
-    QCOMPARE(readAll(path("sub/b.txt")), QByteArray("original b"));
+    QCOMPARE(bytesOf(path("a.txt")), QByteArray("original a"));
+    QCOMPARE(bytesOf(path("sub/b.txt")), QByteArray("original b"));
     QVERIFY(QFile::exists(path("a.txt.rpk")));
     QCOMPARE(QFileInfo(path("a.txt")).lastModified(), backupTime);
     QVERIFY(QFileInfo(path("a.txt")).isWritable());
@@ -627,7 +608,7 @@ void TestWorkers::restoreOffDeleteOn()
         QCOMPARE(row.status, QStringLiteral("完成"));
     QVERIFY(!QFile::exists(path("a.txt.rpk")));
     QVERIFY(!QFile::exists(path("sub/b.txt.rpk")));
-    QCOMPARE(readAll(path("a.txt")), QByteArray("changed"));
+    QCOMPARE(bytesOf(path("a.txt")), QByteArray("changed"));
     QVERIFY(!QFile::exists(path("sub/b.txt")));
 }
 
@@ -646,9 +627,9 @@ void TestWorkers::restoreFailureKeepsBackup()
     QVERIFY(blocked);
     QCOMPARE(blocked->status, QStringLiteral("失败"));
     QVERIFY(blocked->remark.isEmpty());
-    QCOMPARE(readAll(path("blocked.txt.rpk")), QByteArray("only good copy"));
+    QCOMPARE(bytesOf(path("blocked.txt.rpk")), QByteArray("only good copy"));
     QCOMPARE(out.rowFor(QStringLiteral("fine.txt.rpk"))->status, QStringLiteral("完成"));
-    QCOMPARE(readAll(path("fine.txt")), QByteArray("original"));
+    QCOMPARE(bytesOf(path("fine.txt")), QByteArray("original"));
     QVERIFY(!QFile::exists(path("fine.txt.rpk")));
 }
 
@@ -708,20 +689,20 @@ void TestWorkers::everyFileOnce()
         // A rename would split the names: the file is left alone, and says why.
         QCOMPARE(out.rows[0].status, QStringLiteral("跳过"));
         QVERIFY(out.rows[0].remark.contains(QStringLiteral("硬链接")));
-        QCOMPARE(readAll(path("real.txt")), QByteArray("x OLD\n"));
-        QCOMPARE(readAll(path("sub/other.txt")), QByteArray("x OLD\n"));
+        QCOMPARE(bytesOf(path("real.txt")), QByteArray("x OLD\n"));
+        QCOMPARE(bytesOf(path("sub/other.txt")), QByteArray("x OLD\n"));
         QVERIFY(!QFile::exists(first + ".rpk"));
         return;
     }
     QCOMPARE(out.rows[0].status, QStringLiteral("完成"));
-    QCOMPARE(readAll(first), QByteArray("x OLD OLD\r\n")); // replaced once
-    QCOMPARE(readAll(first + ".rpk"), QByteArray("x OLD\n"));
+    QCOMPARE(bytesOf(first), QByteArray("x OLD OLD\r\n")); // replaced once
+    QCOMPARE(bytesOf(first + ".rpk"), QByteArray("x OLD\n"));
 
     RestoreThread::Parameters r {root(), true, true, true};
     const Outcome restored = runWorker(new RestoreThread(r));
     QCOMPARE(restored.rows.size(), 1);
-    QCOMPARE(readAll(path("real.txt")), QByteArray("x OLD\n"));
-    QCOMPARE(readAll(path("sub/other.txt")), QByteArray("x OLD\n"));
+    QCOMPARE(bytesOf(path("real.txt")), QByteArray("x OLD\n"));
+    QCOMPARE(bytesOf(path("sub/other.txt")), QByteArray("x OLD\n"));
     QVERIFY(!QFile::exists(first + ".rpk"));
 }
 
@@ -790,9 +771,9 @@ void TestWorkers::bigFileStreams()
     const Outcome out = runWorker(new ReplaceThread(p));
     QCOMPARE(out.rows.size(), 1);
     QCOMPARE(out.rows.first().status, QStringLiteral("完成"));
-    QCOMPARE(readAll(path("big.txt")),
+    QCOMPARE(bytesOf(path("big.txt")),
         MbcsReplace(FileText::normalize(original), gbk(u"攻击 OLD"_qs), gbk(u"魔法"_qs), true));
-    QCOMPARE(readAll(path("big.txt.rpk")), original);
+    QCOMPARE(bytesOf(path("big.txt.rpk")), original);
     QCOMPARE(modeOf(path("big.txt")), keepable(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
 
     FindThread::Parameters f {root(), gbk(u"行 魔法"_qs), QStringLiteral("*.txt"), true, false, 3};
@@ -815,7 +796,7 @@ void TestWorkers::stopBeforeAnyFile()
     QCOMPARE(out.steps, 0);
     QCOMPARE(out.finishedReports, 1);
     for (int i = 0; i < 5; ++i)
-        QCOMPARE(readAll(path(QStringLiteral("f%1.txt").arg(i))), QByteArray("OLD"));
+        QCOMPARE(bytesOf(path(QStringLiteral("f%1.txt").arg(i))), QByteArray("OLD"));
 }
 
 void TestWorkers::stopInsideBigFile()
@@ -834,7 +815,7 @@ void TestWorkers::stopInsideBigFile()
     QCOMPARE(out.ending, RunReport::Ending::Stopped);
     QCOMPARE(out.rows.size(), 1);
     QCOMPARE(out.rows.first().status, QStringLiteral("停止"));
-    QCOMPARE(readAll(path("big.txt")), original);
+    QCOMPARE(bytesOf(path("big.txt")), original);
     QVERIFY(!QFile::exists(path("big.txt.rpk")));
     QCOMPARE(QDir(path(".")).entryList(QDir::Files | QDir::Hidden), QStringList {"big.txt"});
 }

@@ -10,6 +10,8 @@
 #include "ui/resultform.h"
 #include "core/resultmodel.h"
 #include "ui/viewfileform.h"
+#include "filebytes.h"
+#include "gbkbytes.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -32,25 +34,6 @@
 namespace {
 
 const QColor navy(0x00, 0x00, 0x80);
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(path.section(u'/', 0, -2));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-QByteArray gbk(const QString &text)
-{
-    return *Gbk::encode(text);
-}
 
 /// The lines of a text view, each with the stretches shown on `colour`.
 struct ShownLine
@@ -300,7 +283,7 @@ void TestMainForm::refusedRunChangesNothing()
         box(QStringLiteral("FindFindContent"))->setEditText(findText);
         child<QComboBox>("FindMaskBox")->setEditText(mask);
     }
-    const QByteArray iniBefore = readAll(iniPath());
+    const QByteArray iniBefore = bytesOf(iniPath());
 
     click(start);
     waitForRun(); // a run that finds no file ends by itself
@@ -310,11 +293,11 @@ void TestMainForm::refusedRunChangesNothing()
     QCOMPARE(m_prompt->shown.first().title, title);
     QCOMPARE(m_prompt->shown.first().text, message);
     QCOMPARE(m_prompt->shown.first().icon, Prompt::Icon::Warning);
-    QCOMPARE(readAll(iniPath()), iniBefore); // no history saved
+    QCOMPARE(bytesOf(iniPath()), iniBefore); // no history saved
     QVERIFY(m_form->isVisible());
     QVERIFY(m_form->resultForm()->isHidden());
     QVERIFY(child<QPushButton>(start)->isEnabled());
-    QCOMPARE(readAll(tree("a.txt")), QByteArray("one OLD\n"));
+    QCOMPARE(bytesOf(tree("a.txt")), QByteArray("one OLD\n"));
 }
 
 void TestMainForm::replaceRunEndToEnd()
@@ -364,8 +347,8 @@ void TestMainForm::replaceRunEndToEnd()
         QVERIFY2(child<QPushButton>(name)->isEnabled(), name);
     QCOMPARE(box(QStringLiteral("FindContent"))->entries(), QStringList {"OLD"}); // reloaded
     QCOMPARE(box(QStringLiteral("FindContent"))->typed(), QStringLiteral("OLD"));
-    QCOMPARE(readAll(tree("a.txt")), QByteArray("one \xD0\xC2\r\n"));
-    QCOMPARE(readAll(tree("a.txt.rpk")), QByteArray("one OLD\n"));
+    QCOMPARE(bytesOf(tree("a.txt")), QByteArray("one \xD0\xC2\r\n"));
+    QCOMPARE(bytesOf(tree("a.txt.rpk")), QByteArray("one OLD\n"));
 
     result->close();
     QVERIFY(result->isHidden());
@@ -397,7 +380,7 @@ void TestMainForm::findAndRestoreRuns()
     waitForRun();
     QCOMPARE(result->model()->rowCount(), 1);
     QCOMPARE(result->model()->row(0).status, QStringLiteral("完成"));
-    QCOMPARE(readAll(tree("a.txt")), QByteArray("saved\n"));
+    QCOMPARE(bytesOf(tree("a.txt")), QByteArray("saved\n"));
     QVERIFY(!QFile::exists(tree("a.txt.rpk")));
     QCOMPARE(HistoryFile(iniPath()).load(QStringLiteral("RestorePath")), QStringList {tree()});
     QCOMPARE(HistoryFile(iniPath()).load(QStringLiteral("FindPath")), QStringList {tree()});
@@ -565,7 +548,7 @@ void TestMainForm::findShowsMatchingLines()
     QCOMPARE(shown[0].text, QStringLiteral("2: 兑换金币"));
     QCOMPARE(shown[1].text, QStringLiteral(" → 兑换元宝"));
     QCOMPARE(shown[1].marked, QStringList {"元宝"});
-    QCOMPARE(readAll(tree("g.txt")), gbk(QStringLiteral("第一行\r\n兑换金币\r\n"))); // a preview only
+    QCOMPARE(bytesOf(tree("g.txt")), gbk(QStringLiteral("第一行\r\n兑换金币\r\n"))); // a preview only
 }
 
 void TestMainForm::replaceTickedFilesOnly()
@@ -602,13 +585,13 @@ void TestMainForm::replaceTickedFilesOnly()
     QStringList names {model->row(0).fileName, model->row(1).fileName};
     names.sort();
     QCOMPARE(names, QStringList({"g.txt", "m.txt"}));
-    QCOMPARE(readAll(tree("g.txt")), gbk(QStringLiteral("兑换元宝\r\n")));
-    QCOMPARE(readAll(tree("m.txt")), bom + QStringLiteral("一 元宝\r\n").toUtf8());
-    QCOMPARE(readAll(tree("u.txt")), QStringLiteral("金币\n").toUtf8());
-    QCOMPARE(readAll(tree("g.txt.rpk")), gbk(QStringLiteral("兑换金币\n")));
+    QCOMPARE(bytesOf(tree("g.txt")), gbk(QStringLiteral("兑换元宝\r\n")));
+    QCOMPARE(bytesOf(tree("m.txt")), bom + QStringLiteral("一 元宝\r\n").toUtf8());
+    QCOMPARE(bytesOf(tree("u.txt")), QStringLiteral("金币\n").toUtf8());
+    QCOMPARE(bytesOf(tree("g.txt.rpk")), gbk(QStringLiteral("兑换金币\n")));
     QVERIFY(!QFile::exists(tree("u.txt.rpk")));
     // Other files holding nothing of the text stay as they were.
-    QCOMPARE(readAll(tree("a.txt")), QByteArray("one OLD\n"));
+    QCOMPARE(bytesOf(tree("a.txt")), QByteArray("one OLD\n"));
     // A replace's rows have no ticks and offer no further replace.
     QVERIFY(child<QWidget>("ReplaceTickedBar")->isHidden());
     QVERIFY(!(model->flags(model->index(0, 0)) & Qt::ItemIsUserCheckable));
@@ -629,7 +612,7 @@ void TestMainForm::replaceTickedFilesOnly()
     QCOMPARE(m_prompt->shown.first().text, QStringLiteral("请勾选需要替换的文件!"));
     QVERIFY(m_form->isFinished());
     QCOMPARE(result->windowTitle(), QStringLiteral("Swapwright - 查找结果"));
-    QCOMPARE(readAll(tree("u.txt")), QStringLiteral("金币\n").toUtf8());
+    QCOMPARE(bytesOf(tree("u.txt")), QStringLiteral("金币\n").toUtf8());
 }
 
 void TestMainForm::gbkOnlyOptionFromHistory()
@@ -725,7 +708,7 @@ void TestMainForm::stopKeepsFilesDone()
     qsizetype rewritten = 0;
     for (int i = 0; i < files; ++i) {
         const QByteArray bytes
-            = readAll(tree(QStringLiteral("many/f%1.txt").arg(i, 3, 10, QLatin1Char('0'))));
+            = bytesOf(tree(QStringLiteral("many/f%1.txt").arg(i, 3, 10, QLatin1Char('0'))));
         QVERIFY2(bytes == "x NEW\r\n" || bytes == "x OLD\n", bytes.constData());
         rewritten += bytes == "x NEW\r\n";
     }

@@ -5,6 +5,7 @@
 #include "promptrecorder.h"
 #include "core/viewerrules.h"
 #include "ui/viewfileform.h"
+#include "filebytes.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -16,23 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
-namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-} // namespace
 
 class TestViewFileForm : public QObject
 {
@@ -178,7 +162,7 @@ void TestViewFileForm::editingEnablesSave()
     QCOMPARE(panelText("LinesPanel"), QStringLiteral("文件共有2行"));
 
     child<QPushButton>("SaveButton")->click();
-    QCOMPARE(readAll(file("a.txt")), QByteArray("one\r\ntwo\r\n"));
+    QCOMPARE(bytesOf(file("a.txt")), QByteArray("one\r\ntwo\r\n"));
     QVERIFY(!m_form->isModified());
     QVERIFY(!child<QPushButton>("SaveButton")->isEnabled());
     QVERIFY(m_pickers->captions.isEmpty()); // the file existed: no dialog
@@ -208,7 +192,7 @@ void TestViewFileForm::newAsksWhenModified()
     QCOMPARE(m_prompt->shown.first().kind, PromptRecorder::Shown::Question);
     QCOMPARE(m_prompt->shown.first().title, QStringLiteral("Swapwright"));
     QCOMPARE(m_prompt->shown.first().text, QStringLiteral("文件已经被修改,确定要保存吗?"));
-    QCOMPARE(readAll(file("a.txt")), onDisk);
+    QCOMPARE(bytesOf(file("a.txt")), onDisk);
     QVERIFY(editor()->toPlainText().isEmpty());
     QVERIFY(m_form->fileName().isEmpty());
     QVERIFY(!m_form->isModified());
@@ -282,7 +266,7 @@ void TestViewFileForm::saveAsAppendsFilterExtension()
     child<QPushButton>("SaveAsButton")->click();
     QCOMPARE(m_pickers->captions.last(), QStringLiteral("保存文本文件"));
     QCOMPARE(m_pickers->lastFilter, ViewerRules::filterString());
-    QCOMPARE(readAll(file(saved)), *Gbk::encode(u"刀") + "\r\n");
+    QCOMPARE(bytesOf(file(saved)), *Gbk::encode(u"刀") + "\r\n");
     QCOMPARE(m_form->fileName(), file(saved));
     QCOMPARE(panelText("PathPanel"), QStringLiteral("文件路径:") + file(saved));
     QVERIFY(!m_form->isModified());
@@ -292,7 +276,7 @@ void TestViewFileForm::saveAsAppendsFilterExtension()
     typeText(QStringLiteral("y"));
     m_pickers->saveFile = file(QStringLiteral("second.txt"));
     child<QPushButton>("SaveButton")->click();
-    QCOMPARE(readAll(file(QStringLiteral("second.txt"))), QByteArray("y\r\n"));
+    QCOMPARE(bytesOf(file(QStringLiteral("second.txt"))), QByteArray("y\r\n"));
 }
 
 void TestViewFileForm::saveFailureKeepsText()
@@ -392,7 +376,7 @@ void TestViewFileForm::closeAsksAndSaves()
     child<QPushButton>("CloseButton")->click();
     QVERIFY(m_form->isHidden());
     QCOMPARE(m_prompt->shown.size(), 1);
-    QCOMPARE(readAll(file("a.txt")), QByteArray("ab\r\n"));
+    QCOMPARE(bytesOf(file("a.txt")), QByteArray("ab\r\n"));
 
     m_form->show();
     m_form->close(); // unmodified: closes without a question
@@ -496,14 +480,14 @@ void TestViewFileForm::inexactTextSavedOnlyWhenConfirmed()
     QCOMPARE(m_prompt->shown.size(), 1);
     QCOMPARE(m_prompt->shown.first().kind, PromptRecorder::Shown::Question);
     QVERIFY(m_prompt->shown.first().text.contains(QStringLiteral("\"?\"")));
-    QCOMPARE(readAll(file("a.txt")), bytes);
+    QCOMPARE(bytesOf(file("a.txt")), bytes);
     QVERIFY(m_form->isModified());
 
     // Confirmed: written, with "?" where the text had no GBK form.
     m_prompt->answers.enqueue(Prompt::Answer::Yes);
     QVERIFY(m_form->save());
     QCOMPARE(m_prompt->shown.size(), 2);
-    QVERIFY(readAll(file("a.txt")).contains('?'));
+    QVERIFY(bytesOf(file("a.txt")).contains('?'));
     QVERIFY(!m_form->isModified());
 }
 

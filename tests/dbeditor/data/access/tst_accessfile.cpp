@@ -2,6 +2,7 @@
 #include "data/databasefile.h"
 #include "common/toolkiterror.h"
 #include "failureof.h"
+#include "filebytes.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -31,19 +32,6 @@ int fieldIndex(const QList<Field> &fields, const QString &name)
             return i;
     }
     return -1;
-}
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        qFatal("cannot write %s", qPrintable(path));
 }
 
 } // namespace
@@ -266,7 +254,7 @@ void TestAccessFile::writesRefused()
     if (!QFile::exists(heroFixture))
         QSKIP("the GOM server fixture (HeroDB.MDB) is not available");
     const QString path = copyOfHeroFile();
-    const QByteArray before = contentOf(path);
+    const QByteArray before = bytesOf(path);
     {
         auto file = openAccessFile(path);
         auto storage = file->openTable(QStringLiteral("StdItems"));
@@ -296,7 +284,7 @@ void TestAccessFile::writesRefused()
         storage->flush();
         QCOMPARE(storage->readAll().size(), rows.size());
     }
-    QCOMPARE(QCryptographicHash::hash(contentOf(path), QCryptographicHash::Sha256),
+    QCOMPARE(QCryptographicHash::hash(bytesOf(path), QCryptographicHash::Sha256),
         QCryptographicHash::hash(before, QCryptographicHash::Sha256));
 }
 
@@ -310,7 +298,7 @@ void TestAccessFile::foreignFile_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("kind");
-    const QByteArray hero = QFile::exists(heroFixture) ? contentOf(heroFixture) : QByteArray();
+    const QByteArray hero = QFile::exists(heroFixture) ? bytesOf(heroFixture) : QByteArray();
 
     QTest::newRow("empty") << QByteArray() << "Damaged";
     QTest::newRow("text") << QByteArray("Idx,Name\r\n0,金创药\r\n").repeated(1000) << "Damaged";
@@ -340,7 +328,7 @@ void TestAccessFile::foreignFile()
     const QString path = m_dir->filePath(QStringLiteral("foreign.mdb"));
     writeFile(path, content);
     QCOMPARE(failureOf([&] { openAccessFile(path)->tableNames(); }), kind);
-    QCOMPARE(contentOf(path), content);
+    QCOMPARE(bytesOf(path), content);
 }
 
 void TestAccessFile::corruptPagesDoNotCrash_data()
@@ -363,7 +351,7 @@ void TestAccessFile::corruptPagesDoNotCrash()
     QFETCH(quint32, seed);
     if (!QFile::exists(heroFixture))
         QSKIP("the GOM server fixture (HeroDB.MDB) is not available");
-    QByteArray content = contentOf(heroFixture);
+    QByteArray content = bytesOf(heroFixture);
     QRandomGenerator random(seed);
     const qsizetype end
         = std::min<qsizetype>(content.size(), qsizetype(firstPage + pageCount) * pageSize);
@@ -409,7 +397,7 @@ void TestAccessFile::cutFileIsNeverHalfRead()
     QFETCH(int, pages);
     if (!QFile::exists(heroFixture))
         QSKIP("the GOM server fixture (HeroDB.MDB) is not available");
-    const QByteArray content = contentOf(heroFixture);
+    const QByteArray content = bytesOf(heroFixture);
     QCOMPARE(content.size(), 148 * pageSize);
     const QString path = m_dir->filePath(QStringLiteral("cut.mdb"));
     writeFile(path, content.left(qsizetype(pages) * pageSize));
@@ -451,7 +439,7 @@ void TestAccessFile::rowCounterOfTheDefinition()
     QFETCH(int, rows);
     if (!QFile::exists(source))
         QSKIP("the Access fixtures are not available");
-    QByteArray content = contentOf(source);
+    QByteArray content = bytesOf(source);
     if (counter >= 0)
         qToLittleEndian<quint32>(quint32(counter),
                                  content.data() + itemsDefinitionPage * pageSize + 16);

@@ -2,6 +2,7 @@
 #include "data/paradox/paradoxstructure.h"
 #include "data/paradox/paradoxtable.h"
 #include "common/toolkiterror.h"
+#include "filebytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,20 +13,6 @@
 namespace {
 
 const QString FixtureFolder = QStringLiteral(TARNEL_FIXTURES_DIR "/gee-server/Mud2/DB/");
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 /// What a damaged variant must give.
 enum class Expect {
@@ -125,16 +112,16 @@ void TestParadoxStructure::refusesDamage()
     QFETCH(int, at);
     QFETCH(QByteArray, bytes);
     QFETCH(int, kind);
-    QByteArray image = readBytes(FixtureFolder + QStringLiteral("Magic.DB"));
-    if (image.isEmpty())
+    if (!QFile::exists(FixtureFolder + QStringLiteral("Magic.DB")))
         QSKIP("the real server tables are not in " TARNEL_FIXTURES_DIR);
+    QByteArray image = bytesOf(FixtureFolder + QStringLiteral("Magic.DB"));
     if (at >= 0)
         image.replace(at, bytes.size(), bytes);
     if (keep >= 0)
         image.truncate(keep);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Broken.DB"));
-    QVERIFY(writeBytes(path, image));
+    QVERIFY(writeFile(path, image));
 
     try {
         Paradox::openTable(path)->readAll();
@@ -171,12 +158,12 @@ void TestParadoxStructure::damagedCorpus()
     QFETCH(QString, file);
     QFETCH(Damage, damage);
     QFETCH(Expect, expected);
-    const QByteArray original = readBytes(FixtureFolder + file);
-    if (original.isEmpty())
+    if (!QFile::exists(FixtureFolder + file))
         QSKIP("the real server tables are not in " TARNEL_FIXTURES_DIR);
+    const QByteArray original = bytesOf(FixtureFolder + file);
     QTemporaryDir dir;
     const QString path = dir.filePath(file);
-    QVERIFY(writeBytes(path, original));
+    QVERIFY(writeFile(path, original));
     const QList<Row> rows = Paradox::openTable(path)->readAll();
     const ParadoxStructure structure = ParadoxStructure::check(original, path);
     QVERIFY(!rows.isEmpty());
@@ -235,7 +222,7 @@ void TestParadoxStructure::damagedCorpus()
     int opened = 0;
     for (qsizetype i = 0; i < variants.size(); ++i) {
         const Variant &variant = variants.at(i);
-        QVERIFY(writeBytes(path, variant.bytes));
+        QVERIFY(writeFile(path, variant.bytes));
         const QString where = QStringLiteral("variant %1 of %2 bytes").arg(i).arg(variant.bytes.size());
         try {
             auto table = Paradox::openTable(path);

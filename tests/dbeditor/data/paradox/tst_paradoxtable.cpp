@@ -4,6 +4,7 @@
 #include "common/toolkiterror.h"
 #include "failureof.h"
 #include "writefailure.h"
+#include "filebytes.h"
 
 #include <QDate>
 #include <QDir>
@@ -32,20 +33,6 @@ extern "C" {
 namespace {
 
 const QString FixtureFolder = QStringLiteral(TARNEL_FIXTURES_DIR "/gee-server/Mud2/DB/");
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 /// Copies a fixture into `dir` so that it may be written; empty when the fixture is absent.
 QString copyFixture(const QTemporaryDir &dir, const QString &name)
@@ -344,7 +331,7 @@ void TestParadoxTable::updateWritesInPlace()
 {
     QTemporaryDir dir;
     REQUIRE_FIXTURE(path, dir, QStringLiteral("Monster.DB"));
-    const QByteArray original = readBytes(path);
+    const QByteArray original = bytesOf(path);
     const auto table = Paradox::openTable(path);
     const auto rows = table->readAll();
 
@@ -356,7 +343,7 @@ void TestParadoxTable::updateWritesInPlace()
     table->updateRow(500, rows.at(500), after);
 
     // Only the bytes of one record changed: same size, same header, one record-sized window.
-    const QByteArray written = readBytes(path);
+    const QByteArray written = bytesOf(path);
     QCOMPARE(written.size(), original.size());
     qsizetype first = -1;
     qsizetype last = -1;
@@ -383,22 +370,22 @@ void TestParadoxTable::updateKeepsUntouchedBytes()
     REQUIRE_FIXTURE(path, dir, QStringLiteral("Monster.DB"));
     // Name of the first record (block 1, right after the block header) gets bytes that are
     // not GBK; they decode to U+FFFD, which has no GBK form of its own.
-    QByteArray image = readBytes(path);
+    QByteArray image = bytesOf(path);
     const QByteArray odd("\x80\x41\xFF\x42", 4);
     image.replace(0x800 + 6, odd.size(), odd);
-    QVERIFY(writeBytes(path, image));
+    QVERIFY(writeFile(path, image));
 
     const auto table = Paradox::openTable(path);
     const auto rows = table->readAll();
     Row after = rows.at(0);
     after.values[fieldIndex(*table, QStringLiteral("Exp"))] = qint64(77);
     table->updateRow(0, rows.at(0), after);
-    QCOMPARE(readBytes(path).mid(0x800 + 6, 4), odd);
+    QCOMPARE(bytesOf(path).mid(0x800 + 6, 4), odd);
 
     // A rewrite keeps them too.
     Row extra = rows.at(1);
     table->insertRow(1, extra);
-    QCOMPARE(readBytes(path).mid(0x800 + 6, 4), odd);
+    QCOMPARE(bytesOf(path).mid(0x800 + 6, 4), odd);
     const auto reread = Paradox::openTable(path)->readAll();
     QCOMPARE(
         reread.at(0).values.at(fieldIndex(*table, QStringLiteral("Exp"))), QVariant(qint64(77)));
@@ -412,17 +399,17 @@ void TestParadoxTable::updateRefusesAfterOtherWriter()
     const auto rows = table->readAll();
 
     // Another program changes a record behind our back.
-    QByteArray image = readBytes(path);
+    QByteArray image = bytesOf(path);
     image[0x800 + 6 + 4] = 'X';
-    QVERIFY(writeBytes(path, image));
+    QVERIFY(writeFile(path, image));
 
     Row after = rows.at(0);
     after.values[fieldIndex(*table, QStringLiteral("Delay"))] = qint64(99);
     QVERIFY_THROWS_EXCEPTION(ToolkitError, table->updateRow(0, rows.at(0), after));
-    QCOMPARE(readBytes(path), image);
+    QCOMPARE(bytesOf(path), image);
     Row extra = rows.at(0);
     QVERIFY_THROWS_EXCEPTION(ToolkitError, table->insertRow(0, extra));
-    QCOMPARE(readBytes(path), image);
+    QCOMPARE(bytesOf(path), image);
 }
 
 void TestParadoxTable::writesOnlyOverTheRowShown_data()
@@ -445,7 +432,7 @@ void TestParadoxTable::writesOnlyOverTheRowShown()
     const QString path = sampleTable(dir, 20);
     const auto table = Paradox::openTable(path);
     const auto rows = table->readAll();
-    const QByteArray before = readBytes(path);
+    const QByteArray before = bytesOf(path);
     const auto write = [&](const Row &shown) {
         if (grouped)
             table->beginBulk();
@@ -462,7 +449,7 @@ void TestParadoxTable::writesOnlyOverTheRowShown()
     QCOMPARE(failureOf([&] { write(rows.at(6)); }), QStringLiteral("Conflict"));
     if (grouped)
         table->endBulk();
-    QCOMPARE(readBytes(path), before);
+    QCOMPARE(bytesOf(path), before);
     QCOMPARE(table->readAll().size(), rows.size());
 
     write(rows.at(5));
@@ -553,7 +540,7 @@ void TestParadoxTable::insertDelete()
     QFETCH(int, pos);
     QTemporaryDir dir;
     REQUIRE_FIXTURE(path, dir, file);
-    const QByteArray original = readBytes(path);
+    const QByteArray original = bytesOf(path);
     const auto originalRecords = pxlibRecords(path);
     QVERIFY(originalRecords);
 
@@ -579,7 +566,7 @@ void TestParadoxTable::insertDelete()
         expectedRecords.removeAt(pos);
     }
 
-    const QByteArray written = readBytes(path);
+    const QByteArray written = bytesOf(path);
     const int headerSize = u16(original, 2);
     QCOMPARE(int(u16(written, 2)), headerSize);
     for (int at = 0; at < headerSize; ++at) {
@@ -614,7 +601,7 @@ void TestParadoxTable::deleteEveryRow()
         table->deleteRow(0, rows.at(rows.size() - 1 - i));
     table->endBulk();
 
-    QCOMPARE(readBytes(path).size(), 0x800);
+    QCOMPARE(bytesOf(path).size(), 0x800);
     QVERIFY(Paradox::openTable(path)->readAll().isEmpty());
     QCOMPARE(pxlibRecords(path)->size(), 0);
 
@@ -647,7 +634,7 @@ void TestParadoxTable::emptyingChecksEveryRow()
     const QString path = sampleTable(dir, 20);
     const auto table = Paradox::openTable(path);
     const auto rows = table->readAll();
-    const QByteArray before = readBytes(path);
+    const QByteArray before = bytesOf(path);
     const qsizetype count = shown == QLatin1String("fewer") ? rows.size() - 1 : rows.size();
     const auto rowAt = [&](qsizetype pos) {
         return rows.at(shown == QLatin1String("slid") && pos >= 5 ? (pos + 1) % rows.size() : pos);
@@ -657,7 +644,7 @@ void TestParadoxTable::emptyingChecksEveryRow()
             table->beginBulk();
         table->deleteAllRows(count, rowAt);
         if (grouped) {
-            QCOMPARE(readBytes(path), before);
+            QCOMPARE(bytesOf(path), before);
             table->endBulk();
         }
     };
@@ -665,7 +652,7 @@ void TestParadoxTable::emptyingChecksEveryRow()
         QCOMPARE(failureOf(empty), QStringLiteral("Conflict"));
         if (grouped)
             table->endBulk();
-        QCOMPARE(readBytes(path), before);
+        QCOMPARE(bytesOf(path), before);
         QCOMPARE(table->readAll().size(), rows.size());
         return;
     }
@@ -678,7 +665,7 @@ void TestParadoxTable::bulkRewritesOnceAtEnd()
 {
     QTemporaryDir dir;
     REQUIRE_FIXTURE(path, dir, QStringLiteral("Magic.DB"));
-    const QByteArray original = readBytes(path);
+    const QByteArray original = bytesOf(path);
     const auto table = Paradox::openTable(path);
     QList<Row> expected = table->readAll();
     const int name = fieldIndex(*table, QStringLiteral("MagName"));
@@ -699,9 +686,9 @@ void TestParadoxTable::bulkRewritesOnceAtEnd()
     expected[5] = changed;
     table->endBulk();
     // Still inside the outer group: nothing has reached the file.
-    QCOMPARE(readBytes(path), original);
+    QCOMPARE(bytesOf(path), original);
     table->endBulk();
-    QVERIFY(readBytes(path) != original);
+    QVERIFY(bytesOf(path) != original);
 
     const auto reread = Paradox::openTable(path)->readAll();
     QCOMPARE(reread.size(), expected.size());
@@ -725,16 +712,16 @@ void TestParadoxTable::bulkFailureKeepsFileAndDropsGroup()
     table->insertRow(0, row);
     table->deleteRow(10, rows.at(9));
     // Another program rewrites the table meanwhile.
-    QByteArray other = readBytes(path);
+    QByteArray other = bytesOf(path);
     other[0x2D] = char(other.at(0x2D) + 1);
-    QVERIFY(writeBytes(path, other));
+    QVERIFY(writeFile(path, other));
     QVERIFY_THROWS_EXCEPTION(ToolkitError, table->endBulk());
-    QCOMPARE(readBytes(path), other);
+    QCOMPARE(bytesOf(path), other);
 
     // The group is gone: the storage continues from the file's state before it.
     QByteArray restored = other;
     restored[0x2D] = char(other.at(0x2D) - 1);
-    QVERIFY(writeBytes(path, restored));
+    QVERIFY(writeFile(path, restored));
     Row edited = rows.at(0);
     edited.values[fieldIndex(*table, QStringLiteral("Delay"))] = qint64(61);
     table->updateRow(0, rows.at(0), edited);
@@ -760,7 +747,7 @@ void TestParadoxTable::failedRewriteKeepsTheTable()
     QFETCH(bool, create);
     QTemporaryDir dir;
     REQUIRE_FIXTURE(path, dir, QStringLiteral("StdItems.DB"));
-    const QByteArray before = readBytes(path);
+    const QByteArray before = bytesOf(path);
     const auto table = Paradox::openTable(path);
     const auto rows = table->readAll();
 
@@ -786,7 +773,7 @@ void TestParadoxTable::failedRewriteKeepsTheTable()
     }
     QVERIFY2(message.contains(InjectedWriteFailure::systemText(failure)), qPrintable(message));
     QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
-    QCOMPARE(readBytes(path), before);
+    QCOMPARE(bytesOf(path), before);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList {QStringLiteral("StdItems.DB")});
     // The storage goes on from the file as it is.
@@ -800,7 +787,7 @@ void TestParadoxTable::writeProtectedFileIsReadOnly()
     QTemporaryDir dir;
     REQUIRE_FIXTURE(path, dir, QStringLiteral("Magic.DB"));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-    const QByteArray before = readBytes(path);
+    const QByteArray before = bytesOf(path);
     const auto table = Paradox::openTable(path);
     // Read only and saying why, even for a user (root) who could write the file anyway.
     QVERIFY(table->isReadOnly());
@@ -816,7 +803,7 @@ void TestParadoxTable::writeProtectedFileIsReadOnly()
         QCOMPARE(e.kind(), ToolkitError::Kind::ReadOnly);
         QCOMPARE(e.message(), table->readOnlyReason());
     }
-    QCOMPARE(readBytes(path), before);
+    QCOMPARE(bytesOf(path), before);
     // Writable again, the next open writes.
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     QVERIFY(!Paradox::openTable(path)->isReadOnly());
@@ -843,7 +830,7 @@ void TestParadoxTable::lockedFile()
             QVERIFY(QDir().mkdir(path));
         }
     }
-    const QByteArray before = readBytes(path);
+    const QByteArray before = bytesOf(path);
 #ifdef Q_OS_WIN
     // Windows refuses a folder with the same "access denied" as a read-only file.
     const ToolkitError::Kind refused = ToolkitError::Kind::ReadOnly;
@@ -869,7 +856,7 @@ void TestParadoxTable::lockedFile()
         QCOMPARE(e.kind(), refused);
     }
     if (readOnlyFile) {
-        QCOMPARE(readBytes(path), before);
+        QCOMPARE(bytesOf(path), before);
         QCOMPARE(table->readAll().size(), rows.size());
     } else {
         QVERIFY(QFileInfo(path).isDir());
@@ -880,10 +867,10 @@ void TestParadoxTable::keyedTableIsReadOnly()
 {
     QTemporaryDir dir;
     REQUIRE_FIXTURE(path, dir, QStringLiteral("Magic.DB"));
-    QByteArray image = readBytes(path);
+    QByteArray image = bytesOf(path);
     image[4] = 0; // indexed .DB file
     image[0x23] = 1; // one key field
-    QVERIFY(writeBytes(path, image));
+    QVERIFY(writeFile(path, image));
 
     const auto table = Paradox::openTable(path);
     const auto rows = table->readAll();
@@ -895,7 +882,7 @@ void TestParadoxTable::keyedTableIsReadOnly()
     } catch (const ToolkitError &e) {
         QCOMPARE(e.kind(), ToolkitError::Kind::ReadOnly);
     }
-    QCOMPARE(readBytes(path), image);
+    QCOMPARE(bytesOf(path), image);
 }
 
 void TestParadoxTable::writerWaitsForNoOneElse_data()
@@ -915,7 +902,7 @@ void TestParadoxTable::writerWaitsForNoOneElse()
     const QString path = sampleTable(dir, 300);
     const auto table = Paradox::openTable(path);
     const auto rows = table->readAll();
-    const QByteArray before = readBytes(path);
+    const QByteArray before = bytesOf(path);
     {
         ParadoxFileLock other(path, ParadoxFileLock::Mode::Exclusive, 0);
         try {
@@ -925,7 +912,7 @@ void TestParadoxTable::writerWaitsForNoOneElse()
             QCOMPARE(e.kind(), ToolkitError::Kind::Locked);
             QVERIFY2(e.message().contains(QStringLiteral("Sample.DB")), qPrintable(e.message()));
         }
-        QCOMPARE(readBytes(path), before);
+        QCOMPARE(bytesOf(path), before);
     }
     {
         // Readers share the lock: one reading does not keep another one out.
@@ -935,7 +922,7 @@ void TestParadoxTable::writerWaitsForNoOneElse()
             QStringLiteral("Locked"));
     }
     runWrite(*table, rows, Write(write), 150, QStringLiteral("锁开了"));
-    QVERIFY(readBytes(path) != before);
+    QVERIFY(bytesOf(path) != before);
 }
 
 void TestParadoxTable::twoWritersLoseNothing_data()
@@ -965,12 +952,12 @@ void TestParadoxTable::twoWritersLoseNothing()
     const auto rowsB = b->readAll();
 
     runWrite(*a, rowsA, Write(first), 100, QStringLiteral("甲写的"));
-    const QByteArray afterFirst = readBytes(path);
+    const QByteArray afterFirst = bytesOf(path);
     const QString verdict = failureOf(
         [&] { runWrite(*b, rowsB, Write(second), 300, QStringLiteral("乙写的")); });
     QCOMPARE(verdict, secondAccepted ? QStringLiteral("no error") : QStringLiteral("Conflict"));
     if (!secondAccepted)
-        QCOMPARE(readBytes(path), afterFirst);
+        QCOMPARE(bytesOf(path), afterFirst);
 
     // Every accepted write is in the file.
     const auto reread = Paradox::openTable(path)->readAll();
@@ -999,7 +986,7 @@ void TestParadoxTable::postIntoReplacedFileRefused()
     const QString path = sampleTable(dir, 300);
     const auto late = Paradox::openTable(path);
     const auto rows = late->readAll();
-    const QByteArray image = readBytes(path);
+    const QByteArray image = bytesOf(path);
     const auto handlesOnTable = [&path] {
         int count = 0;
         const QDir fds(QStringLiteral("/proc/self/fd"));
@@ -1121,7 +1108,7 @@ void TestParadoxTable::invalidValues()
     const auto table = Paradox::openTable(path);
     Row good {{qint64(1), QVariant()}, 0};
     table->insertRow(0, good);
-    const QByteArray before = readBytes(path);
+    const QByteArray before = bytesOf(path);
 
     Row bad {{qint64(2), value}, 0};
     try {
@@ -1132,7 +1119,7 @@ void TestParadoxTable::invalidValues()
         QVERIFY(e.message().contains(QStringLiteral("Value")));
     }
     QVERIFY_THROWS_EXCEPTION(ToolkitError, table->updateRow(0, good, bad));
-    QCOMPARE(readBytes(path), before);
+    QCOMPARE(bytesOf(path), before);
     QCOMPARE(table->readAll().size(), 1);
 }
 
@@ -1193,7 +1180,7 @@ void TestParadoxTable::autoIncrement()
     const auto rows = Paradox::openTable(path)->readAll();
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows.at(2).values.at(0), QVariant(qint64(3)));
-    QCOMPARE(u32(readBytes(path), 0x49), 3u);
+    QCOMPARE(u32(bytesOf(path), 0x49), 3u);
 
     Row changed = rows.at(1);
     changed.values[0] = qint64(40);
@@ -1217,7 +1204,7 @@ void TestParadoxTable::createTable()
     const QList<Field> fields = sampleFields();
     Paradox::createTable(path, QStringLiteral("StdItems"), fields);
 
-    const QByteArray header = readBytes(path);
+    const QByteArray header = bytesOf(path);
     QCOMPARE(header.size(), 0x800);
     QCOMPARE(int(u16(header, 0)), 4 + 14 + 2 + 8);
     QCOMPARE(int(u16(header, 2)), 0x800);
@@ -1254,9 +1241,9 @@ void TestParadoxTable::createTableReplacesOldTable()
 {
     QTemporaryDir dir;
     REQUIRE_FIXTURE(path, dir, QStringLiteral("Magic.DB"));
-    QVERIFY(writeBytes(dir.filePath(QStringLiteral("magic.val")), "old checks"));
-    QVERIFY(writeBytes(dir.filePath(QStringLiteral("Magic.PX")), "old index"));
-    QVERIFY(writeBytes(dir.filePath(QStringLiteral("Other.VAL")), "not ours"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("magic.val")), "old checks"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("Magic.PX")), "old index"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("Other.VAL")), "not ours"));
 
     Paradox::createTable(path, QStringLiteral("Magic"), sampleFields());
     const auto table = Paradox::openTable(path);
@@ -1295,14 +1282,14 @@ void TestParadoxTable::createTableRejects()
     QFETCH(int, kind);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Bad.DB"));
-    QVERIFY(writeBytes(path, "keep me"));
+    QVERIFY(writeFile(path, "keep me"));
     try {
         Paradox::createTable(path, QStringLiteral("Bad"), fields);
         QFAIL("a table with bad fields was created");
     } catch (const ToolkitError &e) {
         QCOMPARE(int(e.kind()), kind);
     }
-    QCOMPARE(readBytes(path), QByteArray("keep me"));
+    QCOMPARE(bytesOf(path), QByteArray("keep me"));
 }
 
 void TestParadoxTable::largeTable()
