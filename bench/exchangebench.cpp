@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -119,7 +120,7 @@ double importOurs(const QString &csv, const QString &db)
 {
     auto file = emptyItems(db);
     Dataset items(file->openTable(QStringLiteral("StdItems")));
-    TextImportResult result;
+    std::optional<Outcome<ImportedRows>> result;
     const double ms = timed([&] {
         QFile input(csv);
         input.open(QIODevice::ReadOnly);
@@ -128,9 +129,11 @@ double importOurs(const QString &csv, const QString &db)
         options.table = TableId::Items;
         result = TextImport::run(items, prepared, options);
     });
-    if (!result.completed || !result.errorLines.isEmpty())
+    if (!result->ok())
+        throw ToolkitError(QStringLiteral("import failed: %1").arg(result->message()));
+    if (!result->value().errorLines.isEmpty())
         throw ToolkitError(
-            QStringLiteral("import failed: %1 %2").arg(result.failure, result.errorLines.value(0)));
+            QStringLiteral("import failed: %1").arg(result->value().errorLines.value(0)));
     return ms;
 }
 
@@ -152,7 +155,10 @@ ExportTimes exportOurs(const QString &db, const QString &folder)
     TextExportOptions options;
     options.format = ExportFormat::Csv;
     options.folder = folder;
-    times.write = timed([&] { TextExport::run(*items, options); });
+    std::optional<Outcome<ExportedFiles>> exported;
+    times.write = timed([&] { exported = TextExport::run(*items, options); });
+    if (!exported->ok())
+        throw ToolkitError(QStringLiteral("export failed: %1").arg(exported->message()));
     return times;
 }
 

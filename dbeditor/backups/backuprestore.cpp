@@ -121,11 +121,12 @@ void inOneGroup(Dataset &dataset, Write &&write)
 
 QString safetyBackup(const LiveDatabase &live)
 {
-    const BackupResult made
+    const Outcome<BackupFolder> made
         = DatabaseBackup::AutoBack(live.source, BackupCatalog::prefixOf(BackupKind::BeforeRestore));
-    if (!made.ok)
-        throw ToolkitError(tr("恢复前的备份失败，未做任何恢复：%1").arg(made.error));
-    return made.folder;
+    if (!made.ok())
+        throw ToolkitError(
+            tr("恢复前的备份失败，未做任何恢复：%1").arg(made.message()), made.kind());
+    return made.value().folder;
 }
 
 /// Every row of the live table replaced by the backup's, in one group.

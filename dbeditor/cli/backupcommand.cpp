@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/backupcommand.h"
 
+#include "cli/clicommands.h"
+#include "cli/failurereason.h"
 #include "data/serverpaths.h"
 #include "data/storage/storageform.h"
 #include "data/tabledescriptor.h"
@@ -97,28 +99,14 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     if (!options) {
         err << "dbeditor-cli backup: " << error << '\n'
             << "Usage: dbeditor-cli backup " << QString::fromUtf16(synopsis) << '\n';
-        return 2;
+        return CliExit::Usage;
     }
     const BackupSource source = sourceFor(options->directory, options->form, options->file);
-    const BackupResult result = DatabaseBackup::AutoBack(source, options->prefix);
-    if (!result.ok) {
-        // The reason word first, as every command gives it.
-        bool missing = !QFileInfo::exists(source.file.isEmpty() ? source.directory : source.file);
-        if (source.form == StorageForm::Paradox && !missing) {
-            missing = true;
-            for (TableId table : allTables) {
-                const QString path
-                    = StorageForms::paradoxTablePath(source.directory, describe(table).tableName);
-                if (QFileInfo::exists(path))
-                    missing = false;
-            }
-        }
-        err << "dbeditor-cli backup: " << (missing ? "missing: " : "failed: ") << result.error
-            << '\n';
-        return 1;
-    }
-    out << QDir::toNativeSeparators(QFileInfo(result.folder).absoluteFilePath()) << '\n';
-    return 0;
+    const Outcome<BackupFolder> made = DatabaseBackup::AutoBack(source, options->prefix);
+    if (!made.ok())
+        return printFailure(err, u"backup", made.failure());
+    out << QDir::toNativeSeparators(QFileInfo(made.value().folder).absoluteFilePath()) << '\n';
+    return CliExit::Success;
 }
 
 } // namespace BackupCommand

@@ -30,8 +30,7 @@ int usage(QTextStream &err, const QString &problem)
 
 int refused(QTextStream &err, ToolkitError::Kind kind, const QString &message)
 {
-    err << Prefix << failureReason(kind) << ": " << message << '\n';
-    return CliExit::Failure;
+    return printFailure(err, u"backups", kind, message);
 }
 
 /// Stable words for scripts, whatever the interface language.

@@ -76,8 +76,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
             out << finding.line() << '\n';
         return report.findings.isEmpty() ? CliExit::Success : CliExit::Failure;
     } catch (const ToolkitError &e) {
-        err << Prefix << failureReason(e.kind()) << ": " << e.message() << '\n';
-        return CliExit::Failure;
+        return printFailure(err, u"check", e.kind(), e.message());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "cli/describecommand.h"
 #include "cli/droplistcommand.h"
 #include "cli/dumpcommand.h"
+#include "cli/failurereason.h"
 #include "cli/reloadcommand.h"
 #include "cli/versionscommand.h"
 #include "cli/exportcommand.h"
@@ -44,10 +45,8 @@ int runCalc(const QStringList &arguments, QTextStream &out, QTextStream &err)
     QString message;
     if (!CalcExpression(arguments.front(), result, message)) {
         // Run-time faults such as an overflow carry no message of their own.
-        err << (message.isEmpty() ? QStringLiteral("calc: the expression cannot be evaluated")
-                                  : message)
-            << Qt::endl;
-        return CliExit::Failure;
+        return printFailure(err, u"calc", ToolkitError::Kind::InvalidValue,
+            message.isEmpty() ? QStringLiteral("the expression cannot be evaluated") : message);
     }
     out << formatGeneral15(result) << Qt::endl;
     return CliExit::Success;

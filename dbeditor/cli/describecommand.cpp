@@ -53,32 +53,21 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     try {
         idx = integerFromText(idxText);
     } catch (const ToolkitError &) {
-        err << Prefix << QStringLiteral("--idx must be a whole number, not \"%1\"").arg(idxText)
-            << '\n';
-        return CliExit::Failure;
+        return printFailure(err, u"describe", ToolkitError::Kind::InvalidValue,
+            QStringLiteral("--idx must be a whole number, not \"%1\"").arg(idxText));
     }
 
     std::unique_ptr<Dataset> dataset;
     try {
         dataset = DumpCommand::openTable(*options);
-    } catch (const ToolkitError &e) {
-        err << Prefix << failureReason(e.kind()) << ": " << e.message() << '\n';
-        return CliExit::Failure;
-    }
-
-    try {
         const int row = rowOfIdx(*dataset, idx);
-        if (row < 0) {
-            err << Prefix
-                << QStringLiteral("no item with Idx %1 in table %2")
-                       .arg(QString::number(idx), dataset->tableName())
-                << '\n';
-            return CliExit::Failure;
-        }
+        if (row < 0)
+            return printFailure(err, u"describe", ToolkitError::Kind::Missing,
+                QStringLiteral("no item with Idx %1 in table %2")
+                    .arg(QString::number(idx), dataset->tableName()));
         dataset->setRecNo(row + 1);
     } catch (const ToolkitError &e) {
-        err << Prefix << e.message() << '\n';
-        return CliExit::Failure;
+        return printFailure(err, u"describe", e.kind(), e.message());
     }
 
     const DatasetItemRow itemRow(*dataset);
@@ -88,8 +77,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         description.RenderItemDescription(ItemDescription::stdModeOf(itemRow));
     } catch (const ToolkitError &e) {
         // As in the editor, the lines built before the error stay and are printed.
-        err << Prefix << e.message() << '\n';
-        exitCode = CliExit::Failure;
+        exitCode = printFailure(err, u"describe", e.kind(), e.message());
     }
     for (const QString &line : description.lines())
         out << line << '\n';

@@ -2,12 +2,14 @@
 #include "cli/droplistcommand.h"
 
 #include "cli/clicommands.h"
+#include "cli/failurereason.h"
 #include "common/toolkiterror.h"
 #include "data/serverpaths.h"
 #include "exchange/droplistfile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QTextStream>
 
@@ -73,12 +75,13 @@ QString readUtf8(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ToolkitError(QStringLiteral("cannot read %1: %2")
-                               .arg(QDir::toNativeSeparators(path), file.errorString()));
+                               .arg(QDir::toNativeSeparators(path), file.errorString()),
+            QFileInfo::exists(path) ? ToolkitError::Kind::General : ToolkitError::Kind::Missing);
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder.decode(file.readAll());
     if (decoder.hasError())
-        throw ToolkitError(
-            QStringLiteral("%1 is not UTF-8 text").arg(QDir::toNativeSeparators(path)));
+        throw ToolkitError(QStringLiteral("%1 is not UTF-8 text").arg(QDir::toNativeSeparators(path)),
+            ToolkitError::Kind::InvalidValue);
     return text;
 }
 
@@ -97,11 +100,10 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         const DropListFile file = DropListFile::locate(
             ServerPaths::serverRoot(options->directory), options->monster);
         const QString path = QDir::toNativeSeparators(file.path());
-        if (!file.folderExists()) {
-            err << Prefix << "the drop-list folder does not exist: "
-                << QDir::toNativeSeparators(file.folder()) << '\n';
-            return CliExit::Failure;
-        }
+        if (!file.folderExists())
+            return printFailure(err, u"droplist", ToolkitError::Kind::Missing,
+                QStringLiteral("the drop-list folder does not exist: %1")
+                    .arg(QDir::toNativeSeparators(file.folder())));
         if (options->create) {
             file.create();
             out << "created " << path << '\n';
@@ -109,14 +111,13 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
             file.save(readUtf8(options->saveFrom));
             out << "saved " << path << '\n';
         } else if (!file.exists()) {
-            err << Prefix << "no drop list for " << options->monster << ": " << path << '\n';
-            return CliExit::Failure;
+            return printFailure(err, u"droplist", ToolkitError::Kind::Missing,
+                QStringLiteral("no drop list for %1: %2").arg(options->monster, path));
         } else {
             out << file.read();
         }
     } catch (const ToolkitError &e) {
-        err << Prefix << e.message() << '\n';
-        return CliExit::Failure;
+        return printFailure(err, u"droplist", e.kind(), e.message());
     }
     return CliExit::Success;
 }

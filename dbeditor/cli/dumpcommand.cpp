@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/dumpcommand.h"
 
+#include "cli/clicommands.h"
 #include "cli/failurereason.h"
 #include "data/dataset.h"
 #include "data/serverpaths.h"
@@ -206,14 +207,13 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     if (!options) {
         err << "dbeditor-cli dump: " << error << '\n'
             << "Usage: dbeditor-cli dump " << QString::fromUtf16(synopsis) << '\n';
-        return 2;
+        return CliExit::Usage;
     }
     try {
         writeCsv(*openStorage(*options), options->filter, out);
-        return 0;
+        return CliExit::Success;
     } catch (const ToolkitError &e) {
-        err << "dbeditor-cli dump: " << failureReason(e.kind()) << ": " << e.message() << '\n';
-        return 1;
+        return printFailure(err, u"dump", e.kind(), e.message());
     }
 }
 

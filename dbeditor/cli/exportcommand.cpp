@@ -94,25 +94,23 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     try {
         dataset = DumpCommand::openTable(table);
     } catch (const ToolkitError &e) {
-        err << Prefix << failureReason(e.kind()) << ": " << e.message() << '\n';
-        return CliExit::Failure;
+        return printFailure(err, u"export", e.kind(), e.message());
     }
-    try {
-        options.field = line->has(QStringLiteral("--field"))
-            ? line->value(QStringLiteral("--field"))
-            : dataset->fieldNames().value(describe(options.table).nameFieldIndex);
-        if (!QDir().mkpath(options.folder))
-            throw ToolkitError(QStringLiteral("cannot create the folder %1")
-                                   .arg(QDir::toNativeSeparators(options.folder)));
-        const TextExportResult result = TextExport::run(*dataset, options);
-        for (const QString &file : result.files)
-            out << QDir::toNativeSeparators(file) << '\n';
-        out << TextExport::notice(options) << QStringLiteral(" (%1 rows)").arg(result.rows) << '\n';
-        return CliExit::Success;
-    } catch (const ToolkitError &e) {
-        err << Prefix << e.message() << '\n';
-        return CliExit::Failure;
-    }
+    options.field = line->has(QStringLiteral("--field"))
+        ? line->value(QStringLiteral("--field"))
+        : dataset->fieldNames().value(describe(options.table).nameFieldIndex);
+    if (!QDir().mkpath(options.folder))
+        return printFailure(err, u"export", ToolkitError::Kind::General,
+            QStringLiteral("cannot create the folder %1")
+                .arg(QDir::toNativeSeparators(options.folder)));
+    const Outcome<ExportedFiles> exported = TextExport::run(*dataset, options);
+    if (!exported.ok())
+        return printFailure(err, u"export", exported.failure());
+    for (const QString &file : exported.value().files)
+        out << QDir::toNativeSeparators(file) << '\n';
+    out << TextExport::notice(options) << QStringLiteral(" (%1 rows)").arg(exported.value().rows)
+        << '\n';
+    return CliExit::Success;
 }
 
 } // namespace ExportCommand

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/failurereason.h"
 
+#include "cli/clicommands.h"
+
+#include <QTextStream>
+
 QString failureReason(ToolkitError::Kind kind)
 {
     switch (kind) {
@@ -19,4 +23,19 @@ QString failureReason(ToolkitError::Kind kind)
     default:
         return QStringLiteral("failed");
     }
+}
+
+int printFailure(
+    QTextStream &err, QStringView command, ToolkitError::Kind kind, const QString &message)
+{
+    // Many messages are written for message boxes; a terminal wants plain line feeds.
+    QString text = message;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    err << "dbeditor-cli " << command << ": " << failureReason(kind) << ": " << text << '\n';
+    return CliExit::Failure;
+}
+
+int printFailure(QTextStream &err, QStringView command, const OutcomeFailure &failure)
+{
+    return printFailure(err, command, failure.kind, failure.message);
 }

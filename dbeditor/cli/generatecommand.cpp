@@ -2,7 +2,9 @@
 #include "cli/generatecommand.h"
 
 #include "cli/backupcommand.h"
+#include "cli/clicommands.h"
 #include "cli/commandline.h"
+#include "cli/failurereason.h"
 #include "data/serverpaths.h"
 #include "exchange/databasegenerator.h"
 #include "shell/databasebackup.h"
@@ -20,7 +22,7 @@ int usage(QTextStream &err, const QString &problem)
 {
     err << Prefix << problem << '\n'
         << "Usage: dbeditor-cli generate " << QString::fromUtf16(synopsis) << '\n';
-    return 2;
+    return CliExit::Usage;
 }
 
 QString native(const QString &path)
@@ -100,20 +102,18 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     if (backup) {
         const BackupSource source
             = BackupCommand::sourceFor(options.serverDirectory, StorageForm::Paradox, QString());
-        options.backup = [source](const QString &prefix) -> std::optional<QString> {
-            const BackupResult result = DatabaseBackup::AutoBack(source, prefix);
-            return result.ok ? std::nullopt : std::optional<QString>(result.error);
+        options.backup = [source](const QString &prefix) -> Outcome<> {
+            const Outcome<BackupFolder> made = DatabaseBackup::AutoBack(source, prefix);
+            return made.ok() ? Outcome<>::success() : Outcome<>::failed(made.failure());
         };
     }
     options.progress = [&out](const GenerationProgress &progress) { printProgress(out, progress); };
 
-    const GenerationResult result = DatabaseGenerator(std::move(options)).run();
-    if (result.status == GenerationResult::Status::Done) {
-        out << result.message << '\n';
-        return 0;
-    }
-    err << Prefix << result.message << '\n';
-    return 1;
+    const Outcome<GeneratedDatabase> generated = DatabaseGenerator(std::move(options)).run();
+    if (!generated.ok())
+        return printFailure(err, u"generate", generated.failure());
+    out << generated.value().notice << '\n';
+    return CliExit::Success;
 }
 
 } // namespace GenerateCommand

@@ -14,10 +14,12 @@
 #include "data/tabledescriptor.h"
 #include "exchange/gbktextfile.h"
 #include "exchange/importerrorlist.h"
+#include "exchange/importmessages.h"
 #include "exchange/writablefolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace ImportCommand {
@@ -33,11 +35,9 @@ int usage(QTextStream &err, const QString &problem)
     return CliExit::Usage;
 }
 
-int failure(QTextStream &err, QString reason)
+int failure(QTextStream &err, ToolkitError::Kind kind, const QString &reason)
 {
-    // The notices are written for message boxes; a terminal wants plain line feeds.
-    err << Prefix << reason.replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << '\n';
-    return CliExit::Failure;
+    return printFailure(err, u"import", kind, reason);
 }
 
 } // namespace
@@ -48,11 +48,9 @@ ImportBackup backupStep(const DumpCommand::TableOptions &table)
     const BackupSource source = BackupCommand::sourceFor(
         table.directory, StorageForms::fromName(table.form).value_or(StorageForm::Paradox),
         table.file);
-    return [source]() -> std::optional<QString> {
-        const BackupResult result = DatabaseBackup::AutoBack(source, QStringLiteral("导入_"));
-        if (result.ok)
-            return std::nullopt;
-        return result.error;
+    return [source]() -> Outcome<> {
+        const Outcome<BackupFolder> made = DatabaseBackup::AutoBack(source, QStringLiteral("导入_"));
+        return made.ok() ? Outcome<>::success() : Outcome<>::failed(made.failure());
     };
 }
 
@@ -97,34 +95,38 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     QFile input(inputPath);
     if (!input.open(QIODevice::ReadOnly))
         return failure(err,
-            QStringLiteral("无法读取文件 %1：%2")
-                .arg(QDir::toNativeSeparators(inputPath), SystemError::explained(input.errorString())));
+            QFileInfo::exists(inputPath) ? ToolkitError::Kind::General
+                                         : ToolkitError::Kind::Missing,
+            ImportMessages::unreadableFile(QDir::toNativeSeparators(inputPath),
+                SystemError::explained(input.errorString())));
     const ImportText text = ImportParser::prepareFile(input.readAll());
     if (text.status == ImportText::Status::Empty)
-        return failure(err, QStringLiteral("请导入或粘贴数据后再进行操作！"));
+        return failure(err, ToolkitError::Kind::InvalidValue, ImportMessages::emptyText());
     if (text.status == ImportText::Status::NoSeparator)
-        return failure(
-            err, QStringLiteral("内含非标准的分隔符，请检查后再导入！ 请修改分隔符，再进行导入"));
+        return failure(err, ToolkitError::Kind::InvalidValue,
+            ImportMessages::noSeparator() + u' ' + ImportMessages::changeSeparator());
 
     std::unique_ptr<Dataset> dataset;
     try {
         dataset = DumpCommand::openTable(table);
     } catch (const ToolkitError &e) {
-        return failure(err, failureReason(e.kind()) + QStringLiteral(": ") + e.message());
+        return failure(err, e.kind(), e.message());
     }
     if (line->flag(QStringLiteral("--backup")))
         options.backup = backupStep(table);
 
-    const TextImportResult result = TextImport::run(*dataset, text, options);
-    if (!result.completed)
-        return failure(err, TextImport::failureNotice(options.table, result));
+    const Outcome<ImportedRows> result = TextImport::run(*dataset, text, options);
+    if (!result.ok())
+        return failure(
+            err, result.kind(), TextImport::failureNotice(options.table, result.message()));
+    const ImportedRows &stored = result.value();
     out << TextImport::successNotice(options.table)
         << QStringLiteral(": %1 appended, %2 updated, %3 values rejected")
-               .arg(result.appended)
-               .arg(result.updated)
-               .arg(result.errorLines.size())
+               .arg(stored.appended)
+               .arg(stored.updated)
+               .arg(stored.errorLines.size())
         << '\n';
-    if (result.errorLines.isEmpty())
+    if (stored.errorLines.isEmpty())
         return CliExit::Success;
 
     QString errorsPath = line->value(QStringLiteral("--errors"));
@@ -132,9 +134,9 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         errorsPath = QDir(WritableFolder::defaultFolder().folder)
                          .filePath(ImportErrorList::fileName(options.table));
     try {
-        ImportErrorList::save(errorsPath, result.errorLines);
+        ImportErrorList::save(errorsPath, stored.errorLines);
     } catch (const ToolkitError &e) {
-        return failure(err, QStringLiteral("导入已完成，但错误信息未能保存：%1").arg(e.message()));
+        return failure(err, e.kind(), ImportMessages::errorListNotSaved(e.message()));
     }
     out << QStringLiteral("errors: ") << GbkTextFile::shown(errorsPath) << '\n';
     return CliExit::Success;

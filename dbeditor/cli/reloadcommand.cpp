@@ -2,6 +2,7 @@
 #include "cli/reloadcommand.h"
 
 #include "cli/clicommands.h"
+#include "cli/failurereason.h"
 #include "data/tabledescriptor.h"
 #include "shell/serverreloader.h"
 
@@ -60,17 +61,14 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     }
     out << "preferred executable: " << reloader.serverExecutable() << '\n';
 
-    if (reloader.config().gameName.trimmed().isEmpty()) {
-        err << Prefix << "GameName is empty in " << config << "; "
-            << ServerReloader::notSupportedNotice() << '\n';
-        return CliExit::Failure;
-    }
+    if (reloader.config().gameName.trimmed().isEmpty())
+        return printFailure(err, u"reload", ToolkitError::Kind::Missing,
+            QStringLiteral("GameName is empty in %1; %2")
+                .arg(config, ServerReloader::notSupportedNotice()));
     const ServerReload::Outcome outcome = reloader.reload(*page);
-    if (!outcome.posted) {
-        err << Prefix << "no server window found; " << ServerReloader::notSupportedNotice()
-            << '\n';
-        return CliExit::Failure;
-    }
+    if (!outcome.posted)
+        return printFailure(err, u"reload", ToolkitError::Kind::Missing,
+            QStringLiteral("no server window found; %1").arg(ServerReloader::notSupportedNotice()));
     out << "posted command " << ServerReload::reloadCommand(int(*page)) << " to the "
         << QString::fromStdWString(ServerReload::variantName(outcome.variant))
         << " server window"

@@ -33,8 +33,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
             << (rows > 0 ? QStringLiteral(" 0 to %1").arg(rows - 1) : QString()) << '\n';
         return CliExit::Success;
     } catch (const ToolkitError &e) {
-        err << prefix << failureReason(e.kind()) << ": " << e.message() << '\n';
-        return CliExit::Failure;
+        return printFailure(err, u"renumber", e.kind(), e.message());
     }
 }
 

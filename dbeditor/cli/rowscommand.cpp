@@ -112,8 +112,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         out << dataset->tableName() << ": " << dataset->storedRowCount() << " rows\n";
         return CliExit::Success;
     } catch (const ToolkitError &e) {
-        err << Prefix << failureReason(e.kind()) << ": " << e.message() << '\n';
-        return CliExit::Failure;
+        return printFailure(err, u"rows", e.kind(), e.message());
     }
 }
 

@@ -19,8 +19,7 @@ const QString Prefix = QStringLiteral("dbeditor-cli set: ");
 
 int refused(QTextStream &err, ToolkitError::Kind kind, const QString &message)
 {
-    err << Prefix << failureReason(kind) << ": " << message << '\n';
-    return CliExit::Failure;
+    return printFailure(err, u"set", kind, message);
 }
 
 int usage(QTextStream &err, const QString &problem)

@@ -2,6 +2,7 @@
 #include "cli/versionscommand.h"
 
 #include "cli/clicommands.h"
+#include "cli/failurereason.h"
 #include "shell/settingnames.h"
 #include "shell/settingsstore.h"
 #include "shell/versionlist.h"
@@ -50,11 +51,11 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     if (action == QLatin1String("add")) {
         switch (list.add(args[1])) {
         case VersionList::AddResult::Missing:
-            err << Prefix << "版本不存在，请重新选择！ (" << args[1] << " is no folder)\n";
-            return CliExit::Failure;
+            return printFailure(err, u"versions", ToolkitError::Kind::Missing,
+                QStringLiteral("版本不存在，请重新选择！ (%1 is no folder)").arg(args[1]));
         case VersionList::AddResult::Duplicate:
-            err << Prefix << "请勿重复添加！ (" << args[1] << " is listed already)\n";
-            return CliExit::Failure;
+            return printFailure(err, u"versions", ToolkitError::Kind::InvalidValue,
+                QStringLiteral("请勿重复添加！ (%1 is listed already)").arg(args[1]));
         case VersionList::AddResult::Added:
             break;
         }
@@ -67,11 +68,9 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     const qsizetype number = args[1].toLongLong(&ok);
     if (!ok)
         return usage(err, QStringLiteral("N must be a whole number, not \"%1\"").arg(args[1]));
-    if (number < 1 || number > list.size()) {
-        err << Prefix << "no entry " << args[1] << " (the list has " << list.size()
-            << " entries)\n";
-        return CliExit::Failure;
-    }
+    if (number < 1 || number > list.size())
+        return printFailure(err, u"versions", ToolkitError::Kind::Missing,
+            QStringLiteral("no entry %1 (the list has %2 entries)").arg(args[1]).arg(list.size()));
     if (action == QLatin1String("pick")) {
         const VersionList::Entry entry = list.pick(number - 1);
         list.ADDXZ(store);

@@ -2,6 +2,7 @@
 #include "data/dataset.h"
 
 #include "common/toolkiterror.h"
+#include "data/storagemessages.h"
 
 #include <QMetaMethod>
 
@@ -232,7 +233,7 @@ QString Dataset::fieldText(const QString &name) const
 {
     const int index = fieldIndex(name);
     if (index < 0)
-        throw ToolkitError(tr("表 %1 中没有字段 %2").arg(tableName(), name), ToolkitError::Kind::Missing);
+        throw ToolkitError(StorageMessages::noField(tableName(), name), ToolkitError::Kind::Missing);
     return fieldText(index);
 }
 
@@ -334,7 +335,7 @@ void Dataset::setFieldText(const QString &name, const QString &text)
 {
     const int index = fieldIndex(name);
     if (index < 0)
-        throw ToolkitError(tr("表 %1 中没有字段 %2").arg(tableName(), name), ToolkitError::Kind::Missing);
+        throw ToolkitError(StorageMessages::noField(tableName(), name), ToolkitError::Kind::Missing);
     setFieldText(index, text);
 }
 

@@ -3,6 +3,7 @@
 
 #include "common/gbkcodec.h"
 #include "common/toolkiterror.h"
+#include "data/storagemessages.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -79,11 +80,9 @@ QString valueText(const QVariant &value, FieldType type)
 
 namespace {
 
-[[noreturn]] void invalid(const Field &field, const QString &text, const char *why)
+[[noreturn]] void invalid(const Field &field, const QString &text, StorageMessages::Refusal why)
 {
-    throw ToolkitError(QCoreApplication::translate("Field", "字段 %1 不能接受值 '%2'：%3")
-                           .arg(field.name, text, QCoreApplication::translate("Field", why)),
-                       ToolkitError::Kind::InvalidValue);
+    throw StorageMessages::refusedValue(field.name, text, why);
 }
 
 /// Cuts GBK bytes to `width` without leaving half of a two-byte character behind.
@@ -115,10 +114,10 @@ QVariant valueFromText(const Field &field, const QString &text)
         bool ok = false;
         const qint64 v = trimmed.toLongLong(&ok);
         if (!ok)
-            invalid(field, text, QT_TRANSLATE_NOOP("Field", "不是整数"));
+            invalid(field, text, StorageMessages::Refusal::NotWhole);
         const auto [low, high] = integerRange(field.type);
         if (v < low || v > high)
-            invalid(field, text, QT_TRANSLATE_NOOP("Field", "超出字段范围"));
+            invalid(field, text, StorageMessages::Refusal::OutOfRange);
         return v;
     }
     case FieldType::Number:
@@ -127,7 +126,7 @@ QVariant valueFromText(const Field &field, const QString &text)
         bool ok = false;
         const double v = trimmed.toDouble(&ok);
         if (!ok || !std::isfinite(v))
-            invalid(field, text, QT_TRANSLATE_NOOP("Field", "不是数值"));
+            invalid(field, text, StorageMessages::Refusal::NotNumber);
         return v;
     }
     case FieldType::Logical: {
@@ -136,18 +135,18 @@ QVariant valueFromText(const Field &field, const QString &text)
             return true;
         if (lower == QLatin1String("false") || lower == QLatin1String("0"))
             return false;
-        invalid(field, text, QT_TRANSLATE_NOOP("Field", "不是逻辑值"));
+        invalid(field, text, StorageMessages::Refusal::NotLogical);
     }
     case FieldType::Date: {
         const QDate date = QDate::fromString(trimmed, Qt::ISODate);
         if (!date.isValid())
-            invalid(field, text, QT_TRANSLATE_NOOP("Field", "不是日期 (yyyy-MM-dd)"));
+            invalid(field, text, StorageMessages::Refusal::NotIsoDate);
         return date;
     }
     case FieldType::Alpha: {
         const auto bytes = Gbk::encode(text);
         if (!bytes)
-            invalid(field, text, QT_TRANSLATE_NOOP("Field", "含有GBK无法表示的字符"));
+            invalid(field, text, StorageMessages::Refusal::NoGbkForm);
         if (field.size > 0 && bytes->size() > field.size)
             return Gbk::decode(cutGbk(*bytes, field.size));
         return text;
@@ -155,7 +154,7 @@ QVariant valueFromText(const Field &field, const QString &text)
     case FieldType::Text:
         return field.size > 0 ? text.left(field.size) : text;
     case FieldType::Blob:
-        invalid(field, text, QT_TRANSLATE_NOOP("Field", "该字段不能编辑"));
+        invalid(field, text, StorageMessages::Refusal::NotEditable);
     }
     return text;
 }

@@ -50,6 +50,17 @@ QStringList fieldNames(const QList<Field> &fields)
     return names;
 }
 
+QString missingServerText()
+{
+    return tr("版本目录不存在，无法生成");
+}
+
+/// A refusal: nothing was created.
+Outcome<> refused(ToolkitError::Kind kind, const QString &message)
+{
+    return Outcome<>::failed(kind, message);
+}
+
 /// The prefix of the backup folder made before a live table is replaced.
 const QString backupPrefix = QStringLiteral("生成前_");
 
@@ -68,52 +79,59 @@ QString DatabaseGenerator::targetFolder(const QString &serverDirectory, Engine e
     return ServerPaths::findExisting(server + u'/' + engineFolderName(engine));
 }
 
-GenerationResult DatabaseGenerator::run()
+bool DatabaseGenerator::isMissingServer(const OutcomeFailure &failure)
 {
-    m_result = {};
-    const auto finish = [this](GenerationResult::Status status, const QString &message) {
-        m_result.status = status;
-        m_result.message = message;
-        return m_result;
+    return failure.kind == ToolkitError::Kind::Missing && failure.message == missingServerText();
+}
+
+Outcome<GeneratedDatabase> DatabaseGenerator::run()
+{
+    m_done = {};
+    const auto stop = [](ToolkitError::Kind kind, const QString &message) {
+        return Outcome<GeneratedDatabase>::failed(kind, message);
+    };
+    const auto finish = [this](const QString &notice) {
+        m_done.notice = notice;
+        return Outcome<GeneratedDatabase>::success(m_done);
     };
 
     // The tables in the fixed order items, monsters, skills.
     QStringList tables;
     for (const QString &name : m_options.tables) {
         if (!TableLayouts::tableNames().contains(name, Qt::CaseInsensitive))
-            return finish(GenerationResult::Status::Refused, tr("未知的数据表 %1").arg(name));
+            return stop(ToolkitError::Kind::InvalidValue, tr("未知的数据表 %1").arg(name));
     }
     for (const QString &name : TableLayouts::tableNames()) {
         if (m_options.tables.contains(name, Qt::CaseInsensitive))
             tables.append(name);
     }
     if (tables.isEmpty())
-        return finish(GenerationResult::Status::Refused, tr("没有选择要生成的数据表"));
+        return stop(ToolkitError::Kind::InvalidValue, tr("没有选择要生成的数据表"));
     m_options.tables = tables;
 
     const Engine engine = m_options.engine;
     const StorageForm form = m_options.form;
     if ((engine == Engine::Gee && form == StorageForm::Access)
         || (engine == Engine::Gom && form == StorageForm::Sqlite))
-        return finish(GenerationResult::Status::Unsupported, tr("该引擎不支持此类数据库"));
+        return stop(ToolkitError::Kind::Unsupported, tr("该引擎不支持此类数据库"));
     if (m_options.serverDirectory.trimmed().isEmpty()
         || !QFileInfo(ServerPaths::normalized(m_options.serverDirectory)).isDir())
-        return finish(GenerationResult::Status::MissingServer, tr("版本目录不存在，无法生成"));
+        return stop(ToolkitError::Kind::Missing, missingServerText());
 
     const QString folder = targetFolder(m_options.serverDirectory, engine);
     // A failed run takes back the engine folder it made, when nothing it made stays in it.
     const bool folderExisted = QFileInfo::exists(folder);
-    const auto failed = [&](const QString &message) {
+    const auto failed = [&](ToolkitError::Kind kind, const QString &message) {
         if (!folderExisted && QFileInfo(folder).isDir() && QDir(folder).isEmpty())
             QDir().rmdir(folder);
-        return finish(GenerationResult::Status::Failed, message);
+        return stop(kind, message);
     };
     try {
-        std::optional<QString> refusal;
+        Outcome<> refusal = Outcome<>::success();
         switch (form) {
         case StorageForm::Paradox:
             refusal = checkConversion();
-            if (!refusal)
+            if (refusal.ok())
                 generateParadox(folder);
             break;
         case StorageForm::Sqlite:
@@ -123,21 +141,19 @@ GenerationResult DatabaseGenerator::run()
             refusal = generateAccess(folder);
             break;
         }
-        if (refusal)
-            return finish(GenerationResult::Status::Refused, *refusal);
+        if (!refusal.ok())
+            return stop(refusal.kind(), refusal.message());
     } catch (const ToolkitError &error) {
-        return failed(error.message());
+        return failed(error.kind(), error.message());
     } catch (const std::exception &error) {
-        return failed(QString::fromUtf8(error.what()));
+        return failed(ToolkitError::Kind::General, QString::fromUtf8(error.what()));
     }
 
     if (form == StorageForm::Paradox) {
-        return finish(GenerationResult::Status::Done,
-            engine == Engine::Gee ? tr("Gee引擎数据库生成完毕！,保存目录为程序Gee目录下")
-                                  : tr("Gom引擎数据库生成完毕！,保存目录为程序Gom目录下"));
+        return finish(engine == Engine::Gee ? tr("Gee引擎数据库生成完毕！,保存目录为程序Gee目录下")
+                                            : tr("Gom引擎数据库生成完毕！,保存目录为程序Gom目录下"));
     }
-    return finish(GenerationResult::Status::Done,
-        form == StorageForm::Sqlite
+    return finish(form == StorageForm::Sqlite
             ? tr("Gee引擎SQLite数据库生成完毕！,保存目录为版本根目录下Gee目录")
             : tr("Gom引擎Access数据库生成完毕！,保存目录为版本根目录下Gom目录"));
 }
@@ -147,30 +163,33 @@ QString DatabaseGenerator::livePath(const QString &table) const
     return StorageForms::paradoxTablePath(m_options.source.databaseDirectory, table);
 }
 
-std::optional<QString> DatabaseGenerator::checkConversion() const
+Outcome<> DatabaseGenerator::checkConversion() const
 {
     if (!m_options.importExisting)
-        return std::nullopt;
+        return Outcome<>::success();
     // Only the open Paradox tables are converted; another form's rows would be put in place
     // of tables the editor is not even showing.
     if (m_options.source.form != StorageForm::Paradox)
-        return tr("当前打开的不是Paradox（BDE）数据表，不能转换。请先切换至Paradox数据库，"
-                  "或不勾选“生成后导入现有数据”。未生成任何数据表");
+        return refused(ToolkitError::Kind::Unsupported, tr("当前打开的不是Paradox（BDE）数据表，不能转换。请先切换至Paradox数据库，"
+                  "或不勾选“生成后导入现有数据”。未生成任何数据表"));
     for (const QString &table : m_options.tables) {
         const QString live = livePath(table);
         if (!QFileInfo(live).isFile())
-            return tr("找不到要转换的数据表文件 %1，未生成任何数据表").arg(native(live));
+            return refused(ToolkitError::Kind::Missing,
+                tr("找不到要转换的数据表文件 %1，未生成任何数据表").arg(native(live)));
         if (!m_options.backupFirst)
             continue;
         const QStringList companions = TableReplacer::companionFiles(live);
         if (!companions.isEmpty())
-            return tr("数据表 %1 带有索引或备注文件（%2），只替换 .DB 文件会损坏它。"
-                      "未生成任何数据表")
-                .arg(native(live), companions.join(QStringLiteral("、")));
+            return refused(ToolkitError::Kind::Unsupported,
+                tr("数据表 %1 带有索引或备注文件（%2），只替换 .DB 文件会损坏它。"
+                   "未生成任何数据表")
+                    .arg(native(live), companions.join(QStringLiteral("、"))));
     }
     if (m_options.backupFirst && !m_options.backup)
-        return tr("没有可用的备份功能，不能替换正在使用的数据表。未生成任何数据表");
-    return std::nullopt;
+        return refused(ToolkitError::Kind::General,
+            tr("没有可用的备份功能，不能替换正在使用的数据表。未生成任何数据表"));
+    return Outcome<>::success();
 }
 
 void DatabaseGenerator::generateParadox(const QString &folder)
@@ -179,7 +198,7 @@ void DatabaseGenerator::generateParadox(const QString &folder)
     for (const QString &table : std::as_const(m_options.tables)) {
         const QString path = inFolder(folder, table + QLatin1String(".DB"));
         TableLayouts::createParadoxTable(m_options.engine, table, path);
-        m_result.created.append(path);
+        m_done.created.append(path);
         report(GenerationProgress::Step::TableCreated, table, path);
         if (m_options.importExisting)
             convertParadox(table, path);
@@ -191,8 +210,10 @@ void DatabaseGenerator::convertParadox(const QString &table, const QString &newP
     const bool replace = m_options.backupFirst;
     const QString live = livePath(table);
     if (replace) {
-        if (const auto failure = m_options.backup(backupPrefix))
-            throw ToolkitError(tr("备份失败，数据表 %1 未被替换：%2").arg(table, *failure));
+        const Outcome<> backup = m_options.backup(backupPrefix);
+        if (!backup.ok())
+            throw ToolkitError(
+                tr("备份失败，数据表 %1 未被替换：%2").arg(table, backup.message()), backup.kind());
         report(GenerationProgress::Step::BackupMade, table, live);
     }
     // Every row of the file, read apart from the editor's dataset, whose view may be filtered.
@@ -228,7 +249,7 @@ void DatabaseGenerator::convertParadox(const QString &table, const QString &newP
         request.reopen = [this, table] { m_options.reopenTable(table); };
     request.progress = m_options.progress;
     TableReplacer::replace(request);
-    m_result.replaced.append(live);
+    m_done.replaced.append(live);
 }
 
 void DatabaseGenerator::copyRows(
@@ -263,7 +284,7 @@ std::map<QString, DatabaseGenerator::SourceTable> DatabaseGenerator::readSources
     return tables;
 }
 
-std::optional<QString> DatabaseGenerator::generateSqlite(const QString &folder)
+Outcome<> DatabaseGenerator::generateSqlite(const QString &folder)
 {
     const QString path = inFolder(folder, QStringLiteral("GEEM2.DB"));
     const bool existed = QFileInfo::exists(path);
@@ -276,8 +297,9 @@ std::optional<QString> DatabaseGenerator::generateSqlite(const QString &folder)
                 clashes.append(table);
         }
         if (!clashes.isEmpty())
-            return tr("数据库 %1 中已有数据表 %2，未生成任何数据表")
-                .arg(native(path), clashes.join(QStringLiteral("、")));
+            return refused(ToolkitError::Kind::General,
+                tr("数据库 %1 中已有数据表 %2，未生成任何数据表")
+                    .arg(native(path), clashes.join(QStringLiteral("、"))));
     }
     std::map<QString, SourceTable> sources;
     if (m_options.importExisting)
@@ -311,22 +333,23 @@ std::optional<QString> DatabaseGenerator::generateSqlite(const QString &folder)
             QFile::remove(path);
         throw;
     }
-    m_result.created.append(path);
-    return std::nullopt;
+    m_done.created.append(path);
+    return Outcome<>::success();
 }
 
-std::optional<QString> DatabaseGenerator::generateAccess(const QString &folder)
+Outcome<> DatabaseGenerator::generateAccess(const QString &folder)
 {
     const QString path = inFolder(folder, QStringLiteral("HeroDB.MDB"));
     if (QFileInfo::exists(path))
-        return tr("文件 %1 已存在，未生成任何数据表").arg(native(path));
+        return refused(
+            ToolkitError::Kind::General, tr("文件 %1 已存在，未生成任何数据表").arg(native(path)));
     AccessFileFactory factory = m_options.createAccessFile;
     if (!factory) {
         if (!AccessFileCreator::isAvailable()) {
             try {
                 AccessFileCreator::create(path); // tells why, creating nothing
             } catch (const ToolkitError &error) {
-                return error.message();
+                return Outcome<>::failed(OutcomeFailure::of(error));
             }
         }
         factory = [](const QString &file) {
@@ -361,8 +384,8 @@ std::optional<QString> DatabaseGenerator::generateAccess(const QString &folder)
         QFile::remove(path);
         throw;
     }
-    m_result.created.append(path);
-    return std::nullopt;
+    m_done.created.append(path);
+    return Outcome<>::success();
 }
 
 void DatabaseGenerator::report(GenerationProgress::Step step, const QString &table,

@@ -24,8 +24,14 @@ class DatabaseGenerator final
 public:
     explicit DatabaseGenerator(GenerationOptions options);
 
-    /// Runs the generation. Never throws: an error comes back as Failed with its message.
-    GenerationResult run();
+    /// Runs the generation. Never throws: a refusal or an error comes back as the failure, with
+    /// the error's kind (Unsupported: the engine has no layout in that storage form; Missing,
+    /// see isMissingServer; a refusal before anything was made; an error where the run stopped).
+    Outcome<GeneratedDatabase> run();
+
+    /// True for the failure that nothing was tried because the server directory does not
+    /// exist: the editor notifies it where it shows every other failure in a box.
+    static bool isMissingServer(const OutcomeFailure &failure);
 
     /// The folder of the engine inside `serverDirectory` ("Gee" or "Gom"), as it exists on disk.
     static QString targetFolder(const QString &serverDirectory, Engine engine);
@@ -37,11 +43,11 @@ private:
         QList<Row> rows;
     };
 
-    std::optional<QString> checkConversion() const;
+    Outcome<> checkConversion() const;
     void generateParadox(const QString &folder);
     void convertParadox(const QString &table, const QString &newPath);
-    std::optional<QString> generateSqlite(const QString &folder);
-    std::optional<QString> generateAccess(const QString &folder);
+    Outcome<> generateSqlite(const QString &folder);
+    Outcome<> generateAccess(const QString &folder);
     std::map<QString, SourceTable> readSources() const;
     void copyRows(const QString &table, const SourceTable &source, TableStorage &target);
     void report(GenerationProgress::Step step, const QString &table, const QString &path,
@@ -49,5 +55,5 @@ private:
     QString livePath(const QString &table) const;
 
     GenerationOptions m_options;
-    GenerationResult m_result;
+    GeneratedDatabase m_done;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "common/outcome.h"
 #include "data/databasefile.h"
 #include "data/storage/storageform.h"
 #include "exchange/tablelayouts.h"
@@ -12,9 +13,8 @@
 #include <memory>
 #include <optional>
 
-/// Makes one backup of the open database with a folder-name prefix (the editor's `AutoBack`);
-/// gives the reason when it failed, nothing when it succeeded.
-using BackupFunction = std::function<std::optional<QString>(const QString &prefix)>;
+/// Makes one backup of the open database with a folder-name prefix (the editor's `AutoBack`).
+using BackupFunction = std::function<Outcome<>(const QString &prefix)>;
 
 /// Creates an empty Access file at a path that does not exist and opens it.
 using AccessFileFactory = std::function<std::shared_ptr<DatabaseFile>(const QString &path)>;
@@ -77,18 +77,10 @@ struct GenerationOptions
     ProgressFunction progress;
 };
 
-/// How a generation ended.
-struct GenerationResult
+/// What a finished generation made.
+struct GeneratedDatabase
 {
-    enum class Status {
-        Done, ///< `message` is the completion notice
-        Unsupported, ///< the engine has no layout in that storage form
-        MissingServer, ///< the server directory does not exist
-        Refused, ///< nothing was created; `message` says why
-        Failed, ///< stopped at an error; `message` says where
-    };
-    Status status = Status::Done;
-    QString message;
+    QString notice; ///< the completion notice
     QStringList created; ///< files written in the engine's folder
     QStringList replaced; ///< live tables that now hold the new layout
 };

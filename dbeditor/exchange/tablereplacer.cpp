@@ -2,6 +2,7 @@
 #include "exchange/tablereplacer.h"
 #include "common/systemerror.h"
 
+#include "common/outcome.h"
 #include "common/runmark.h"
 #include "common/toolkiterror.h"
 #include "common/wholefilewriter.h"
@@ -13,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <optional>
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
@@ -95,6 +98,20 @@ void renameOver(const QString &from, const QString &to)
         ::close(folder);
     }
 #endif
+}
+
+/// Lets the editor reopen the table; gives why it could not, or nothing when it did.
+std::optional<OutcomeFailure> reopened(const Request &request)
+{
+    try {
+        if (request.reopen)
+            request.reopen();
+    } catch (const ToolkitError &error) {
+        return OutcomeFailure::of(error);
+    } catch (const std::exception &error) {
+        return OutcomeFailure {ToolkitError::Kind::General, QString::fromUtf8(error.what())};
+    }
+    return std::nullopt;
 }
 
 void report(const Request &request, GenerationProgress::Step step, const QString &path)
@@ -194,20 +211,22 @@ void replace(const Request &request)
     report(request, GenerationProgress::Step::LiveReleased, request.livePath);
     try {
         renameOver(pending, request.livePath);
-    } catch (...) {
+    } catch (const ToolkitError &error) {
         discard();
-        // The old table is still in place; the rename's error is the one to report.
-        if (request.reopen) {
-            try {
-                request.reopen();
-            } catch (...) {
-            }
-        }
+        // The old table is still in place; the rename's error is the one to report, with the
+        // reopen that failed after it, as the editor then shows no table.
+        if (const auto failure = reopened(request))
+            throw ToolkitError(error.message() + QStringLiteral("\r\n")
+                    + tr("原来的数据表 %1 也未能重新打开：%2")
+                          .arg(native(request.livePath), failure->message),
+                error.kind());
         throw;
     }
     report(request, GenerationProgress::Step::LiveReplaced, request.livePath);
-    if (request.reopen)
-        request.reopen();
+    if (const auto failure = reopened(request))
+        throw ToolkitError(tr("数据表 %1 已换成新的，但未能重新打开：%2")
+                               .arg(native(request.livePath), failure->message),
+            failure->kind);
     report(request, GenerationProgress::Step::LiveReopened, request.livePath);
 }
 

@@ -41,7 +41,9 @@ struct Request
 /// beside the live one, checks the copy, lets the editor release the live table and renames the
 /// copy over it in one step, then lets the editor reopen it. Throws
 /// ToolkitError, leaving the live table as it was, when the copy cannot be written or does not
-/// check, when the live file changed since it was read, or when the rename fails.
+/// check, when the live file changed since it was read, or when the rename fails (saying too when
+/// the old table could not be reopened after it); and, the table replaced, when the editor
+/// cannot reopen it, saying so with the reopen's reason and kind.
 void replace(const Request &request);
 
 } // namespace TableReplacer

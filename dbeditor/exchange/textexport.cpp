@@ -5,6 +5,7 @@
 #include "common/gbkcodec.h"
 #include "common/toolkiterror.h"
 #include "data/dataset.h"
+#include "data/storagemessages.h"
 #include "exchange/exportcategories.h"
 #include "exchange/gbktextfile.h"
 #include "exchange/safefilename.h"
@@ -204,7 +205,7 @@ int fieldOf(const Dataset &dataset, const QString &name)
     const int index = dataset.fieldIndex(name);
     if (index < 0)
         throw ToolkitError(
-            tr("表 %1 中没有字段 %2").arg(dataset.tableName(), name), ToolkitError::Kind::Missing);
+            StorageMessages::noField(dataset.tableName(), name), ToolkitError::Kind::Missing);
     return index;
 }
 
@@ -222,7 +223,7 @@ QString pathIn(const QString &folder, const QString &name)
     return QDir(folder).filePath(name);
 }
 
-TextExportResult exportTxt(const Dataset &dataset, const Rows &rows,
+ExportedFiles exportTxt(const Dataset &dataset, const Rows &rows,
     const TextExportOptions &options, const ExportProgress &progress)
 {
     QList<int> shown;
@@ -233,7 +234,7 @@ TextExportResult exportTxt(const Dataset &dataset, const Rows &rows,
     const QString path = pathIn(options.folder, fileName(options));
     ExportFile file(path, dataset);
     const QStringView separator(&options.separator, 1);
-    TextExportResult result;
+    ExportedFiles result;
     const int count = rows.count();
     QStringList texts;
     for (int row = 0; row < count; ++row) {
@@ -253,7 +254,7 @@ TextExportResult exportTxt(const Dataset &dataset, const Rows &rows,
     return result;
 }
 
-TextExportResult exportCsv(const Dataset &dataset, const Rows &rows,
+ExportedFiles exportCsv(const Dataset &dataset, const Rows &rows,
     const TextExportOptions &options, const ExportProgress &progress)
 {
     QList<int> all;
@@ -270,7 +271,7 @@ TextExportResult exportCsv(const Dataset &dataset, const Rows &rows,
     ExportFile file(path, dataset);
     file.text(header.join(u','));
     file.lineEnd();
-    TextExportResult result;
+    ExportedFiles result;
     const int count = rows.count();
     QStringList texts;
     for (int row = 0; row < count; ++row) {
@@ -291,14 +292,14 @@ TextExportResult exportCsv(const Dataset &dataset, const Rows &rows,
     return result;
 }
 
-TextExportResult exportField(const Dataset &dataset, const Rows &rows,
+ExportedFiles exportField(const Dataset &dataset, const Rows &rows,
     const TextExportOptions &options, const ExportProgress &progress)
 {
     const int field = fieldOf(dataset, options.field);
     checkDecoration(options);
     const QString path = pathIn(options.folder, fileName(options));
     ExportFile file(path, dataset);
-    TextExportResult result;
+    ExportedFiles result;
     const int count = rows.count();
     for (int row = 0; row < count; ++row) {
         if (rows.skipped(row))
@@ -315,7 +316,7 @@ TextExportResult exportField(const Dataset &dataset, const Rows &rows,
     return result;
 }
 
-TextExportResult exportCategories(const Dataset &dataset, const Rows &rows,
+ExportedFiles exportCategories(const Dataset &dataset, const Rows &rows,
     const TextExportOptions &options, const ExportProgress &progress)
 {
     const int name = fieldOf(dataset, QStringLiteral("Name"));
@@ -329,7 +330,7 @@ TextExportResult exportCategories(const Dataset &dataset, const Rows &rows,
     const QList<ExportCategories::Category> &categories = ExportCategories::all();
     QList<QList<int>> members(categories.size());
     const int count = rows.count();
-    TextExportResult result;
+    ExportedFiles result;
     for (int row = 0; row < count; ++row) {
         if (rows.skipped(row))
             continue;
@@ -372,7 +373,9 @@ QString fileName(const TextExportOptions &options)
     return tr("分类导出");
 }
 
-TextExportResult run(
+namespace {
+
+ExportedFiles write(
     const Dataset &dataset, const TextExportOptions &options, const ExportProgress &progress)
 {
     if (options.format == ExportFormat::Field) {
@@ -392,6 +395,18 @@ TextExportResult run(
         break;
     }
     return exportCategories(dataset, rows, options, progress);
+}
+
+} // namespace
+
+Outcome<ExportedFiles> run(
+    const Dataset &dataset, const TextExportOptions &options, const ExportProgress &progress)
+{
+    try {
+        return Outcome<ExportedFiles>::success(write(dataset, options, progress));
+    } catch (const ToolkitError &error) {
+        return Outcome<ExportedFiles>::failed(OutcomeFailure::of(error));
+    }
 }
 
 QString notice(const TextExportOptions &options)

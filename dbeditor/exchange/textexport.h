@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "common/outcome.h"
 #include "data/tabledescriptor.h"
 
 #include <QList>
@@ -39,7 +40,8 @@ struct TextExportOptions
     bool allRows = false;
 };
 
-struct TextExportResult
+/// What a finished export wrote.
+struct ExportedFiles
 {
     QStringList files; ///< the files written, in order
     int rows = 0; ///< the rows exported
@@ -60,10 +62,10 @@ namespace TextExport {
 /// for the category export the subfolder "分类导出".
 QString fileName(const TextExportOptions &options);
 
-/// Runs the export. Throws ToolkitError naming the file when a file cannot be written, a field
-/// is missing or unusable in a file name, or a text has no GBK form or holds CR, LF or NUL,
-/// which the import could not read back (naming row and field).
-TextExportResult run(
+/// Runs the export. Fails naming the file when a file cannot be written, a field is missing or
+/// unusable in a file name, or a text has no GBK form or holds CR, LF or NUL, which the import
+/// could not read back (naming row and field).
+Outcome<ExportedFiles> run(
     const Dataset &dataset, const TextExportOptions &options, const ExportProgress &progress = {});
 
 /// The notice of a finished export: "导出所有的物品数据成功", "导出物品【CSV格式】成功",

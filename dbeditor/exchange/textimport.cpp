@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <optional>
 
 namespace TextImport {
 
@@ -24,7 +25,7 @@ class Run
 {
 public:
     Run(Dataset &dataset, const TextImportOptions &options, const ImportProgress &progress,
-        TextImportResult &result)
+        ImportedRows &result)
         : m_dataset(dataset)
         , m_options(options)
         , m_progress(progress)
@@ -167,7 +168,7 @@ private:
     Dataset &m_dataset;
     const TextImportOptions &m_options;
     const ImportProgress &m_progress;
-    TextImportResult &m_result;
+    ImportedRows &m_result;
     const QList<Field> m_fields;
     const bool m_items;
     const bool m_overwrite;
@@ -185,26 +186,33 @@ QString message(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
+ToolkitError::Kind kindOf(const std::exception &error)
+{
+    if (const auto *own = dynamic_cast<const ToolkitError *>(&error))
+        return own->kind();
+    return ToolkitError::Kind::General;
+}
+
 } // namespace
 
-TextImportResult run(Dataset &dataset, const ImportText &text, const TextImportOptions &options,
-    const ImportProgress &progress)
+Outcome<ImportedRows> run(Dataset &dataset, const ImportText &text,
+    const TextImportOptions &options, const ImportProgress &progress)
 {
-    TextImportResult result;
-    if (text.status != ImportText::Status::Ready) {
-        result.failure = tr("没有可导入的数据");
-        return result;
-    }
-    if (dataset.isReadOnly()) {
-        result.failure = tr("表 %1 只能读取，不能导入数据").arg(dataset.tableName());
-        return result;
-    }
+    using Result = Outcome<ImportedRows>;
+    if (text.status != ImportText::Status::Ready)
+        return Result::failed(ToolkitError::Kind::InvalidValue, tr("没有可导入的数据"));
+    if (dataset.isReadOnly())
+        return Result::failed(ToolkitError::Kind::ReadOnly,
+            tr("表 %1 只能读取，不能导入数据").arg(dataset.tableName()));
     if (options.backup) {
-        if (const auto failure = options.backup()) {
-            result.failure = tr("备份失败，导入已取消：%1").arg(*failure);
-            return result;
-        }
+        const Outcome<> backup = options.backup();
+        if (!backup.ok())
+            return Result::failed(
+                backup.kind(), tr("备份失败，导入已取消：%1").arg(backup.message()));
     }
+
+    ImportedRows result;
+    std::optional<OutcomeFailure> failure;
 
     const bool filtered = dataset.isFiltered();
     const QString search = dataset.searchText();
@@ -224,20 +232,20 @@ TextImportResult run(Dataset &dataset, const ImportText &text, const TextImportO
             work.importRows(text);
             rowsDone = true;
             dataset.endBulk();
-            result.completed = true;
         } catch (const std::exception &error) {
             // A failure while writing the group out is no line's fault.
-            result.failure = work.line() > 0 && !rowsDone
-                ? tr("第 %1 行：%2").arg(work.line()).arg(message(error))
-                : message(error);
+            failure = OutcomeFailure {kindOf(error),
+                work.line() > 0 && !rowsDone
+                    ? tr("第 %1 行：%2").arg(work.line()).arg(message(error))
+                    : message(error)};
             try {
                 dataset.cancelBulk();
             } catch (const std::exception &reread) {
-                result.failure += QStringLiteral("\r\n") + message(reread);
+                failure->message += QStringLiteral("\r\n") + message(reread);
             }
         }
     } catch (const std::exception &error) {
-        result.failure = message(error);
+        failure = OutcomeFailure {kindOf(error), message(error)};
     }
     try {
         if (filtered)
@@ -248,11 +256,9 @@ TextImportResult run(Dataset &dataset, const ImportText &text, const TextImportO
         // A filter that was in force before parses again; should it not, the rows stay shown.
     }
     dataset.enableControls();
-    if (!result.completed) {
-        result.appended = result.updated = 0;
-        result.errorLines.clear();
-    }
-    return result;
+    if (failure)
+        return Result::failed(*failure);
+    return Result::success(result);
 }
 
 QString successNotice(TableId table)
@@ -260,11 +266,12 @@ QString successNotice(TableId table)
     return tr("导入%1成功").arg(describe(table).label);
 }
 
-QString failureNotice(TableId table, const TextImportResult &result)
+QString failureNotice(TableId table, const QString &reason)
 {
+    // A failed import stores nothing: the group is taken back whole.
     return tr("导入%1失败：%2\r\n已存储 %3 行，数据表保持导入前的内容。")
-        .arg(describe(table).label, result.failure)
-        .arg(result.appended + result.updated);
+        .arg(describe(table).label, reason)
+        .arg(0);
 }
 
 } // namespace TextImport

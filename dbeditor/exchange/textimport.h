@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "common/outcome.h"
 #include "data/tabledescriptor.h"
 #include "exchange/importparser.h"
 
@@ -8,12 +9,11 @@
 #include <QStringList>
 
 #include <functional>
-#include <optional>
 
 class Dataset;
 
-/// The backup taken before an import changes anything: nothing when it was made, else why not.
-using ImportBackup = std::function<std::optional<QString>()>;
+/// The backup taken before an import changes anything.
+using ImportBackup = std::function<Outcome<>()>;
 
 struct TextImportOptions
 {
@@ -27,12 +27,9 @@ struct TextImportOptions
     ImportBackup backup;
 };
 
-struct TextImportResult
+/// What an import that ran to its end stored.
+struct ImportedRows
 {
-    /// True when the import ran to its end and its rows are stored.
-    bool completed = false;
-    /// Why the import stopped; the table is then as it was before it.
-    QString failure;
     int appended = 0;
     int updated = 0;
     /// The values the table rejected (ImportErrorList lines).
@@ -54,16 +51,16 @@ using ImportProgress = std::function<void(ImportPhase phase, qint64 done, qint64
 /// `Idx` the number of rows the table holds (all of them, whatever the filter shows) before the
 /// line is added. The backup, the emptying and the rows form one group: when anything fails the
 /// table is left as it was before the import. Filter and search are lifted during the import and
-/// put back after it.
+/// put back after it. A failed import (the reason with its kind) leaves the table as it was.
 namespace TextImport {
 
-TextImportResult run(Dataset &dataset, const ImportText &text, const TextImportOptions &options,
-    const ImportProgress &progress = {});
+Outcome<ImportedRows> run(Dataset &dataset, const ImportText &text,
+    const TextImportOptions &options, const ImportProgress &progress = {});
 
 /// "导入物品成功", "导入怪物成功" or "导入技能成功".
 QString successNotice(TableId table);
 
-/// The notice of a failed import: what failed and that nothing was stored.
-QString failureNotice(TableId table, const TextImportResult &result);
+/// The notice of a failed import: what failed (`reason`) and that nothing was stored.
+QString failureNotice(TableId table, const QString &reason);
 
 } // namespace TextImport

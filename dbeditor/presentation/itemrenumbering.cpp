@@ -3,6 +3,7 @@
 
 #include "common/toolkiterror.h"
 #include "data/dataset.h"
+#include "data/storagemessages.h"
 #include "presentation/liftedfilters.h"
 
 #include <QScopeGuard>
@@ -17,7 +18,7 @@ qint64 ItemRenumbering::run(const QString &fieldName)
 {
     m_dataset.ensureWritable();
     if (m_dataset.fieldIndex(fieldName) < 0)
-        throw ToolkitError(tr("表 %1 中没有字段 %2").arg(m_dataset.tableName(), fieldName),
+        throw ToolkitError(StorageMessages::noField(m_dataset.tableName(), fieldName),
             ToolkitError::Kind::Missing);
     // An edit still open is the user's own change: stored before the walk, or refused.
     if (m_dataset.state() != Dataset::State::Browse)
@@ -48,7 +49,7 @@ void ItemRenumbering::RenumberItems(const QString &fieldName)
 {
     const int field = m_dataset.fieldIndex(fieldName);
     if (field < 0)
-        throw ToolkitError(tr("表 %1 中没有字段 %2").arg(m_dataset.tableName(), fieldName),
+        throw ToolkitError(StorageMessages::noField(m_dataset.tableName(), fieldName),
             ToolkitError::Kind::Missing);
     const int count = m_dataset.recordCount();
     for (int k = 0; k < count; ++k) {

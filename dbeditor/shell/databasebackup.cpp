@@ -47,19 +47,18 @@ QString existingFile(const QString &path)
     return QFileInfo(found).isFile() ? found : QString();
 }
 
-/// The files of `source`, or an empty list with `error` set.
-QList<Copy> filesOf(const BackupSource &source, QString &error)
+/// The files of `source`; never an empty list.
+Outcome<QList<Copy>> filesOf(const BackupSource &source)
 {
+    const auto missing = [](const QString &why) {
+        return Outcome<QList<Copy>>::failed(ToolkitError::Kind::Missing, why);
+    };
     QList<Copy> copies;
-    if (source.directory.isEmpty()) {
-        error = tr("没有数据库目录");
-        return copies;
-    }
+    if (source.directory.isEmpty())
+        return missing(tr("没有数据库目录"));
     const QString dir = withSlash(source.directory);
-    if (!QFileInfo(dir).isDir()) {
-        error = tr("找不到数据库目录 %1").arg(QDir::toNativeSeparators(source.directory));
-        return copies;
-    }
+    if (!QFileInfo(dir).isDir())
+        return missing(tr("找不到数据库目录 %1").arg(QDir::toNativeSeparators(source.directory)));
     if (source.form == StorageForm::Paradox) {
         for (TableId id : {TableId::Skills, TableId::Monsters, TableId::Items}) {
             const QString &table = describe(id).tableName;
@@ -75,20 +74,18 @@ QList<Copy> filesOf(const BackupSource &source, QString &error)
             }
         }
         if (copies.isEmpty())
-            error = tr("%1 中没有数据表文件 Magic.DB、Monster.DB、StdItems.DB")
-                        .arg(QDir::toNativeSeparators(dir));
-        return copies;
+            return missing(tr("%1 中没有数据表文件 Magic.DB、Monster.DB、StdItems.DB")
+                               .arg(QDir::toNativeSeparators(dir)));
+        return Outcome<QList<Copy>>::success(copies);
     }
     const QString file
         = source.file.isEmpty() ? QString() : existingFile(ServerPaths::normalized(source.file));
-    if (file.isEmpty()) {
-        error = tr("找不到数据库文件 %1").arg(QDir::toNativeSeparators(source.file));
-        return copies;
-    }
+    if (file.isEmpty())
+        return missing(tr("找不到数据库文件 %1").arg(QDir::toNativeSeparators(source.file)));
     copies.append({file,
         source.form == StorageForm::Access ? QStringLiteral("HeroDB.MDB")
                                            : QStringLiteral("GEEM2.DB")});
-    return copies;
+    return Outcome<QList<Copy>>::success(copies);
 }
 
 /// A copy through SQLite's online backup: one read transaction on the source, so a file that
@@ -194,11 +191,9 @@ bool validPrefix(const QString &prefix)
     return true;
 }
 
-BackupResult failed(const QString &error)
+Outcome<BackupFolder> failed(const QString &error)
 {
-    BackupResult result;
-    result.error = error;
-    return result;
+    return Outcome<BackupFolder>::failed(ToolkitError::Kind::General, error);
 }
 
 } // namespace
@@ -208,14 +203,17 @@ QString timeStamp(const QDateTime &when)
     return when.toString(QStringLiteral("yyyy年MM月dd日hh时mm分ss秒"));
 }
 
-BackupResult AutoBack(const BackupSource &source, const QString &prefix, const QDateTime &now)
+Outcome<BackupFolder> AutoBack(
+    const BackupSource &source, const QString &prefix, const QDateTime &now)
 {
     if (!validPrefix(prefix))
-        return failed(tr("备份名称含有不能用于文件夹名的字符：%1").arg(prefix));
+        return Outcome<BackupFolder>::failed(ToolkitError::Kind::InvalidValue,
+            tr("备份名称含有不能用于文件夹名的字符：%1").arg(prefix));
+    const Outcome<QList<Copy>> found = filesOf(source);
+    if (!found.ok())
+        return Outcome<BackupFolder>::failed(found.failure());
+    const QList<Copy> &copies = found.value();
     QString error;
-    const QList<Copy> copies = filesOf(source, error);
-    if (copies.isEmpty())
-        return failed(error);
 
     const QString dir = withSlash(source.directory);
     const QString back = ServerPaths::findExisting(dir + QLatin1String("Back"));
@@ -234,7 +232,7 @@ BackupResult AutoBack(const BackupSource &source, const QString &prefix, const Q
         return failed(why);
     };
 
-    BackupResult result;
+    BackupFolder result;
     {
         QTemporaryDir staging(
             back + QLatin1String("/.backup-") + RunMark::current() + QLatin1String("-XXXXXX"));
@@ -269,8 +267,7 @@ BackupResult AutoBack(const BackupSource &source, const QString &prefix, const Q
             return undo(&staging,
                 tr("无法创建文件夹 %1").arg(QDir::toNativeSeparators(back + u'/' + name)));
     }
-    result.ok = true;
-    return result;
+    return Outcome<BackupFolder>::success(result);
 }
 
 } // namespace DatabaseBackup

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "common/outcome.h"
 #include "data/storage/storageform.h"
 
 #include <QDateTime>
@@ -16,13 +17,11 @@ struct BackupSource
     QString file; ///< the Access or SQLite file; not used for Paradox tables
 };
 
-/// What a backup did: the folder it wrote with the files in it, or why nothing was written.
-struct BackupResult
+/// What a backup wrote: the folder with the files in it.
+struct BackupFolder
 {
-    bool ok = false;
     QString folder;
     QStringList files; ///< the names in the folder
-    QString error;
 };
 
 /// Copies of the game database in time-stamped folders under "Back" of the database directory.
@@ -38,9 +37,10 @@ QString timeStamp(const QDateTime &when);
 /// the file through SQLite's online backup, as "GEEM2.DB". Names are found without regard to
 /// case. The folder is filled under a temporary name (".backup-<run mark>-XXXXXX", see RunMark)
 /// and renamed once complete; a folder of that name already there gets a numbered sibling ("_2",
-/// "_3", ...). On failure nothing is left behind and the result says why; the temporary folders
-/// that killed backups left in "Back" are removed first.
-BackupResult AutoBack(const BackupSource &source, const QString &prefix,
+/// "_3", ...). On failure nothing is left behind and the outcome says why (Missing when the
+/// database directory or its files are not there); the temporary folders that killed backups
+/// left in "Back" are removed first.
+Outcome<BackupFolder> AutoBack(const BackupSource &source, const QString &prefix,
     const QDateTime &now = QDateTime::currentDateTime());
 
 } // namespace DatabaseBackup

@@ -3,6 +3,7 @@
 
 #include "common/toolkiterror.h"
 #include "data/dataset.h"
+#include "data/storagemessages.h"
 #include "presentation/liftedfilters.h"
 
 #include <QScopeGuard>
@@ -23,7 +24,7 @@ void RowCommands::inGroup(Change &&change)
     m_dataset.ensureWritable();
     if (m_renumber && m_dataset.fieldIndex(ItemRenumbering::IndexField) < 0)
         throw ToolkitError(
-            tr("表 %1 中没有字段 %2").arg(m_dataset.tableName(), ItemRenumbering::IndexField),
+            StorageMessages::noField(m_dataset.tableName(), ItemRenumbering::IndexField),
             ToolkitError::Kind::Missing);
     m_dataset.disableControls();
     const auto resume = qScopeGuard([this] { m_dataset.enableControls(); });

@@ -166,12 +166,12 @@ void ConversionDialog::start()
         options.source.sqliteFileName = m_state.sqliteFileName;
     QString backupFolder;
     if (m_backup) {
-        options.backup = [this, &backupFolder](const QString &prefix) -> std::optional<QString> {
-            const BackupResult made = m_backup(prefix);
-            if (!made.ok)
-                return made.error;
-            backupFolder = made.folder;
-            return std::nullopt;
+        options.backup = [this, &backupFolder](const QString &prefix) -> Outcome<> {
+            const Outcome<BackupFolder> made = m_backup(prefix);
+            if (!made.ok())
+                return Outcome<>::failed(made.failure());
+            backupFolder = made.value().folder;
+            return Outcome<>::success();
         };
     }
     options.releaseTable = [this](const QString &table) { releaseTable(table); };
@@ -190,24 +190,18 @@ void ConversionDialog::start()
     m_running = true;
     setEnabled(false);
     m_sinceEvents.start();
-    const GenerationResult result = DatabaseGenerator(std::move(options)).run();
+    const Outcome<GeneratedDatabase> result = DatabaseGenerator(std::move(options)).run();
     setEnabled(true);
     m_running = false;
 
-    switch (result.status) {
-    case GenerationResult::Status::Done:
-        Notify(result.message + replacementNote(result.replaced, backupFolder), m_state.promptMode,
-               3);
-        break;
-    case GenerationResult::Status::MissingServer:
-        Notify(result.message, m_state.promptMode, 3);
-        break;
-    case GenerationResult::Status::Unsupported:
-    case GenerationResult::Status::Refused:
-    case GenerationResult::Status::Failed:
+    if (result.ok()) {
+        Notify(result.value().notice + replacementNote(result.value().replaced, backupFolder),
+            m_state.promptMode, 3);
+    } else if (DatabaseGenerator::isMissingServer(result.failure())) {
+        Notify(result.message(), m_state.promptMode, 3);
+    } else {
         // Said in a box whatever the prompt mode: nothing was made, or the run stopped half way.
-        Prompt::instance().message(this, tr("提示"), result.message, Prompt::Icon::Warning);
-        break;
+        Prompt::instance().message(this, tr("提示"), result.message(), Prompt::Icon::Warning);
     }
 }
 

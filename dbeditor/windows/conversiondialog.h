@@ -34,7 +34,7 @@ public:
     /// The backup made before a live table is replaced (the main window's `AutoBack`). Without
     /// one, a conversion that replaces live tables is refused.
     /// The backup made before live tables are replaced (the main window's `AutoBack`).
-    void setBackup(std::function<BackupResult(const QString &prefix)> backup)
+    void setBackup(std::function<Outcome<BackupFolder>(const QString &prefix)> backup)
     {
         m_backup = std::move(backup);
     }
@@ -67,7 +67,7 @@ private:
     DataModule &m_data;
     EditorState &m_state;
     std::function<QString()> m_serverDirectory;
-    std::function<BackupResult(const QString &prefix)> m_backup;
+    std::function<Outcome<BackupFolder>(const QString &prefix)> m_backup;
     QString m_databaseDirectory; ///< of the run in progress
     /// The filter of a table released for its replacement, given to the table reopened.
     std::array<std::pair<QString, bool>, 3> m_filters;

@@ -306,10 +306,10 @@ void ExportDialog::runExport(ExportFormat format, TableId table)
                         .arg(GbkTextFile::shown(choice.folder));
     }
 
-    TextExportResult result;
+    std::optional<Outcome<ExportedFiles>> result;
     m_controls->setEnabled(false);
     ProgressPump pump(m_gauge);
-    const bool done = ErrorGuard::run(
+    const bool ran = ErrorGuard::run(
         [&] {
             result = TextExport::run(
                 *dataset, options, [&pump](qint64 at, qint64 total) { pump(at, total); });
@@ -317,12 +317,17 @@ void ExportDialog::runExport(ExportFormat format, TableId table)
         failed);
     m_gauge->setValue(0);
     m_controls->setEnabled(true);
-    if (!done)
+    if (!ran)
         return;
+    if (!result->ok()) {
+        failed(result->message(), result->kind());
+        return;
+    }
+    const QStringList &files = result->value().files;
 
     Notify(TextExport::notice(options) + where, m_host.promptMode ? m_host.promptMode() : 0, 1);
-    if (m_showAfter->isChecked() && format != ExportFormat::Categories && !result.files.isEmpty())
-        SystemOpener::instance().open(QUrl::fromLocalFile(result.files.first()));
+    if (m_showAfter->isChecked() && format != ExportFormat::Categories && !files.isEmpty())
+        SystemOpener::instance().open(QUrl::fromLocalFile(files.first()));
     if (m_closeAfter->isChecked())
         accept();
 }

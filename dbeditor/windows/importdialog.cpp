@@ -9,6 +9,7 @@
 #include "data/dataset.h"
 #include "exchange/gbktextfile.h"
 #include "exchange/importerrorlist.h"
+#include "exchange/importmessages.h"
 #include "exchange/importparser.h"
 #include "exchange/writablefolder.h"
 #include "shell/notify.h"
@@ -174,7 +175,8 @@ bool ImportDialog::loadFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         Prompt::instance().message(this, tr("提示"),
-            tr("无法读取文件 %1：%2").arg(GbkTextFile::shown(path), SystemError::explained(file.errorString())),
+            ImportMessages::unreadableFile(
+                GbkTextFile::shown(path), SystemError::explained(file.errorString())),
             Prompt::Icon::Warning);
         return false;
     }
@@ -210,12 +212,12 @@ void ImportDialog::startImport()
         m_text->setPlainText(lines.join(u'\n'));
     }
     if (text.status == ImportText::Status::Empty) {
-        Notify(tr("请导入或粘贴数据后再进行操作！"), promptMode, 2);
+        Notify(ImportMessages::emptyText(), promptMode, 2);
         return;
     }
     if (text.status == ImportText::Status::NoSeparator) {
-        Notify(tr("内含非标准的分隔符，请检查后再导入！"), promptMode, 2);
-        Notify(tr("请修改分隔符，再进行导入"), promptMode, 2);
+        Notify(ImportMessages::noSeparator(), promptMode, 2);
+        Notify(ImportMessages::changeSeparator(), promptMode, 2);
         return;
     }
     Dataset *dataset = m_host.dataset ? m_host.dataset(target) : nullptr;
@@ -235,7 +237,7 @@ void ImportDialog::startImport()
     setWorking(true);
     ProgressPump pump(m_gauge);
     std::optional<ImportPhase> shownPhase;
-    const TextImportResult result = TextImport::run(
+    const Outcome<ImportedRows> result = TextImport::run(
         *dataset, text, options, [&](ImportPhase phase, qint64 done, qint64 total) {
             if (phase != shownPhase) {
                 shownPhase = phase;
@@ -247,23 +249,24 @@ void ImportDialog::startImport()
     m_start->setText(tr("开始导入"));
     setWorking(false);
 
-    if (!result.completed) {
-        Prompt::instance().message(
-            this, tr("提示"), TextImport::failureNotice(target, result), Prompt::Icon::Warning);
+    if (!result.ok()) {
+        Prompt::instance().message(this, tr("提示"),
+            TextImport::failureNotice(target, result.message()), Prompt::Icon::Warning);
         return;
     }
-    if (!result.errorLines.isEmpty()) {
+    const QStringList &errorLines = result.value().errorLines;
+    if (!errorLines.isEmpty()) {
         const QString path = QDir(WritableFolder::defaultFolder().folder)
                                  .filePath(ImportErrorList::fileName(target));
-        const bool saved = ErrorGuard::run([&] { ImportErrorList::save(path, result.errorLines); },
+        const bool saved = ErrorGuard::run([&] { ImportErrorList::save(path, errorLines); },
             [this](const QString &message, ToolkitError::Kind) {
                 Prompt::instance().message(this, tr("提示"),
-                    tr("错误信息未能保存：%1").arg(message), Prompt::Icon::Warning);
+                    ImportMessages::errorListNotSaved(message), Prompt::Icon::Warning);
             });
         if (saved) {
             Prompt::instance().message(this, tr("提示"),
                 tr("有 %1 项内容未能导入，错误信息已保存到：\r\n%2")
-                    .arg(result.errorLines.size())
+                    .arg(errorLines.size())
                     .arg(GbkTextFile::shown(path)),
                 Prompt::Icon::Information);
             SystemOpener::instance().open(QUrl::fromLocalFile(path));

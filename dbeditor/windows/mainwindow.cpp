@@ -2,6 +2,7 @@
 #include "windows/mainwindow.h"
 
 #include "backups/backupcatalog.h"
+#include "data/storagemessages.h"
 #include "shell/backupschedule.h"
 #include "shell/captions.h"
 #include "shell/connectionmode.h"
@@ -324,13 +325,12 @@ void MainWindow::buildDialogs()
         this);
 }
 
-BackupResult MainWindow::AutoBack(const QString &prefix)
+Outcome<BackupFolder> MainWindow::AutoBack(const QString &prefix)
 {
     const auto loaded = m_data.loadedDatabase();
     if (!loaded) {
-        BackupResult result;
-        result.error = tr("尚未加载数据库，没有可备份的文件");
-        return result;
+        return Outcome<BackupFolder>::failed(
+            ToolkitError::Kind::Missing, tr("尚未加载数据库，没有可备份的文件"));
     }
     return DatabaseBackup::AutoBack(*loaded, prefix);
 }
@@ -342,13 +342,13 @@ void MainWindow::BF_ZX()
 
 void MainWindow::manualBackup()
 {
-    const BackupResult result = AutoBack(tr("手动_"));
-    if (result.ok) {
-        Notify(tr("备份完成！\r\n%1").arg(QDir::toNativeSeparators(result.folder)),
+    const Outcome<BackupFolder> result = AutoBack(tr("手动_"));
+    if (result.ok()) {
+        Notify(tr("备份完成！\r\n%1").arg(QDir::toNativeSeparators(result.value().folder)),
                m_state.promptMode, 1);
     } else {
         // A failed backup is always told, whatever the prompt mode.
-        Prompt::instance().message(this, tr("提示"), tr("备份失败！\r\n%1").arg(result.error),
+        Prompt::instance().message(this, tr("提示"), tr("备份失败！\r\n%1").arg(result.message()),
                                    Prompt::Icon::Warning);
     }
 }
@@ -358,15 +358,15 @@ void MainWindow::periodicBackup()
     // A table in the middle of a renumbering is not copied half written; the next tick backs up.
     if (m_rowEditor->busy())
         return;
-    const BackupResult result = AutoBack(QString());
-    if (result.ok) {
+    const Outcome<BackupFolder> result = AutoBack(QString());
+    if (result.ok()) {
         // Missing on stores older than the option: every backup is kept.
         const int keep = m_store.readText(Setting::keptPeriodicBackups).toInt();
         BackupCatalog::removeOldPeriodic(
-            QFileInfo(QFileInfo(result.folder).absolutePath()).absolutePath(), keep);
+            QFileInfo(QFileInfo(result.value().folder).absolutePath()).absolutePath(), keep);
     }
-    if (!result.ok) {
-        m_status[6]->setText(tr("自动备份失败：%1").arg(result.error));
+    if (!result.ok()) {
+        m_status[6]->setText(tr("自动备份失败：%1").arg(result.message()));
         m_backupFailureShown = true;
     } else if (m_backupFailureShown) {
         m_status[6]->clear();
@@ -431,11 +431,9 @@ void MainWindow::buildExchangeDialogs()
     };
     host.promptMode = [this] { return m_state.promptMode; };
     host.backupBeforeImport = [this] { return m_state.backupBeforeImport; };
-    host.importBackup = [this]() -> std::optional<QString> {
-        const BackupResult result = AutoBack(tr("导入_"));
-        if (result.ok)
-            return std::nullopt;
-        return result.error;
+    host.importBackup = [this]() -> Outcome<> {
+        const Outcome<BackupFolder> result = AutoBack(tr("导入_"));
+        return result.ok() ? Outcome<>::success() : Outcome<>::failed(result.failure());
     };
     m_importDialog = new ImportDialog(host, this);
     m_exportDialog = new ExportDialog(m_store, host, this);
@@ -534,7 +532,7 @@ void MainWindow::DBGridEhShowCN()
         return;
     const int stdMode = items->fieldIndex(QStringLiteral("StdMode"));
     if (stdMode < 0)
-        throw ToolkitError(tr("表 %1 中没有字段 StdMode").arg(items->tableName()),
+        throw ToolkitError(StorageMessages::noField(items->tableName(), QStringLiteral("StdMode")),
                            ToolkitError::Kind::Missing);
     const QString text = items->fieldText(stdMode);
     // A new row has no class yet: nothing to title by, and nothing wrong.

@@ -57,7 +57,7 @@ public:
     /// `AutoBack`: one backup of the database of the last successful load into a new folder
     /// "Back/<prefix><time stamp>" of its database directory. Callers that are about to change
     /// data stop when it failed.
-    BackupResult AutoBack(const QString &prefix);
+    Outcome<BackupFolder> AutoBack(const QString &prefix);
     /// `BF_ZX`: starts or stops the periodic backup from the stored settings.
     void BF_ZX();
     /// "手动备份": a backup with the prefix "手动_", and a notice of how it went.

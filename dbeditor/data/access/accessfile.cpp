@@ -4,6 +4,7 @@
 #include "data/access/accessfileheader.h"
 #include "data/access/accessfiletext.h"
 #include "common/gbkcodec.h"
+#include "data/storagemessages.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -360,7 +361,7 @@ std::unique_ptr<TableStorage> AccessFile::openTable(const QString &name)
         if (QString::fromUtf8(entry->object_name).compare(name, Qt::CaseInsensitive) == 0)
             return std::make_unique<AccessFileTable>(m_connection, entry);
     }
-    throw ToolkitError(tr("Access数据库 %1 中没有数据表 %2").arg(m_connection->path, name),
+    throw ToolkitError(StorageMessages::noAccessTable(m_connection->path, name),
         ToolkitError::Kind::Missing);
 }
 

@@ -3,7 +3,7 @@
 
 #include "data/access/accessdrivers.h"
 #include "data/access/accessfileheader.h"
-#include "data/storageerrors.h"
+#include "data/storagemessages.h"
 #include "common/toolkiterror.h"
 
 #include <QCoreApplication>
@@ -164,9 +164,9 @@ struct AccessOdbcFile::Connection
 
     ToolkitError failure(const Diagnostics &diagnostics, const QString &context) const
     {
-        const QString headline = diagnostics.locked ? tr("数据库文件正被其他程序使用（已锁定）：%1")
-                                                    : tr("Access数据库操作失败：%1");
-        return ToolkitError(headline.arg(path) + QLatin1Char('\n') + context + QStringLiteral("：")
+        const QString headline = diagnostics.locked ? StorageMessages::lockedDatabase(path)
+                                                    : tr("Access数据库操作失败：%1").arg(path);
+        return ToolkitError(headline + QLatin1Char('\n') + context + QStringLiteral("：")
                 + diagnostics.text,
             diagnostics.locked ? ToolkitError::Kind::Locked : ToolkitError::Kind::General);
     }
@@ -196,14 +196,13 @@ struct AccessOdbcFile::Connection
     void checkWritable() const
     {
         if (bulkFailed)
-            throw ToolkitError(
-                tr("本组修改因前面的错误已全部撤销，其余修改不再写入：%1").arg(path));
+            throw ToolkitError(StorageMessages::groupUndone(path));
     }
 
     void commit()
     {
         if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_COMMIT))) {
-            const ToolkitError error = this->error(SQL_HANDLE_DBC, dbc, tr("提交事务"));
+            const ToolkitError error = this->error(SQL_HANDLE_DBC, dbc, StorageMessages::committing());
             rollBack();
             throw error;
         }
@@ -236,7 +235,7 @@ public:
         : m_connection(connection)
     {
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, connection.dbc, &m_handle)))
-            throw connection.error(SQL_HANDLE_DBC, connection.dbc, tr("准备SQL语句"));
+            throw connection.error(SQL_HANDLE_DBC, connection.dbc, StorageMessages::preparingStatement());
     }
     ~Statement() { SQLFreeHandle(SQL_HANDLE_STMT, m_handle); }
     Q_DISABLE_COPY_MOVE(Statement)
@@ -463,7 +462,7 @@ AccessOdbcTable::AccessOdbcTable(std::shared_ptr<Connection> connection, QString
     : m_connection(std::move(connection))
     , m_name(std::move(name))
 {
-    const QString context = tr("读取数据表 %1 的字段").arg(m_name);
+    const QString context = StorageMessages::readingFields(m_name);
     Statement statement(*m_connection);
     statement.run(QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(quoted(m_name)), context, false);
     SQLSMALLINT count = 0;
@@ -497,7 +496,7 @@ AccessOdbcTable::AccessOdbcTable(std::shared_ptr<Connection> connection, QString
 
 void AccessOdbcTable::readRows(const RowReceiver &receive, const FilterExpression *)
 {
-    const QString context = tr("读取数据表 %1").arg(m_name);
+    const QString context = StorageMessages::readingTable(m_name);
     Statement statement(*m_connection);
     statement.run(QStringLiteral("SELECT * FROM %1").arg(quoted(m_name)), context, false);
     // The read's transaction ends however the read does, so that no lock outlives it.
@@ -519,7 +518,7 @@ void AccessOdbcTable::readRows(const RowReceiver &receive, const FilterExpressio
 QVariant AccessOdbcTable::readValue(
     Statement &statement, SQLUSMALLINT index, const Column &column) const
 {
-    const QString context = tr("读取数据表 %1").arg(m_name);
+    const QString context = StorageMessages::readingTable(m_name);
     SQLLEN indicator = 0;
     switch (column.field.type) {
     case FieldType::Logical: {
@@ -574,10 +573,8 @@ QVariant AccessOdbcTable::readValue(
 void AccessOdbcTable::checkRow(const Row &row) const
 {
     if (row.values.size() != qsizetype(m_columns.size()))
-        throw ToolkitError(tr("数据表 %1 的一行应有 %2 个值，却有 %3 个")
-                               .arg(m_name)
-                               .arg(m_columns.size())
-                               .arg(row.values.size()),
+        throw ToolkitError(
+            StorageMessages::wrongValueCount(m_name, qsizetype(m_columns.size()), row.values.size()),
             ToolkitError::Kind::InvalidValue);
     m_connection->checkWritable();
 }
@@ -614,7 +611,7 @@ void AccessOdbcTable::changeOneRow(
     statement.run(sql, context, true);
     const SQLLEN affected = statement.rowCount();
     if (affected == 0) // no row holds the values read any more
-        m_connection->fail(StorageErrors::changedElsewhere(tr("数据表 %1 的这一行").arg(m_name)));
+        m_connection->fail(StorageMessages::changedElsewhere(StorageMessages::rowOf(m_name)));
     if (affected > 1)
         m_connection->fail(ToolkitError(context + QStringLiteral("：")
             + tr("有 %1 行的值完全相同，无法确定是哪一行，未作修改").arg(affected)));
@@ -643,7 +640,7 @@ void AccessOdbcTable::updateRow(qsizetype, const Row &before, const Row &after)
     changeOneRow(
         QStringLiteral("UPDATE %1 SET %2").arg(quoted(m_name), assignments.join(QLatin1Char(',')))
             + where,
-        parameters, tr("修改数据表 %1 的一行").arg(m_name));
+        parameters, StorageMessages::updatingRow(m_name));
 }
 
 qint64 AccessOdbcTable::insertRow(qsizetype, Row &row, const Neighbours &)
@@ -669,7 +666,7 @@ qint64 AccessOdbcTable::insertRow(qsizetype, Row &row, const Neighbours &)
     changeOneRow(
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
             .arg(quoted(m_name), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-        parameters, tr("在数据表 %1 中插入一行").arg(m_name));
+        parameters, StorageMessages::insertingRow(m_name));
     if (numbered < 0)
         return 0;
     // The row shows the number Access gave it, so that later edits find the row.
@@ -696,7 +693,7 @@ void AccessOdbcTable::deleteRow(qsizetype, const Row &row)
     std::vector<Parameter> parameters;
     const QString where = whereRow(row, parameters);
     changeOneRow(QStringLiteral("DELETE FROM %1").arg(quoted(m_name)) + where, parameters,
-        tr("删除数据表 %1 的一行").arg(m_name));
+        StorageMessages::deletingRow(m_name));
 }
 
 void AccessOdbcTable::beginBulk()
@@ -768,7 +765,7 @@ std::shared_ptr<AccessOdbcFile> AccessOdbcFile::connect(
     SQLSetEnvAttr(connection->env, SQL_ATTR_ODBC_VERSION,
         reinterpret_cast<SQLPOINTER>(quintptr(SQL_OV_ODBC3)), 0);
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, connection->env, &connection->dbc)))
-        throw connection->error(SQL_HANDLE_ENV, connection->env, tr("打开数据库"));
+        throw connection->error(SQL_HANDLE_ENV, connection->env, StorageMessages::openingDatabase());
 
     Diagnostics refusal;
     for (qsizetype i = 0; i < connectionStrings.size(); ++i) {
@@ -790,12 +787,12 @@ std::shared_ptr<AccessOdbcFile> AccessOdbcFile::connect(
         if (driverMissing(refusal))
             throw ToolkitError(AccessDrivers::notInstalled(tr("打开"), connection->path),
                 ToolkitError::Kind::Unsupported);
-        throw connection->failure(refusal, tr("打开数据库"));
+        throw connection->failure(refusal, StorageMessages::openingDatabase());
     }
     // Every change runs in a transaction of its own or of its bulk group.
     if (!SQL_SUCCEEDED(SQLSetConnectAttrW(connection->dbc, SQL_ATTR_AUTOCOMMIT,
             reinterpret_cast<SQLPOINTER>(quintptr(SQL_AUTOCOMMIT_OFF)), SQL_IS_UINTEGER)))
-        throw connection->error(SQL_HANDLE_DBC, connection->dbc, tr("打开数据库"));
+        throw connection->error(SQL_HANDLE_DBC, connection->dbc, StorageMessages::openingDatabase());
     return std::shared_ptr<AccessOdbcFile>(new AccessOdbcFile(std::move(connection)));
 }
 
@@ -813,7 +810,7 @@ QString AccessOdbcFile::driverName() const
 
 QStringList AccessOdbcFile::tableNames() const
 {
-    const QString context = tr("读取数据表列表");
+    const QString context = StorageMessages::readingTableList();
     Statement statement(*m_connection);
     std::u16string type = u"TABLE"; // user tables: no system tables, no queries
     statement.check(
@@ -845,7 +842,7 @@ std::unique_ptr<TableStorage> AccessOdbcFile::openTable(const QString &name)
                 tr("数据表名 %1 含有“]”，不能打开").arg(table), ToolkitError::Kind::Unsupported);
         return std::make_unique<AccessOdbcTable>(m_connection, table);
     }
-    throw ToolkitError(tr("Access数据库 %1 中没有数据表 %2").arg(m_connection->path, name),
+    throw ToolkitError(StorageMessages::noAccessTable(m_connection->path, name),
         ToolkitError::Kind::Missing);
 }
 
@@ -853,7 +850,7 @@ void AccessOdbcFile::execute(const QString &statement)
 {
     m_connection->checkWritable();
     Statement running(*m_connection);
-    running.run(statement, tr("执行SQL语句"), true);
+    running.run(statement, StorageMessages::runningStatement(), true);
     m_connection->commitChange();
 }
 

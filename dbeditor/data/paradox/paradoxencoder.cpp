@@ -3,6 +3,7 @@
 
 #include "common/gbkcodec.h"
 #include "common/toolkiterror.h"
+#include "data/storagemessages.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -21,12 +22,9 @@ bool isNullValue(const QVariant &value)
 }
 
 [[noreturn]] void invalid(
-    const ParadoxStructure::Column &column, const QVariant &value, const char *why)
+    const ParadoxStructure::Column &column, const QVariant &value, StorageMessages::Refusal why)
 {
-    throw ToolkitError(QCoreApplication::translate("ParadoxEncoder", "字段 %1 不能接受值 '%2'：%3")
-                           .arg(column.field.name, value.toString(),
-                               QCoreApplication::translate("ParadoxEncoder", why)),
-        ToolkitError::Kind::InvalidValue);
+    throw StorageMessages::refusedValue(column.field.name, value.toString(), why);
 }
 
 /// A whole number from an integer, a whole double or digits; false for anything else.
@@ -110,7 +108,7 @@ void encode(const ParadoxStructure::Column &column, const QVariant &value, char 
         const QString text = value.toString();
         const auto bytes = Gbk::encode(text);
         if (!bytes)
-            invalid(column, value, QT_TRANSLATE_NOOP("ParadoxEncoder", "含有GBK无法表示的字符"));
+            invalid(column, value, StorageMessages::Refusal::NoGbkForm);
         const QByteArray cut = cutToWidth(*bytes, column.width);
         std::memcpy(dest, cut.constData(), cut.size());
         return;
@@ -120,10 +118,10 @@ void encode(const ParadoxStructure::Column &column, const QVariant &value, char 
     case FieldType::AutoInc: {
         qint64 number = 0;
         if (!toWholeNumber(value, &number))
-            invalid(column, value, QT_TRANSLATE_NOOP("ParadoxEncoder", "不是整数"));
+            invalid(column, value, StorageMessages::Refusal::NotWhole);
         const auto [low, high] = integerRange(column.field.type);
         if (number < low || number > high)
-            invalid(column, value, QT_TRANSLATE_NOOP("ParadoxEncoder", "超出字段范围"));
+            invalid(column, value, StorageMessages::Refusal::OutOfRange);
         putInteger(number, column.width, dest);
         return;
     }
@@ -131,7 +129,7 @@ void encode(const ParadoxStructure::Column &column, const QVariant &value, char 
     case FieldType::Money: {
         double number = 0;
         if (!toReal(value, &number))
-            invalid(column, value, QT_TRANSLATE_NOOP("ParadoxEncoder", "不是数值"));
+            invalid(column, value, StorageMessages::Refusal::NotNumber);
         putReal(number, dest);
         return;
     }
@@ -142,12 +140,12 @@ void encode(const ParadoxStructure::Column &column, const QVariant &value, char 
         const QDate date = value.toDate();
         const qint64 days = date.isValid() ? date.toJulianDay() - ParadoxDateEpoch : 0;
         if (days < 1 || days > 0x7FFFFFFF)
-            invalid(column, value, QT_TRANSLATE_NOOP("ParadoxEncoder", "不是有效日期"));
+            invalid(column, value, StorageMessages::Refusal::NotValidDate);
         putInteger(days, column.width, dest);
         return;
     }
     default:
-        invalid(column, value, QT_TRANSLATE_NOOP("ParadoxEncoder", "该字段不能编辑"));
+        invalid(column, value, StorageMessages::Refusal::NotEditable);
     }
 }
 

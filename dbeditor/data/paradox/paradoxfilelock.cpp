@@ -2,6 +2,7 @@
 #include "data/paradox/paradoxfilelock.h"
 
 #include "common/toolkiterror.h"
+#include "data/storagemessages.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -65,9 +66,8 @@ ParadoxFileLock::ParadoxFileLock(const QString &path, Mode mode, int waitMs)
         return ToolkitError(tr("文件 %1 不存在").arg(native(path)), ToolkitError::Kind::Missing);
     };
     const auto cannotOpen = [&path, exclusive](const QString &detail) {
-        return ToolkitError((exclusive ? tr("不能写入文件 %1：它是只读的或正被其他程序使用（%2）")
-                                       : tr("不能打开文件 %1（%2）"))
-                                .arg(native(path), detail),
+        return ToolkitError(exclusive ? StorageMessages::fileHeld(native(path), detail)
+                                      : tr("不能打开文件 %1（%2）").arg(native(path), detail),
             ToolkitError::Kind::Locked);
     };
     // A file without write permission is no sharing conflict: it says so as it is.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/paradox/paradoximage.h"
 #include "common/systemerror.h"
+#include "data/storagemessages.h"
 
 #include "common/gbkcodec.h"
 #include "data/paradox/paradoxencoder.h"
@@ -108,8 +109,8 @@ QByteArray writePacked(WholeFileWriter &out, const ParadoxStructure &structure,
 
     const auto put = [&out](QByteArrayView bytes) {
         if (!out.append(bytes))
-            throw ToolkitError(QCoreApplication::translate("ParadoxImage", "写入文件 %1 失败：%2")
-                                   .arg(QDir::toNativeSeparators(out.target()), SystemError::explained(out.errorString())));
+            throw ToolkitError(StorageMessages::writeFailed(QDir::toNativeSeparators(out.target()),
+                SystemError::explained(out.errorString())));
     };
     // Blocks go out in pieces of about a mebibyte, not one system call each.
     const qsizetype blocksPerPiece = std::max<qsizetype>(1, (1 << 20) / structure.blockSize);

@@ -5,7 +5,7 @@
 #include "common/wholefilewriter.h"
 #include "data/paradox/paradoxencoder.h"
 #include "data/paradox/paradoximage.h"
-#include "data/storageerrors.h"
+#include "data/storagemessages.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,14 +33,12 @@ constexpr int WriteWaitMs = 1000;
 
 ToolkitError lockedError(const QString &path, const QString &detail)
 {
-    return ToolkitError(
-        tr("不能写入文件 %1：它是只读的或正被其他程序使用（%2）").arg(native(path), detail),
-        ToolkitError::Kind::Locked);
+    return ToolkitError(StorageMessages::fileHeld(native(path), detail), ToolkitError::Kind::Locked);
 }
 
 ToolkitError writeError(const QString &path, const QString &detail)
 {
-    return ToolkitError(tr("写入文件 %1 失败：%2").arg(native(path), detail));
+    return ToolkitError(StorageMessages::writeFailed(native(path), detail));
 }
 
 /// A file the user may not write, or one that nobody may write (the read-only attribute, mode
@@ -218,7 +216,7 @@ void ParadoxStorage::checkIsStored(qsizetype pos, const Row &row) const
 
 ToolkitError ParadoxStorage::changedElsewhere() const
 {
-    return StorageErrors::changedElsewhere(tr("文件 %1").arg(native(m_path)));
+    return StorageMessages::changedElsewhere(tr("文件 %1").arg(native(m_path)));
 }
 
 void ParadoxStorage::checkUnchanged(const ParadoxFileLock &lock, const ParadoxRecordList *onDisk) const

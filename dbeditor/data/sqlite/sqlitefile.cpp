@@ -4,6 +4,7 @@
 #include "data/sqlite/rowidorder.h"
 #include "data/sqlite/sqlitefilter.h"
 #include "data/sqlite/sqlitetable.h"
+#include "data/storagemessages.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -97,7 +98,7 @@ ToolkitError makeError(int rc, const QString &file, const QString &context, cons
     QString headline;
     switch (kind) {
     case ToolkitError::Kind::Locked:
-        headline = tr("数据库文件正被其他程序使用（已锁定）：%1").arg(path);
+        headline = StorageMessages::lockedDatabase(path);
         break;
     case ToolkitError::Kind::Damaged:
         headline = tr("不是SQLite数据库文件，或文件已损坏：%1").arg(path);
@@ -132,7 +133,7 @@ std::shared_ptr<SqliteFile> SqliteFile::open(const QString &path, bool create)
 {
     const QFileInfo info(path);
     if (!create && !info.exists())
-        throw ToolkitError(tr("找不到数据库文件：%1").arg(QDir::toNativeSeparators(path)),
+        throw ToolkitError(StorageMessages::noDatabaseFile(QDir::toNativeSeparators(path)),
             ToolkitError::Kind::Missing);
     if (info.isDir())
         throw ToolkitError(
@@ -146,7 +147,7 @@ std::shared_ptr<SqliteFile> SqliteFile::open(const QString &path, bool create)
     if (rc != SQLITE_OK) {
         const QString detail = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close(db);
-        throw makeError(rc, path, tr("打开数据库"), detail);
+        throw makeError(rc, path, StorageMessages::openingDatabase(), detail);
     }
     std::shared_ptr<SqliteFile> file(new SqliteFile(db, path));
     sqlite3_extended_result_codes(db, 1);
@@ -163,7 +164,7 @@ std::shared_ptr<SqliteFile> SqliteFile::open(const QString &path, bool create)
              "PRAGMA cell_size_check=ON", "SELECT count(*) FROM sqlite_master"}) {
         const int code = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
         if (code != SQLITE_OK)
-            throw file->error(code, tr("打开数据库"));
+            throw file->error(code, StorageMessages::openingDatabase());
     }
     file->checkSchema();
     const Statement cache = file->prepare(QStringLiteral("PRAGMA cache_size"));
@@ -249,7 +250,7 @@ QStringList SqliteFile::tableNames() const
         names.append(QString::fromUtf8(
             reinterpret_cast<const char *>(sqlite3_column_text(statement.get(), 0))));
     if (rc != SQLITE_DONE)
-        throw error(rc, tr("读取数据表列表"));
+        throw error(rc, StorageMessages::readingTableList());
     return names;
 }
 
@@ -277,7 +278,7 @@ void SqliteFile::execute(const QString &statement)
     ++m_unknownWrites;
     const int rc = sqlite3_exec(m_db, statement.toUtf8().constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
-        fail(error(rc, tr("执行SQL语句")));
+        fail(error(rc, StorageMessages::runningStatement()));
 }
 
 bool SqliteFile::isReadOnly() const
@@ -343,7 +344,7 @@ void SqliteFile::endBulk()
     }
     const int rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        const ToolkitError failure = error(rc, tr("提交事务"));
+        const ToolkitError failure = error(rc, StorageMessages::committing());
         rollBack();
         throw failure;
     }
@@ -362,8 +363,7 @@ void SqliteFile::cancelBulk()
 void SqliteFile::checkWritable() const
 {
     if (m_bulkFailed)
-        throw ToolkitError(tr("本组修改因前面的错误已全部撤销，其余修改不再写入：%1")
-                               .arg(QDir::toNativeSeparators(m_path)));
+        throw ToolkitError(StorageMessages::groupUndone(QDir::toNativeSeparators(m_path)));
 }
 
 ToolkitError SqliteFile::error(int rc, const QString &context) const
@@ -388,7 +388,7 @@ SqliteFile::Statement SqliteFile::prepare(const QString &sql, bool persistent) c
         persistent ? SQLITE_PREPARE_PERSISTENT : 0, &statement, nullptr);
     Statement owned(statement);
     if (rc != SQLITE_OK)
-        throw error(rc, tr("准备SQL语句"));
+        throw error(rc, StorageMessages::preparingStatement());
     return owned;
 }
 

@@ -5,7 +5,7 @@
 #include "data/sqlite/rowidorder.h"
 #include "data/sqlite/sqlitefilter.h"
 #include "data/sqlite/utf8check.h"
-#include "data/storageerrors.h"
+#include "data/storagemessages.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -62,10 +62,10 @@ QString tr(const char *text)
 
 // What a write does, for its error message (the table's name as %1); worded only on failure,
 // since a bulk group runs many writes.
-constexpr const char *UpdatingRow = QT_TRANSLATE_NOOP("SqliteTable", "修改数据表 %1 的一行");
-constexpr const char *InsertingRow = QT_TRANSLATE_NOOP("SqliteTable", "在数据表 %1 中插入一行");
-constexpr const char *DeletingRow = QT_TRANSLATE_NOOP("SqliteTable", "删除数据表 %1 的一行");
-constexpr const char *Emptying = QT_TRANSLATE_NOOP("SqliteTable", "清空数据表 %1");
+QString emptying(const QString &table)
+{
+    return tr("清空数据表 %1").arg(table);
+}
 
 /// The field type a declared column type gives, after SQLite's own affinity rules; none for
 /// no type, BLOB or a name SQLite gives no affinity by, which the stored values then decide.
@@ -169,7 +169,7 @@ SqliteTable::SqliteTable(std::shared_ptr<SqliteFile> file, QString name)
         QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='trigger'"));
     const int rc = sqlite3_step(triggers.get());
     if (rc != SQLITE_ROW)
-        throw m_file->error(rc, tr("读取数据表 %1 的字段").arg(m_name));
+        throw m_file->error(rc, StorageMessages::readingFields(m_name));
     m_triggers = sqlite3_column_int(triggers.get(), 0) > 0;
 }
 
@@ -219,7 +219,7 @@ void SqliteTable::readFields()
             info.insert(text(0).toLower(), column);
         }
         if (rc != SQLITE_DONE)
-            throw m_file->error(rc, tr("读取数据表 %1 的字段").arg(m_name));
+            throw m_file->error(rc, StorageMessages::readingFields(m_name));
     }
 
     // A column may itself be named rowid; SQLite offers two other names for the same key.
@@ -276,7 +276,7 @@ void SqliteTable::readFields()
         QStringLiteral("SELECT %1 FROM %2").arg(probes.join(QLatin1Char(',')), m_quotedName));
     const int rc = sqlite3_step(probe.get());
     if (rc != SQLITE_ROW)
-        throw m_file->error(rc, tr("读取数据表 %1 的字段").arg(m_name));
+        throw m_file->error(rc, StorageMessages::readingFields(m_name));
     for (int i = 0; i < undecided.size(); ++i) {
         const auto holds
             = [&](int storage) { return sqlite3_column_int(probe.get(), i * 4 + storage) != 0; };
@@ -341,7 +341,7 @@ void SqliteTable::readUnaddressed(const RowReceiver &receive)
         receive(values, 0);
     }
     if (rc != SQLITE_DONE)
-        throw m_file->error(rc, tr("读取数据表 %1").arg(m_name));
+        throw m_file->error(rc, StorageMessages::readingTable(m_name));
 }
 
 void SqliteTable::readRows(const RowReceiver &receive, const FilterExpression *narrowing)
@@ -351,7 +351,7 @@ void SqliteTable::readRows(const RowReceiver &receive, const FilterExpression *n
         return;
     }
     const bool whole = !narrowing || narrowing->kind == FilterExpression::Kind::All;
-    const QString context = tr("读取数据表 %1").arg(m_name);
+    const QString context = StorageMessages::readingTable(m_name);
     QString sql = selectAll();
     SqliteFilter::Condition condition;
     if (!whole) {
@@ -499,7 +499,7 @@ void SqliteTable::updateRow(qsizetype, const Row &before, const Row &after)
         bind(update, parameter, addressOf(before));
     else
         bindGuards(update, parameter, before);
-    run(update, UpdatingRow);
+    run(update, StorageMessages::updatingRow(m_name));
     expectOneChange();
     wrote(known);
 }
@@ -611,7 +611,7 @@ bool SqliteTable::isTaken(qint64 rowid)
     const int rc = sqlite3_step(find);
     sqlite3_reset(find);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        m_file->fail(m_file->error(rc, tr(InsertingRow).arg(m_name)));
+        m_file->fail(m_file->error(rc, StorageMessages::insertingRow(m_name)));
     return rc == SQLITE_ROW;
 }
 
@@ -624,7 +624,7 @@ void SqliteTable::moveRowidsUp(qint64 from, qint64 by)
     const qint64 top = rc == SQLITE_ROW ? sqlite3_column_int64(largest, 0) : 0;
     sqlite3_reset(largest);
     if (rc != SQLITE_ROW)
-        m_file->fail(m_file->error(rc, tr(InsertingRow).arg(m_name)));
+        m_file->fail(m_file->error(rc, StorageMessages::insertingRow(m_name)));
     // Two moves, so that no row ever lands on another's rowid: every row from `from` on to
     // beyond the largest rowid, then back down to `by` above where it was.
     qint64 offset = 0;
@@ -641,14 +641,14 @@ void SqliteTable::moveRowidsUp(qint64 from, qint64 by)
         });
         bind(update, 1, by);
         bind(update, 2, start);
-        run(update, InsertingRow);
+        run(update, StorageMessages::insertingRow(m_name));
         return sqlite3_changes64(m_file->handle());
     };
     static const QByteArray upShape(1, MoveUpShape);
     static const QByteArray downShape(1, MoveDownShape);
     const qint64 up = move(upShape, "+", offset, from);
     if (move(downShape, "-", offset - by, from + offset) != up)
-        m_file->fail(StorageErrors::changedElsewhere(tr("数据表 %1").arg(m_name)));
+        m_file->fail(StorageMessages::changedElsewhere(tr("数据表 %1").arg(m_name)));
 }
 
 void SqliteTable::insertValues(Row &row, std::optional<qint64> rowid)
@@ -671,7 +671,7 @@ void SqliteTable::insertValues(Row &row, std::optional<qint64> rowid)
         bind(insert, parameter++, *rowid);
     for (qsizetype column = 0; column < columns; ++column)
         bind(insert, parameter++, row.values[column]);
-    run(insert, InsertingRow);
+    run(insert, StorageMessages::insertingRow(m_name));
     row.key = sqlite3_last_insert_rowid(m_file->handle());
     m_lastInserted = row.key;
     // SQLite numbers an INTEGER PRIMARY KEY left empty; the row shows the number it got.
@@ -697,7 +697,7 @@ void SqliteTable::deleteRow(qsizetype, const Row &row)
         bind(remove, 1, addressOf(row));
     else
         bindGuards(remove, 1, row);
-    run(remove, DeletingRow);
+    run(remove, StorageMessages::deletingRow(m_name));
     expectOneChange();
     wrote(known);
 }
@@ -712,7 +712,7 @@ void SqliteTable::deleteAllRows(qsizetype count, const RowAt &rowAt)
         static const QByteArray shape(1, DeleteAllShape);
         sqlite3_stmt *remove
             = statement(shape, [&] { return QStringLiteral("DELETE FROM %1").arg(m_quotedName); });
-        run(remove, Emptying);
+        run(remove, emptying(m_name));
         wrote(known);
     });
 }
@@ -721,9 +721,9 @@ void SqliteTable::checkAllStored(qsizetype count, const RowAt &rowAt)
 {
     // Each row as read, found by its rowid and every value; with as many rows in the table,
     // those are all its rows.
-    const QString context = tr(Emptying).arg(m_name);
+    const QString context = emptying(m_name);
     const auto refuse
-        = [&] { m_file->fail(StorageErrors::changedElsewhere(tr("数据表 %1").arg(m_name))); };
+        = [&] { m_file->fail(StorageMessages::changedElsewhere(tr("数据表 %1").arg(m_name))); };
     static const QByteArray countShape(1, CountShape);
     sqlite3_stmt *rows = statement(
         countShape, [&] { return QStringLiteral("SELECT count(*) FROM %1").arg(m_quotedName); });
@@ -798,10 +798,7 @@ void SqliteTable::checkWritable(const Row &row) const
             tr("数据表 %1 没有行号（WITHOUT ROWID），无法确定要修改的行，不能修改").arg(m_name),
             ToolkitError::Kind::Unsupported);
     if (row.values.size() != m_fields.size())
-        throw ToolkitError(tr("数据表 %1 的一行应有 %2 个值，却有 %3 个")
-                               .arg(m_name)
-                               .arg(m_fields.size())
-                               .arg(row.values.size()),
+        throw ToolkitError(StorageMessages::wrongValueCount(m_name, m_fields.size(), row.values.size()),
             ToolkitError::Kind::InvalidValue);
     m_file->checkWritable();
 }
@@ -885,14 +882,14 @@ void SqliteTable::bind(sqlite3_stmt *statement, int index, const QVariant &value
         m_file->fail(m_file->error(rc, tr("写入数据表 %1").arg(m_name)));
 }
 
-void SqliteTable::run(sqlite3_stmt *statement, const char *action)
+void SqliteTable::run(sqlite3_stmt *statement, const QString &action)
 {
     const int rc = sqlite3_step(statement);
     if (rc == SQLITE_DONE) {
         sqlite3_reset(statement);
         return;
     }
-    const ToolkitError failure = m_file->error(rc, tr(action).arg(m_name));
+    const ToolkitError failure = m_file->error(rc, action);
     sqlite3_reset(statement);
     m_file->fail(failure);
 }
@@ -901,5 +898,5 @@ void SqliteTable::expectOneChange()
 {
     // No row matched: another program changed or deleted it since it was read.
     if (sqlite3_changes(m_file->handle()) != 1)
-        m_file->fail(StorageErrors::changedElsewhere(tr("数据表 %1 的这一行").arg(m_name)));
+        m_file->fail(StorageMessages::changedElsewhere(StorageMessages::rowOf(m_name)));
 }

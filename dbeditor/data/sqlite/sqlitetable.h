@@ -97,7 +97,7 @@ private:
     sqlite3_stmt *statement(const QByteArray &shape, MakeSql &&sql);
     void bind(sqlite3_stmt *statement, int index, const QVariant &value);
     /// Runs a write; `action` words it for the error message.
-    void run(sqlite3_stmt *statement, const char *action);
+    void run(sqlite3_stmt *statement, const QString &action);
     void expectOneChange();
 
     std::shared_ptr<SqliteFile> m_file;

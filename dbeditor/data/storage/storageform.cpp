@@ -5,6 +5,7 @@
 #include "data/serverpaths.h"
 #include "data/tabledescriptor.h"
 #include "common/toolkiterror.h"
+#include "data/storagemessages.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -127,8 +128,8 @@ OpenedDatabase openExactly(StorageForm form, const QString &directory, const QSt
         return db;
     const QString path = databaseFile(db.directory, fileName);
     if (path.isEmpty())
-        throw ToolkitError(QCoreApplication::translate("StorageForms", "找不到数据库文件：%1")
-                               .arg(QDir::toNativeSeparators(db.directory + fileName)),
+        throw ToolkitError(
+            StorageMessages::noDatabaseFile(QDir::toNativeSeparators(db.directory + fileName)),
             ToolkitError::Kind::Missing);
     db.file = openFile(form, path);
     return db;

@@ -133,7 +133,7 @@ void TestBackupCommand::nothingToBackUp_data()
     QTest::newRow("no such folder") << QStringList({"--dir", "elsewhere"}) << "找不到数据库目录"
                                     << "missing";
     QTest::newRow("prefix with a separator")
-        << QStringList({"--dir", "server", "--prefix", "../"}) << "../" << "missing";
+        << QStringList({"--dir", "server", "--prefix", "../"}) << "../" << "bad value";
 }
 
 void TestBackupCommand::nothingToBackUp()

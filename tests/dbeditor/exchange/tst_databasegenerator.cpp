@@ -7,6 +7,7 @@
 #include "data/paradox/paradoxencoder.h"
 #include "data/paradox/paradoxtable.h"
 #include "exchange/tablereplacer.h"
+#include "failureof.h"
 #include "filebytes.h"
 
 #include <QCoreApplication>
@@ -176,7 +177,7 @@ GenerationOptions optionsFor(
 /// A backup that copies the Paradox tables into a new folder under "Back", as the editor's does.
 BackupFunction copyingBackup(const QString &server, QStringList *log = nullptr)
 {
-    return [server, log](const QString &prefix) -> std::optional<QString> {
+    return [server, log](const QString &prefix) -> Outcome<> {
         const QString db = server + QStringLiteral("/Mud2/DB");
         static int count = 0;
         const QString folder = db + QStringLiteral("/Back/") + prefix + QString::number(++count);
@@ -185,8 +186,20 @@ BackupFunction copyingBackup(const QString &server, QStringList *log = nullptr)
             QFile::copy(db + u'/' + QLatin1String(name), folder + u'/' + QLatin1String(name));
         if (log)
             *log << prefix;
-        return std::nullopt;
+        return Outcome<>::success();
     };
+}
+
+/// "done", or the kind of the failure by name.
+QString endOf(const Outcome<GeneratedDatabase> &result)
+{
+    return result.ok() ? QStringLiteral("done") : kindName(result.kind());
+}
+
+/// The completion notice, or the failure's message.
+QString textOf(const Outcome<GeneratedDatabase> &result)
+{
+    return result.ok() ? result.value().notice : result.message();
 }
 
 const char *stepName(GenerationProgress::Step step)
@@ -223,8 +236,8 @@ int runChild()
 #endif
         }
     };
-    const GenerationResult result = DatabaseGenerator(std::move(options)).run();
-    return result.status == GenerationResult::Status::Done ? 0 : 1;
+    const Outcome<GeneratedDatabase> result = DatabaseGenerator(std::move(options)).run();
+    return result.ok() ? 0 : 1;
 }
 
 } // namespace
@@ -282,16 +295,16 @@ void TestDatabaseGenerator::paradoxLayouts()
     QTemporaryDir server;
     const GenerationOptions options
         = optionsFor(server.path(), Engine(engine), StorageForm::Paradox, {table});
-    const GenerationResult result = DatabaseGenerator(options).run();
-    QCOMPARE(result.message,
+    const Outcome<GeneratedDatabase> result = DatabaseGenerator(options).run();
+    QCOMPARE(textOf(result),
         Engine(engine) == Engine::Gee
             ? QStringLiteral("Gee引擎数据库生成完毕！,保存目录为程序Gee目录下")
             : QStringLiteral("Gom引擎数据库生成完毕！,保存目录为程序Gom目录下"));
-    QCOMPARE(result.status, GenerationResult::Status::Done);
+    QVERIFY(result.ok());
     const QString folder = server.filePath(Engine(engine) == Engine::Gee ? "Gee" : "Gom");
     // Only the ticked table, and no validity-check file beside it.
     QCOMPARE(filesIn(folder), QStringList {table + QStringLiteral(".DB")});
-    QCOMPARE(result.created, QStringList {folder + u'/' + table + QStringLiteral(".DB")});
+    QCOMPARE(result.value().created, QStringList {folder + u'/' + table + QStringLiteral(".DB")});
     const Table stored = paradoxTable(folder + u'/' + table + QStringLiteral(".DB"));
     QCOMPARE(stored.fields.size(), fields);
     compareLayout(stored.fields, Engine(engine), table);
@@ -310,9 +323,9 @@ void TestDatabaseGenerator::paradoxTablesReplacedInTheEngineFolder()
     }
     const GenerationOptions options
         = optionsFor(server.path(), Engine::Gee, StorageForm::Paradox, {QStringLiteral("magic")});
-    QCOMPARE(DatabaseGenerator(options).run().status, GenerationResult::Status::Done);
+    QVERIFY(DatabaseGenerator(options).run().ok());
     const QByteArray first = bytesOf(folder + QStringLiteral("/Magic.DB"));
-    QCOMPARE(DatabaseGenerator(options).run().status, GenerationResult::Status::Done);
+    QVERIFY(DatabaseGenerator(options).run().ok());
     QCOMPARE(filesIn(folder), QStringList {QStringLiteral("Magic.DB")});
     QCOMPARE(bytesOf(folder + QStringLiteral("/Magic.DB")), first);
     QCOMPARE(paradoxTable(folder + QStringLiteral("/Magic.DB")).fields.size(), 46);
@@ -323,12 +336,12 @@ void TestDatabaseGenerator::sqliteStatements()
     QTemporaryDir server;
     const GenerationOptions options = optionsFor(
         server.path(), Engine::Gee, StorageForm::Sqlite, {"Magic", "StdItems", "Monster"});
-    const GenerationResult result = DatabaseGenerator(options).run();
-    QCOMPARE(result.status, GenerationResult::Status::Done);
-    QCOMPARE(result.message,
+    const Outcome<GeneratedDatabase> result = DatabaseGenerator(options).run();
+    QVERIFY2(result.ok(), qPrintable(textOf(result)));
+    QCOMPARE(textOf(result),
         QStringLiteral("Gee引擎SQLite数据库生成完毕！,保存目录为版本根目录下Gee目录"));
     const QString path = server.filePath(QStringLiteral("Gee/GEEM2.DB"));
-    QCOMPARE(result.created, QStringList {path});
+    QCOMPARE(result.value().created, QStringList {path});
     const QMap<QString, QString> stored = storedStatements(path);
     QCOMPARE(stored.keys(), (QStringList {"Magic", "Monster", "StdItems"}));
     for (const QString &table : TableLayouts::tableNames()) {
@@ -344,16 +357,16 @@ void TestDatabaseGenerator::notGenerated_data()
     QTest::addColumn<int>("engine");
     QTest::addColumn<int>("form");
     QTest::addColumn<bool>("serverExists");
-    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("end");
     QTest::addColumn<QString>("message");
-    const int unsupported = int(GenerationResult::Status::Unsupported);
+    const QString unsupported = QStringLiteral("Unsupported");
     QTest::newRow("Gee in Access") << int(Engine::Gee) << int(StorageForm::Access) << true
                                    << unsupported << "该引擎不支持此类数据库";
     QTest::newRow("Gom in SQLite") << int(Engine::Gom) << int(StorageForm::Sqlite) << true
                                    << unsupported << "该引擎不支持此类数据库";
     QTest::newRow("no server directory")
         << int(Engine::Gee) << int(StorageForm::Paradox) << false
-        << int(GenerationResult::Status::MissingServer) << "版本目录不存在，无法生成";
+        << QStringLiteral("Missing") << "版本目录不存在，无法生成";
 }
 
 void TestDatabaseGenerator::notGenerated()
@@ -361,15 +374,17 @@ void TestDatabaseGenerator::notGenerated()
     QFETCH(int, engine);
     QFETCH(int, form);
     QFETCH(bool, serverExists);
-    QFETCH(int, status);
+    QFETCH(QString, end);
     QFETCH(QString, message);
     QTemporaryDir dir;
     const QString server = serverExists ? dir.path() : dir.filePath(QStringLiteral("gone"));
     GenerationOptions options = optionsFor(server, Engine(engine), StorageForm(form), {"StdItems"});
     options.importExisting = true;
-    const GenerationResult result = DatabaseGenerator(options).run();
-    QCOMPARE(int(result.status), status);
-    QCOMPARE(result.message, message);
+    const Outcome<GeneratedDatabase> result = DatabaseGenerator(options).run();
+    QCOMPARE(endOf(result), end);
+    QCOMPARE(textOf(result), message);
+    // Only the missing server directory is a notice; the other refusals are told in a box.
+    QCOMPARE(DatabaseGenerator::isMissingServer(result.failure()), end == QLatin1String("Missing"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList {});
 }
 
@@ -383,11 +398,11 @@ void TestDatabaseGenerator::existingTargetsRefused()
         file->execute(QStringLiteral("Create table Monster(Name string(30))"));
     }
     const QByteArray sqliteBefore = bytesOf(gee + QStringLiteral("/GEEM2.DB"));
-    GenerationResult result = DatabaseGenerator(
+    Outcome<GeneratedDatabase> result = DatabaseGenerator(
         optionsFor(server.path(), Engine::Gee, StorageForm::Sqlite, {"StdItems", "Monster"}))
                                   .run();
-    QCOMPARE(result.status, GenerationResult::Status::Refused);
-    QVERIFY2(result.message.contains(QStringLiteral("Monster")), qPrintable(result.message));
+    QCOMPARE(endOf(result), QStringLiteral("General"));
+    QVERIFY2(textOf(result).contains(QStringLiteral("Monster")), qPrintable(textOf(result)));
     QCOMPARE(bytesOf(gee + QStringLiteral("/GEEM2.DB")), sqliteBefore);
     QCOMPARE(storedStatements(gee + QStringLiteral("/GEEM2.DB")).keys(), QStringList {"Monster"});
 
@@ -395,7 +410,7 @@ void TestDatabaseGenerator::existingTargetsRefused()
     result
         = DatabaseGenerator(optionsFor(server.path(), Engine::Gee, StorageForm::Sqlite, {"Magic"}))
               .run();
-    QCOMPARE(result.status, GenerationResult::Status::Done);
+    QVERIFY2(result.ok(), qPrintable(textOf(result)));
     QCOMPARE(storedStatements(gee + QStringLiteral("/GEEM2.DB")).keys(),
         (QStringList {"Magic", "Monster"}));
 
@@ -413,8 +428,8 @@ void TestDatabaseGenerator::existingTargetsRefused()
         return openSqliteFile(path, true);
     };
     result = DatabaseGenerator(options).run();
-    QCOMPARE(result.status, GenerationResult::Status::Refused);
-    QVERIFY2(result.message.contains(QStringLiteral("HeroDB.MDB")), qPrintable(result.message));
+    QCOMPARE(endOf(result), QStringLiteral("General"));
+    QVERIFY2(textOf(result).contains(QStringLiteral("HeroDB.MDB")), qPrintable(textOf(result)));
     QVERIFY(!created);
     QCOMPARE(bytesOf(gom + QStringLiteral("/HeroDB.MDB")), QByteArray("an older file"));
 }
@@ -456,10 +471,10 @@ void TestDatabaseGenerator::sqliteSetIsWholeOrNothing()
     GenerationOptions options
         = optionsFor(server.path(), Engine::Gee, StorageForm::Sqlite, TableLayouts::tableNames());
     options.importExisting = true;
-    const GenerationResult result = DatabaseGenerator(options).run();
-    QCOMPARE(result.status, GenerationResult::Status::Failed);
+    const Outcome<GeneratedDatabase> result = DatabaseGenerator(options).run();
+    QCOMPARE(endOf(result), QStringLiteral("InvalidValue"));
     for (const char *part : {"Monster", "第 2 行", "Lvl", "2.5"})
-        QVERIFY2(result.message.contains(QString::fromUtf8(part)), qPrintable(result.message));
+        QVERIFY2(textOf(result).contains(QString::fromUtf8(part)), qPrintable(textOf(result)));
     if (fileExisted)
         QCOMPARE(storedStatements(path).keys(), QStringList {"Notes"});
     else
@@ -509,8 +524,8 @@ void TestDatabaseGenerator::importIntoSqlite()
     for (const QString &name : filesIn(live))
         before[name] = bytesOf(live + u'/' + name);
 
-    const GenerationResult result = DatabaseGenerator(options).run();
-    QVERIFY2(result.status == GenerationResult::Status::Done, qPrintable(result.message));
+    const Outcome<GeneratedDatabase> result = DatabaseGenerator(options).run();
+    QVERIFY2(result.ok(), qPrintable(textOf(result)));
 
     const auto sourceDb = StorageForms::open(StorageForm(sourceForm), live + u'/',
         options.source.accessFileName, options.source.sqliteFileName);
@@ -539,9 +554,9 @@ void TestDatabaseGenerator::accessThroughTheSeam()
         made << path;
         return openSqliteFile(path, true);
     };
-    GenerationResult result = DatabaseGenerator(options).run();
-    QCOMPARE(result.status, GenerationResult::Status::Done);
-    QCOMPARE(result.message,
+    Outcome<GeneratedDatabase> result = DatabaseGenerator(options).run();
+    QVERIFY2(result.ok(), qPrintable(textOf(result)));
+    QCOMPARE(textOf(result),
         QStringLiteral("Gom引擎Access数据库生成完毕！,保存目录为版本根目录下Gom目录"));
     const QString path = server.filePath(QStringLiteral("Gom/HeroDB.MDB"));
     QCOMPARE(made, QStringList {path});
@@ -586,10 +601,10 @@ void TestDatabaseGenerator::accessDriverMissing()
         throw ToolkitError(AccessDrivers::notInstalled(QStringLiteral("建立"), path),
             ToolkitError::Kind::Unsupported);
     };
-    const GenerationResult result = DatabaseGenerator(options).run();
+    const Outcome<GeneratedDatabase> result = DatabaseGenerator(options).run();
     QVERIFY(folderMade);
-    QCOMPARE(result.status, GenerationResult::Status::Failed);
-    QVERIFY2(result.message.contains(AccessDrivers::names().at(1)), qPrintable(result.message));
+    QCOMPARE(endOf(result), QStringLiteral("Unsupported"));
+    QVERIFY2(textOf(result).contains(AccessDrivers::names().at(1)), qPrintable(textOf(result)));
     QCOMPARE(QFileInfo::exists(gom), folderExisted);
     if (folderExisted)
         QCOMPARE(filesIn(gom), QStringList {"notes.txt"});
@@ -599,11 +614,11 @@ void TestDatabaseGenerator::accessDriverMissing()
 void TestDatabaseGenerator::accessRefusedOffWindows()
 {
     QTemporaryDir server;
-    const GenerationResult result = DatabaseGenerator(
+    const Outcome<GeneratedDatabase> result = DatabaseGenerator(
         optionsFor(server.path(), Engine::Gom, StorageForm::Access, {"StdItems"}))
                                         .run();
-    QCOMPARE(result.status, GenerationResult::Status::Refused);
-    QVERIFY2(result.message.contains(QStringLiteral("Access")), qPrintable(result.message));
+    QCOMPARE(endOf(result), QStringLiteral("Unsupported"));
+    QVERIFY2(textOf(result).contains(QStringLiteral("Access")), qPrintable(textOf(result)));
     QCOMPARE(
         QDir(server.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList {});
 }
@@ -644,8 +659,8 @@ void TestDatabaseGenerator::conversion()
         QCOMPARE(paradoxTable(live + table + QStringLiteral(".DB")).fields.size(),
             TableLayouts::paradoxFields(Engine(engine), table).size());
     };
-    const GenerationResult result = DatabaseGenerator(options).run();
-    QVERIFY2(result.status == GenerationResult::Status::Done, qPrintable(result.message));
+    const Outcome<GeneratedDatabase> result = DatabaseGenerator(options).run();
+    QVERIFY2(result.ok(), qPrintable(textOf(result)));
     QCOMPARE(log,
         (QStringList {"backup", "生成前_", "release StdItems", "reopen StdItems", "backup",
             "生成前_", "release Monster", "reopen Monster", "backup", "生成前_", "release Magic",
@@ -661,7 +676,7 @@ void TestDatabaseGenerator::conversion()
         QCOMPARE(bytesOf(folder + u'/' + table + QStringLiteral(".DB")), bytesOf(livePath));
         QVERIFY(!QFile::exists(TableReplacer::pendingPath(livePath)));
     }
-    QCOMPARE(result.replaced.size(), 3);
+    QCOMPARE(result.value().replaced.size(), 3);
     // The backups hold the tables as they were.
     const QStringList backups
         = QDir(live + QStringLiteral("Back")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -683,13 +698,13 @@ void TestDatabaseGenerator::conversionWithoutBackupKeepsTheLiveTable()
     options.importExisting = true;
     options.backupFirst = false;
     bool touched = false;
-    options.backup = [&touched](const QString &) -> std::optional<QString> {
+    options.backup = [&touched](const QString &) -> Outcome<> {
         touched = true;
-        return std::nullopt;
+        return Outcome<>::success();
     };
     options.releaseTable = [&touched](const QString &) { touched = true; };
-    const GenerationResult result = DatabaseGenerator(options).run();
-    QCOMPARE(result.status, GenerationResult::Status::Done);
+    const Outcome<GeneratedDatabase> result = DatabaseGenerator(options).run();
+    QVERIFY2(result.ok(), qPrintable(textOf(result)));
     QVERIFY(!touched);
     QCOMPARE(bytesOf(live), before);
     const Table copy = paradoxTable(server.filePath(QStringLiteral("Gom/StdItems.DB")));
@@ -741,9 +756,9 @@ void TestDatabaseGenerator::conversionRefused()
     for (const QString &name : filesIn(db))
         before[name] = bytesOf(db + name);
 
-    const GenerationResult result = DatabaseGenerator(options).run();
-    QCOMPARE(result.status, GenerationResult::Status::Refused);
-    QVERIFY2(result.message.contains(mentions), qPrintable(result.message));
+    const Outcome<GeneratedDatabase> result = DatabaseGenerator(options).run();
+    QVERIFY(!result.ok());
+    QVERIFY2(textOf(result).contains(mentions), qPrintable(textOf(result)));
     QVERIFY(!QFileInfo::exists(server.filePath(QStringLiteral("Gee"))));
     QCOMPARE(filesIn(db), before.keys());
     for (auto it = before.cbegin(); it != before.cend(); ++it)
@@ -776,7 +791,7 @@ void TestDatabaseGenerator::conversionStops()
     options.backup = copyingBackup(server.path());
     if (cause == QLatin1String("backup"))
         options.backup
-            = [](const QString &) { return std::optional<QString>(QStringLiteral("disk full")); };
+            = [](const QString &) { return Outcome<>::failed(ToolkitError::Kind::General, QStringLiteral("disk full")); };
     if (cause == QLatin1String("writer")) {
         // Another program adds an item after the rows were read.
         options.progress = [&db](const GenerationProgress &progress) {
@@ -793,10 +808,10 @@ void TestDatabaseGenerator::conversionStops()
     options.releaseTable = [&released](const QString &) { released = true; };
     const QByteArray skills = bytesOf(db + QStringLiteral("Magic.DB"));
 
-    const GenerationResult result = DatabaseGenerator(options).run();
-    QCOMPARE(result.status, GenerationResult::Status::Failed);
+    const Outcome<GeneratedDatabase> result = DatabaseGenerator(options).run();
+    QVERIFY(!result.ok());
     for (const QString &part : mentions)
-        QVERIFY2(result.message.contains(part), qPrintable(result.message));
+        QVERIFY2(textOf(result).contains(part), qPrintable(textOf(result)));
     QVERIFY(!released);
     const Table items = paradoxTable(db + QStringLiteral("StdItems.DB"));
     QCOMPARE(items.fields.size(), 58);
@@ -805,7 +820,6 @@ void TestDatabaseGenerator::conversionStops()
     // The tables after the one that stopped are not made, and the open ones not touched.
     QCOMPARE(filesIn(server.filePath(QStringLiteral("Gom"))), QStringList {"StdItems.DB"});
     QCOMPARE(bytesOf(db + QStringLiteral("Magic.DB")), skills);
-    QVERIFY(result.replaced.isEmpty());
 }
 
 void TestDatabaseGenerator::killedAtAnyStep()

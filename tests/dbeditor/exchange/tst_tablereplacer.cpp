@@ -46,6 +46,8 @@ private Q_SLOTS:
     void companions_data();
     void companions();
     void replaces();
+    void failedReopenIsTold_data();
+    void failedReopenIsTold();
     void refuses_data();
     void refuses();
     void failedCopyKeepsTheLiveTable_data();
@@ -117,6 +119,63 @@ void TestTableReplacer::replaces()
             QStringLiteral("reopen"), QString::number(int(Step::LiveReopened))}));
     QCOMPARE(bytesOf(live), bytesOf(fresh));
     QVERIFY(QFile::exists(fresh));
+    QVERIFY(!QFile::exists(TableReplacer::pendingPath(live)));
+}
+
+void TestTableReplacer::failedReopenIsTold_data()
+{
+    QTest::addColumn<bool>("renameFails");
+    QTest::addColumn<QStringList>("mentions");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("after the replacement")
+        << false << QStringList {"已换成新的", "未能重新打开", "StdItems.DB", "磁盘已满"}
+        << "Locked";
+    // Another program put a folder where the released table was: the rename cannot replace it.
+    QTest::newRow("after a failed rename")
+        << true << QStringList {"不能用新表替换", "也未能重新打开", "磁盘已满"} << "Locked";
+}
+
+void TestTableReplacer::failedReopenIsTold()
+{
+    QFETCH(bool, renameFails);
+    QFETCH(QStringList, mentions);
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString live = dir.filePath(QStringLiteral("StdItems.DB"));
+    const QString fresh = dir.filePath(QStringLiteral("new.DB"));
+    makeTable(live, {QStringLiteral("Idx")}, 2);
+    makeTable(fresh, {QStringLiteral("Idx"), QStringLiteral("Job")}, 3);
+
+    TableReplacer::Request request;
+    request.table = QStringLiteral("StdItems");
+    request.livePath = live;
+    request.newPath = fresh;
+    request.rows = 3;
+    request.fields = {QStringLiteral("Idx"), QStringLiteral("Job")};
+    request.liveDigest = TableReplacer::digest(live);
+    request.release = [&] {
+        if (!renameFails)
+            return;
+        QVERIFY(QFile::remove(live));
+        QVERIFY(QDir().mkpath(live + QStringLiteral("/inside")));
+    };
+    int reopens = 0;
+    request.reopen = [&] {
+        ++reopens;
+        throw ToolkitError(QStringLiteral("磁盘已满"), ToolkitError::Kind::Locked);
+    };
+    QString message;
+    try {
+        TableReplacer::replace(request);
+    } catch (const ToolkitError &error) {
+        message = error.message();
+        QCOMPARE(kindName(error.kind()), kind);
+    }
+    QCOMPARE(reopens, 1);
+    for (const QString &part : mentions)
+        QVERIFY2(message.contains(part), qPrintable(message));
+    if (!renameFails)
+        QCOMPARE(bytesOf(live), bytesOf(fresh));
     QVERIFY(!QFile::exists(TableReplacer::pendingPath(live)));
 }
 

@@ -26,6 +26,18 @@ const QList<Field> itemFields = {{QStringLiteral("Idx"), FieldType::Long, 0, tru
 
 } // namespace
 
+/// "done", or the message of the failure.
+QString endOf(const Outcome<ExportedFiles> &result)
+{
+    return result.ok() ? QStringLiteral("done") : result.message();
+}
+
+/// The rows exported, or -1 when the export failed.
+int rowsOf(const Outcome<ExportedFiles> &result)
+{
+    return result.ok() ? result.value().rows : -1;
+}
+
 class TestTextExport : public QObject
 {
     Q_OBJECT
@@ -71,18 +83,19 @@ void TestTextExport::txtWritesShownFieldsWithSeparators()
     options.folder = m_out;
     options.hiddenFields = {false, false, false, true};
     int reports = 0;
-    const TextExportResult result
+    const Outcome<ExportedFiles> result
         = TextExport::run(*items, options, [&](qint64, qint64 total) { reports += total == 2; });
+    QCOMPARE(endOf(result), QStringLiteral("done"));
     const QString path = QDir(m_out).filePath(QStringLiteral("物品.txt"));
-    QCOMPARE(result.files, QStringList {path});
-    QCOMPARE(result.rows, 2);
+    QCOMPARE(result.value().files, QStringList {path});
+    QCOMPARE(result.value().rows, 2);
     QVERIFY(reports > 0);
     // GBK, CR LF after every line, no byte-order mark, the leading blank trimmed.
     QCOMPARE(bytesOf(path), gbk(QStringLiteral("1;木剑;5;\r\n2;;6;\r\n")));
 
     options.separator = u',';
     options.hiddenFields.clear();
-    TextExport::run(*items, options);
+    QCOMPARE(endOf(TextExport::run(*items, options)), QStringLiteral("done"));
     QCOMPARE(bytesOf(path), gbk(QStringLiteral("1,木剑,5,0,\r\n2,,6,3,\r\n")));
 }
 
@@ -97,7 +110,7 @@ void TestTextExport::csvQuotesAndHeader()
     options.format = ExportFormat::Csv;
     options.folder = m_out;
     options.separator = u';'; // the CSV export separates with "," whatever the choice
-    TextExport::run(*items, options);
+    QCOMPARE(endOf(TextExport::run(*items, options)), QStringLiteral("done"));
     QCOMPARE(bytesOf(QDir(m_out).filePath(QStringLiteral("物品.CSV"))),
         gbk(QStringLiteral("Idx,Name,Looks\r\n"
                            "0,\" 木剑\",1.5\r\n"
@@ -119,14 +132,14 @@ void TestTextExport::fieldExportWithDecoration()
     options.field = QStringLiteral("MagName");
     options.before = QStringLiteral("/");
     options.after = QStringLiteral("\\");
-    TextExport::run(*skills, options);
+    QCOMPARE(endOf(TextExport::run(*skills, options)), QStringLiteral("done"));
     // The field's text goes unchanged, its blank included.
     QCOMPARE(bytesOf(QDir(m_out).filePath(QStringLiteral("技能MagName字段.txt"))),
         gbk(QStringLiteral("/ 火球术\\\r\n/治愈术\\\r\n")));
     QCOMPARE(TextExport::notice(options), QStringLiteral("导出的技能MagName字段名字成功"));
 
     options.field = QStringLiteral("Power");
-    QVERIFY_THROWS_EXCEPTION(ToolkitError, TextExport::run(*skills, options));
+    QVERIFY(!TextExport::run(*skills, options).ok());
 }
 
 void TestTextExport::categoriesShareTheFashionFile()
@@ -143,11 +156,12 @@ void TestTextExport::categoriesShareTheFashionFile()
     options.folder = m_out;
     options.before = QStringLiteral("[");
     options.after = QStringLiteral("]");
-    const TextExportResult result = TextExport::run(*items, options);
+    const Outcome<ExportedFiles> result = TextExport::run(*items, options);
+    QCOMPARE(endOf(result), QStringLiteral("done"));
     const QDir folder(QDir(m_out).filePath(QStringLiteral("分类导出")));
     QCOMPARE(folder.entryList(QDir::Files, QDir::Name),
         (QStringList {"其他.txt", "宝石.txt", "时装武器.txt", "武器.txt"}));
-    QCOMPARE(result.files.size(), 4);
+    QCOMPARE(result.value().files.size(), 4);
     QCOMPARE(bytesOf(folder.filePath(QStringLiteral("时装武器.txt"))),
         gbk(QStringLiteral("[时装剑]\r\n[时装刀]\r\n[时装斧]\r\n")));
     QCOMPARE(
@@ -199,10 +213,10 @@ void TestTextExport::filterOrAllRowsAndTheCursorStays()
     options.folder = m_out;
     const QString path = QDir(m_out).filePath(QStringLiteral("物品Name字段.txt"));
 
-    TextExport::run(*items, options);
+    QCOMPARE(endOf(TextExport::run(*items, options)), QStringLiteral("done"));
     QCOMPARE(bytesOf(path), gbk(QStringLiteral("甲\r\n改\r\n")));
     options.allRows = true;
-    TextExport::run(*items, options);
+    QCOMPARE(endOf(TextExport::run(*items, options)), QStringLiteral("done"));
     QCOMPARE(bytesOf(path), gbk(QStringLiteral("甲\r\n乙\r\n改\r\n")));
 
     // The open edit and the position are as they were; nothing was posted.
@@ -214,7 +228,7 @@ void TestTextExport::filterOrAllRowsAndTheCursorStays()
     // A row being inserted is not in the table yet.
     items->append();
     options.allRows = false;
-    QCOMPARE(TextExport::run(*items, options).rows, 2);
+    QCOMPARE(rowsOf(TextExport::run(*items, options)), 2);
     QCOMPARE(items->state(), Dataset::State::Insert);
 }
 
@@ -232,14 +246,13 @@ void TestTextExport::textWithoutGbkFormIsRefused()
 
     TextExportOptions options;
     options.folder = m_out;
-    try {
-        TextExport::run(*items, options);
-        QFAIL("the export went through");
-    } catch (const ToolkitError &error) {
-        QVERIFY2(error.message().contains(QStringLiteral("第 2 行")), qPrintable(error.message()));
-        QVERIFY2(error.message().contains(QStringLiteral("Name")), qPrintable(error.message()));
+    {
+        const Outcome<ExportedFiles> failed = TextExport::run(*items, options);
+        QVERIFY2(!failed.ok(), "the export went through");
+        QVERIFY2(failed.message().contains(QStringLiteral("第 2 行")), qPrintable(failed.message()));
+        QVERIFY2(failed.message().contains(QStringLiteral("Name")), qPrintable(failed.message()));
         QVERIFY2(
-            error.message().contains(QDir::toNativeSeparators(path)), qPrintable(error.message()));
+            failed.message().contains(QDir::toNativeSeparators(path)), qPrintable(failed.message()));
     }
     // The earlier file stays whole and nothing else is left behind.
     QCOMPARE(bytesOf(path), QByteArray("earlier"));
@@ -291,22 +304,21 @@ void TestTextExport::lineBreaksAreRefused()
     earlier.close();
 
     if (!refused) {
-        QCOMPARE(TextExport::run(*items, options).rows, 2);
+        QCOMPARE(rowsOf(TextExport::run(*items, options)), 2);
         QCOMPARE(bytesOf(path), gbk(QStringLiteral("0;木剑;5;\r\n1;x;5;\r\n")));
         return;
     }
-    try {
-        TextExport::run(*items, options);
-        QFAIL("the export went through");
-    } catch (const ToolkitError &error) {
-        QVERIFY2(error.message().contains(QStringLiteral("第 2 行的字段 Name")),
-            qPrintable(error.message()));
+    {
+        const Outcome<ExportedFiles> failed = TextExport::run(*items, options);
+        QVERIFY2(!failed.ok(), "the export went through");
+        QVERIFY2(failed.message().contains(QStringLiteral("第 2 行的字段 Name")),
+            qPrintable(failed.message()));
         QVERIFY2(
-            error.message().contains(QDir::toNativeSeparators(path)), qPrintable(error.message()));
+            failed.message().contains(QDir::toNativeSeparators(path)), qPrintable(failed.message()));
         // Shown on one line, whatever the value holds.
-        QVERIFY2(!error.message().contains(u'\n') && !error.message().contains(u'\r')
-                && !error.message().contains(QChar(0)),
-            qPrintable(error.message()));
+        QVERIFY2(!failed.message().contains(u'\n') && !failed.message().contains(u'\r')
+                && !failed.message().contains(QChar(0)),
+            qPrintable(failed.message()));
     }
     QCOMPARE(bytesOf(path), QByteArray("earlier"));
     // Nothing else is left behind.
@@ -321,11 +333,10 @@ void TestTextExport::unwritableFileIsNamed()
     TextExportOptions options;
     options.format = ExportFormat::Csv;
     options.folder = m_dir->filePath(QStringLiteral("missing"));
-    try {
-        TextExport::run(*items, options);
-        QFAIL("the export went through");
-    } catch (const ToolkitError &error) {
-        QVERIFY2(error.message().contains(QStringLiteral("物品.CSV")), qPrintable(error.message()));
+    {
+        const Outcome<ExportedFiles> failed = TextExport::run(*items, options);
+        QVERIFY2(!failed.ok(), "the export went through");
+        QVERIFY2(failed.message().contains(QStringLiteral("物品.CSV")), qPrintable(failed.message()));
     }
 }
 
@@ -364,11 +375,9 @@ void TestTextExport::failedWriteKeepsTheEarlierFile()
     QString message;
     {
         const InjectedWriteFailure injected(failure, 64);
-        try {
-            TextExport::run(*items, options);
-        } catch (const ToolkitError &error) {
-            message = error.message();
-        }
+        const Outcome<ExportedFiles> failed = TextExport::run(*items, options);
+        if (!failed.ok())
+            message = failed.message();
         QVERIFY(injected.failures() > 0);
     }
     QVERIFY2(message.contains(InjectedWriteFailure::systemText(failure)), qPrintable(message));
@@ -407,11 +416,11 @@ void TestTextExport::unsafeFileNames()
     options.field = field;
     options.folder = m_out;
     if (refused) {
-        QVERIFY_THROWS_EXCEPTION(ToolkitError, TextExport::run(*table, options));
+        QVERIFY(!TextExport::run(*table, options).ok());
         QVERIFY(QDir(m_out).entryList(QDir::Files | QDir::Hidden).isEmpty());
         QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).size() == 1); // only GEEM2.DB
     } else {
-        QCOMPARE(TextExport::run(*table, options).rows, 1);
+        QCOMPARE(rowsOf(TextExport::run(*table, options)), 1);
     }
 }
 

@@ -57,7 +57,13 @@ std::unique_ptr<Dataset> makeTable(Form form, const QString &dir, TableId table,
     return sqlite(QDir(dir).filePath(QStringLiteral("GEEM2.DB")), name, columns.arg(check), rows);
 }
 
-TextImportResult import(Dataset &dataset, TableId table, const QString &text,
+/// Why the import failed; empty when it did not.
+QString failureText(const Outcome<ImportedRows> &result)
+{
+    return result.ok() ? QString() : result.message();
+}
+
+Outcome<ImportedRows> import(Dataset &dataset, TableId table, const QString &text,
     bool empty = false, bool overwrite = false, ImportBackup backup = {})
 {
     TextImportOptions options;
@@ -131,41 +137,41 @@ void TestTextImport::rejectedValues()
 {
     QFETCH(Form, form);
     auto skills = makeTable(form, m_dir->path(), TableId::Skills, {});
-    TextImportResult result
+    Outcome<ImportedRows> result
         = import(*skills, TableId::Skills, QStringLiteral("5;火球术;abc\n6;治愈术;7"));
-    QVERIFY(result.completed);
-    QCOMPARE(result.errorLines,
+    QVERIFY(result.ok());
+    QCOMPARE(result.value().errorLines,
         QStringList {QStringLiteral("技能名称：火球术  字段名称:Power  技能内容：abc")});
     // The skill with the bad value is not stored at all.
     QCOMPARE(contents(*skills), QStringList {"6|治愈术|7"});
 
     // A longer line than the table has fields: the other label; the surplus values go unused.
     result = import(*skills, TableId::Skills, QStringLiteral("8;雷电;x;extra"));
-    QCOMPARE(result.errorLines,
+    QCOMPARE(result.value().errorLines,
         QStringList {QStringLiteral("技能名称：雷电  字段名称:Power  失败内容：x")});
 
     auto monsters = makeTable(form, m_dir->path(), TableId::Monsters, {});
     result = import(*monsters, TableId::Monsters, QStringLiteral("鸡,many,3\n鹿,1,2"));
-    QCOMPARE(result.errorLines,
+    QCOMPARE(result.value().errorLines,
         QStringList {QStringLiteral("怪物名称：鸡  字段名称:Race  失败内容：many")});
     QCOMPARE(contents(*monsters), QStringList {"鹿|1|2"});
 
     // An item is stored without the rejected value.
     auto items = makeTable(form, m_dir->path(), TableId::Items, {});
     result = import(*items, TableId::Items, QStringLiteral("900;木剑;5;abc"));
-    QCOMPARE(result.errorLines,
+    QCOMPARE(result.value().errorLines,
         QStringList {QStringLiteral("物品名称：木剑  字段名称:Power  失败内容：abc")});
     QCOMPARE(contents(*items), QStringList {"0|木剑|5|"});
-    QCOMPARE(result.appended, 1);
+    QCOMPARE(result.value().appended, 1);
 }
 
 void TestTextImport::itemNumbering()
 {
     QFETCH(Form, form);
     auto items = makeTable(form, m_dir->path(), TableId::Items, threeItems());
-    TextImportResult result = import(*items, TableId::Items,
+    Outcome<ImportedRows> result = import(*items, TableId::Items,
         QStringLiteral("Idx;Name;StdMode\n900;甲;1\n901;乙;2\n902;丙;3"), true);
-    QVERIFY(result.completed);
+    QVERIFY(result.ok());
     QCOMPARE(contents(*items), (QStringList {"0|甲|1|", "1|乙|2|", "2|丙|3|"}));
 
     result = import(*items, TableId::Items, QStringLiteral("5000,丁,4"));
@@ -180,9 +186,9 @@ void TestTextImport::newIdxCountsFilteredRows()
     items->setFiltered(true);
     items->setSearchText(QStringLiteral("铁"));
     QCOMPARE(items->recordCount(), 1);
-    const TextImportResult result
+    const Outcome<ImportedRows> result
         = import(*items, TableId::Items, QStringLiteral("9;新剑;6"));
-    QVERIFY(result.completed);
+    QVERIFY(result.ok());
     QCOMPARE(contents(*items).last(), QStringLiteral("3|新剑|6|"));
     // Filter and search are back; the new row is not shown by the search.
     QVERIFY(items->isFiltered());
@@ -194,12 +200,12 @@ void TestTextImport::overwriteByIdx()
 {
     QFETCH(Form, form);
     auto items = makeTable(form, m_dir->path(), TableId::Items, threeItems());
-    TextImportResult result = import(*items, TableId::Items,
+    Outcome<ImportedRows> result = import(*items, TableId::Items,
         QStringLiteral("1;新铁剑;16\n7;新物品;3\n7;再改;4;x\n2;;11"), true /* ignored */, true);
-    QVERIFY(result.completed);
-    QCOMPARE(result.updated, 3);
-    QCOMPARE(result.appended, 1);
-    QCOMPARE(result.errorLines,
+    QVERIFY(result.ok());
+    QCOMPARE(result.value().updated, 3);
+    QCOMPARE(result.value().appended, 1);
+    QCOMPARE(result.value().errorLines,
         QStringList {QStringLiteral("物品名称：再改  字段名称:Power  失败内容：x")});
     // Updated in place (fields past the line's end kept, empty values emptied), the new Idx
     // appended once, nothing emptied.
@@ -216,13 +222,13 @@ void TestTextImport::failureLeavesTheTableAsItWas()
     TextImportOptions options;
     options.table = TableId::Skills;
     options.emptyFirst = true;
-    const TextImportResult result = TextImport::run(*skills,
+    const Outcome<ImportedRows> result = TextImport::run(*skills,
         ImportParser::prepare(QStringLiteral("2;甲;1\n3;boom;1\n4;乙;1")), options,
         [&](ImportPhase phase, qint64, qint64) { emptied += phase == ImportPhase::Emptying; });
-    QVERIFY(!result.completed);
+    QVERIFY(!result.ok());
     QVERIFY(emptied > 0);
-    QVERIFY2(result.failure.startsWith(QStringLiteral("第 2 行")), qPrintable(result.failure));
-    const QString notice = TextImport::failureNotice(TableId::Skills, result);
+    QVERIFY2(failureText(result).startsWith(QStringLiteral("第 2 行")), qPrintable(failureText(result)));
+    const QString notice = TextImport::failureNotice(TableId::Skills, result.message());
     QVERIFY2(notice.contains(QStringLiteral("已存储 0 行")), qPrintable(notice));
     QVERIFY(!notice.contains(QStringLiteral("成功")));
     QCOMPARE(contents(*skills), before);
@@ -245,13 +251,13 @@ void TestTextImport::emptyingAndRowsAreOneWrite()
     TextImportOptions options;
     options.table = TableId::Items;
     options.emptyFirst = true;
-    const TextImportResult result
+    const Outcome<ImportedRows> result
         = TextImport::run(*items, ImportParser::prepare(QStringLiteral("9;甲;1\n9;乙;2")), options,
             [&](ImportPhase phase, qint64, qint64) {
                 phases.insert(phase);
                 touched += bytesOf(path) != before;
             });
-    QVERIFY(result.completed);
+    QVERIFY(result.ok());
     QCOMPARE(phases, (QSet<ImportPhase> {ImportPhase::Emptying, ImportPhase::Importing}));
     QCOMPARE(touched, 0);
     QVERIFY(bytesOf(path) != before);
@@ -275,10 +281,10 @@ void TestTextImport::emptyingRefusedWhenAnotherProgramChangedTheTable()
         other.setFieldText(1, QStringLiteral("别人的剑"));
         other.post();
     }
-    const TextImportResult result
+    const Outcome<ImportedRows> result
         = import(*items, TableId::Items, QStringLiteral("1;甲;1\n2;乙;2"), true);
-    QVERIFY(!result.completed);
-    QVERIFY2(result.failure.contains(QStringLiteral("其他程序")), qPrintable(result.failure));
+    QVERIFY(!result.ok());
+    QVERIFY2(failureText(result).contains(QStringLiteral("其他程序")), qPrintable(failureText(result)));
     const QStringList stored {"0|木剑|5|1", "1|别人的剑|6|2", "2|布衣|10|3"};
     QCOMPARE(
         contents(Dataset(openSqliteFile(path)->openTable(QStringLiteral("StdItems")))), stored);
@@ -296,12 +302,12 @@ void TestTextImport::paradoxFailureLeavesTheFileAsItWas()
         other->insertRow(3, row);
     }
     const QByteArray onDisk = bytesOf(path);
-    const TextImportResult result
+    const Outcome<ImportedRows> result
         = import(*items, TableId::Items, QStringLiteral("1;甲;1\n2;乙;2"), true);
-    QVERIFY(!result.completed);
-    QVERIFY(!result.failure.isEmpty());
+    QVERIFY(!result.ok());
+    QVERIFY(!failureText(result).isEmpty());
     // The lines were fine; writing the group out failed.
-    QVERIFY2(!result.failure.startsWith(QStringLiteral("第")), qPrintable(result.failure));
+    QVERIFY2(!failureText(result).startsWith(QStringLiteral("第")), qPrintable(failureText(result)));
     QCOMPARE(bytesOf(path), onDisk);
 }
 
@@ -311,23 +317,23 @@ void TestTextImport::backupFailureStopsBeforeAnyChange()
     auto items = makeTable(form, m_dir->path(), TableId::Items, threeItems());
     const QStringList before = contents(*items);
     int backups = 0;
-    TextImportResult result = import(*items, TableId::Items, QStringLiteral("1;甲;1"), true,
-        false, [&]() -> std::optional<QString> {
+    Outcome<ImportedRows> result = import(*items, TableId::Items, QStringLiteral("1;甲;1"), true,
+        false, [&]() -> Outcome<> {
             ++backups;
-            return QStringLiteral("磁盘已满");
+            return Outcome<>::failed(ToolkitError::Kind::General, QStringLiteral("磁盘已满"));
         });
     QCOMPARE(backups, 1);
-    QVERIFY(!result.completed);
-    QVERIFY2(result.failure.contains(QStringLiteral("磁盘已满")), qPrintable(result.failure));
+    QVERIFY(!result.ok());
+    QVERIFY2(failureText(result).contains(QStringLiteral("磁盘已满")), qPrintable(failureText(result)));
     QCOMPARE(contents(*items), before);
 
     result = import(*items, TableId::Items, QStringLiteral("1;甲;1"), false, false,
-        [&]() -> std::optional<QString> {
+        [&]() -> Outcome<> {
             ++backups;
-            return std::nullopt;
+            return Outcome<>::success();
         });
     QCOMPARE(backups, 2);
-    QVERIFY(result.completed);
+    QVERIFY(result.ok());
 }
 
 void TestTextImport::readOnlyTableIsRefused()
@@ -342,13 +348,14 @@ void TestTextImport::readOnlyTableIsRefused()
         QSKIP("Access files are writable on this system");
     const QByteArray before = bytesOf(copy);
     int backups = 0;
-    const TextImportResult result = import(items, TableId::Items, QStringLiteral("1;甲;1"),
-        true, false, [&]() -> std::optional<QString> {
+    const Outcome<ImportedRows> result = import(items, TableId::Items, QStringLiteral("1;甲;1"),
+        true, false, [&]() -> Outcome<> {
             ++backups;
-            return std::nullopt;
+            return Outcome<>::success();
         });
-    QVERIFY(!result.completed);
-    QVERIFY2(result.failure.contains(QStringLiteral("只能读取")), qPrintable(result.failure));
+    QVERIFY(!result.ok());
+    QCOMPARE(result.kind(), ToolkitError::Kind::ReadOnly);
+    QVERIFY2(failureText(result).contains(QStringLiteral("只能读取")), qPrintable(failureText(result)));
     QCOMPARE(backups, 0);
     QCOMPARE(bytesOf(copy), before);
 }
@@ -447,11 +454,11 @@ void TestTextImport::strayQuotesStayOnTheirLine()
     QFETCH(QStringList, errors);
     const auto kind = TableId(table);
     auto dataset = makeTable(form, m_dir->path(), kind, {});
-    const TextImportResult result = import(*dataset, kind, text, true);
-    QVERIFY2(result.completed, qPrintable(result.failure));
-    QCOMPARE(result.appended, stored.size());
+    const Outcome<ImportedRows> result = import(*dataset, kind, text, true);
+    QVERIFY2(result.ok(), qPrintable(failureText(result)));
+    QCOMPARE(result.value().appended, stored.size());
     QCOMPARE(contents(*dataset), stored);
-    QCOMPARE(result.errorLines, errors);
+    QCOMPARE(result.value().errorLines, errors);
 }
 
 void TestTextImport::undecodableAndNulValuesAreRejected_data()
@@ -496,10 +503,10 @@ void TestTextImport::undecodableAndNulValuesAreRejected()
     auto dataset = makeTable(form, m_dir->path(), kind, {});
     TextImportOptions options;
     options.table = kind;
-    const TextImportResult result
+    const Outcome<ImportedRows> result
         = TextImport::run(*dataset, ImportParser::prepareFile(file), options);
-    QVERIFY2(result.completed, qPrintable(result.failure));
-    QCOMPARE(result.errorLines, errors);
+    QVERIFY2(result.ok(), qPrintable(failureText(result)));
+    QCOMPARE(result.value().errorLines, errors);
     QCOMPARE(contents(*dataset), stored);
     // What is on disk, read afresh, holds no cut or replaced text either.
     auto reread = form == Form::Paradox
@@ -558,16 +565,16 @@ void TestTextImport::fixtureRoundTrip()
     options.format = ExportFormat(format);
     options.folder = m_dir->path();
     options.separator = u';';
-    const QString file = TextExport::run(dataset, options).files.first();
+    const QString file = TextExport::run(dataset, options).value().files.first();
 
     TextImportOptions importOptions;
     importOptions.table = kind;
     importOptions.emptyFirst = true;
-    const TextImportResult result = TextImport::run(
+    const Outcome<ImportedRows> result = TextImport::run(
         dataset, ImportParser::prepare(ImportParser::fileText(bytesOf(file))), importOptions);
-    QVERIFY2(result.completed, qPrintable(result.failure));
-    QCOMPARE(result.errorLines, QStringList());
-    QCOMPARE(result.appended, before.size());
+    QVERIFY2(result.ok(), qPrintable(failureText(result)));
+    QCOMPARE(result.value().errorLines, QStringList());
+    QCOMPARE(result.value().appended, before.size());
 
     // Read afresh from disk. Items are numbered anew, so their Idx is compared apart.
     Dataset reread(StorageForms::openTable(database, table));

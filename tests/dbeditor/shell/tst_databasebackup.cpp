@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/databasebackup.h"
 
+#include "failureof.h"
 #include "killedrun.h"
 #include "runmarks.h"
 #include "writefailure.h"
@@ -63,6 +64,12 @@ void makeSqlite(const QString &path, int rows)
 } // namespace
 
 Q_DECLARE_METATYPE(StorageForm)
+
+/// Why the backup failed; empty when it did not.
+QString whyNot(const Outcome<BackupFolder> &result)
+{
+    return result.ok() ? QString() : result.message();
+}
 
 class TestDatabaseBackup : public QObject
 {
@@ -138,10 +145,10 @@ void TestDatabaseBackup::copiesFilesUnderTheirBackupNames()
             name.toUtf8() + QByteArray("\0\xff\r\n", 4) + QByteArray(5000, 'x'));
 
     const BackupSource source {form, m_db, file.isEmpty() ? QString() : m_db + u'/' + file};
-    const BackupResult result = DatabaseBackup::AutoBack(source, QStringLiteral("手动_"), when);
-    QVERIFY2(result.ok, qPrintable(result.error));
+    const Outcome<BackupFolder> result = DatabaseBackup::AutoBack(source, QStringLiteral("手动_"), when);
+    QVERIFY2(result.ok(), qPrintable(whyNot(result)));
     const QString folder = m_db + QStringLiteral("/Back/手动_2024年03月05日14时07分09秒");
-    QCOMPARE(result.folder, folder);
+    QCOMPARE(result.value().folder, folder);
     // Only the new folder appears, and nothing else below the database directory changes.
     QCOMPARE(entriesOf(m_db + QStringLiteral("/Back")), QStringList {QFileInfo(folder).fileName()});
     QStringList copied;
@@ -153,7 +160,7 @@ void TestDatabaseBackup::copiesFilesUnderTheirBackupNames()
     }
     copied.sort();
     QCOMPARE(entriesOf(folder), copied);
-    QStringList files = result.files;
+    QStringList files = result.value().files;
     files.sort();
     QCOMPARE(files, copied);
 }
@@ -161,12 +168,12 @@ void TestDatabaseBackup::copiesFilesUnderTheirBackupNames()
 void TestDatabaseBackup::sqliteThroughOnlineBackup()
 {
     makeSqlite(m_db + QStringLiteral("/GEEM2.db"), 300);
-    const BackupResult result = DatabaseBackup::AutoBack(
+    const Outcome<BackupFolder> result = DatabaseBackup::AutoBack(
         {StorageForm::Sqlite, m_db, m_db + QStringLiteral("/GEEM2.db")}, QString(), when);
-    QVERIFY2(result.ok, qPrintable(result.error));
-    QCOMPARE(result.folder, m_db + QStringLiteral("/Back/2024年03月05日14时07分09秒"));
-    QCOMPARE(entriesOf(result.folder), QStringList {"GEEM2.DB"});
-    const QString copy = result.folder + QStringLiteral("/GEEM2.DB");
+    QVERIFY2(result.ok(), qPrintable(whyNot(result)));
+    QCOMPARE(result.value().folder, m_db + QStringLiteral("/Back/2024年03月05日14时07分09秒"));
+    QCOMPARE(entriesOf(result.value().folder), QStringList {"GEEM2.DB"});
+    const QString copy = result.value().folder + QStringLiteral("/GEEM2.DB");
     QCOMPARE(query(copy, "pragma integrity_check"), QStringLiteral("ok"));
     QCOMPARE(query(copy, "select count(*) || ',' || max(Name) from StdItems"),
         QStringLiteral("300,物品99"));
@@ -182,12 +189,12 @@ void TestDatabaseBackup::sqliteCopiesTheCommittedState()
     QCOMPARE(sqlite3_exec(writer, "begin immediate; insert into StdItems values(99, 'half');",
                  nullptr, nullptr, nullptr),
         SQLITE_OK);
-    const BackupResult result
+    const Outcome<BackupFolder> result
         = DatabaseBackup::AutoBack({StorageForm::Sqlite, m_db, path}, QString(), when);
     QCOMPARE(sqlite3_exec(writer, "commit", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(writer);
-    QVERIFY2(result.ok, qPrintable(result.error));
-    const QString copy = result.folder + QStringLiteral("/GEEM2.DB");
+    QVERIFY2(result.ok(), qPrintable(whyNot(result)));
+    const QString copy = result.value().folder + QStringLiteral("/GEEM2.DB");
     QCOMPARE(query(copy, "pragma integrity_check"), QStringLiteral("ok"));
     QCOMPARE(query(copy, "select count(*) from StdItems"), QStringLiteral("10"));
     QCOMPARE(query(path, "select count(*) from StdItems"), QStringLiteral("11"));
@@ -200,11 +207,11 @@ void TestDatabaseBackup::sameSecondGetsItsOwnFolder()
     const BackupSource source {StorageForm::Paradox, m_db, {}};
     QStringList folders;
     for (int i = 0; i < 3; ++i) {
-        const BackupResult result = DatabaseBackup::AutoBack(source, QStringLiteral("导入_"), when);
-        QVERIFY2(result.ok, qPrintable(result.error));
-        folders << QFileInfo(result.folder).fileName();
-        QCOMPARE(entriesOf(result.folder), QStringList({"Magic.DB", "Monster.DB", "StdItems.DB"}));
-        QCOMPARE(bytesOf(result.folder + QStringLiteral("/StdItems.DB")),
+        const Outcome<BackupFolder> result = DatabaseBackup::AutoBack(source, QStringLiteral("导入_"), when);
+        QVERIFY2(result.ok(), qPrintable(whyNot(result)));
+        folders << QFileInfo(result.value().folder).fileName();
+        QCOMPARE(entriesOf(result.value().folder), QStringList({"Magic.DB", "Monster.DB", "StdItems.DB"}));
+        QCOMPARE(bytesOf(result.value().folder + QStringLiteral("/StdItems.DB")),
             bytesOf(m_db + QStringLiteral("/StdItems.DB")));
     }
     const QString base = QStringLiteral("导入_2024年03月05日14时07分09秒");
@@ -221,22 +228,27 @@ void TestDatabaseBackup::failureLeavesNothing_data()
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<bool>("backThere"); // "Back" exists before the backup
     QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("kind");
     QTest::newRow("no Paradox table") << StorageForm::Paradox << QStringList {"GEEM2.DB"}
-                                      << QString() << QString() << false << "没有数据表文件";
+                                      << QString() << QString() << false << "没有数据表文件"
+                                      << "Missing";
     QTest::newRow("Access file gone") << StorageForm::Access << QStringList {"StdItems.DB"}
-                                      << "Herodb.MDB" << QString() << false << "找不到数据库文件";
+                                      << "Herodb.MDB" << QString() << false << "找不到数据库文件"
+                                      << "Missing";
     QTest::newRow("no file name") << StorageForm::Sqlite << QStringList {"GEEM2.DB"} << QString()
-                                  << QString() << false << "找不到数据库文件";
+                                  << QString() << false << "找不到数据库文件" << "Missing";
     QTest::newRow("not an SQLite file") << StorageForm::Sqlite << QStringList {"GEEM2.DB"}
-                                        << "GEEM2.DB" << QString() << false << "GEEM2.DB";
+                                        << "GEEM2.DB" << QString() << false << "GEEM2.DB"
+                                        << "General";
     QTest::newRow("not an SQLite file, Back kept")
         << StorageForm::Sqlite << QStringList {"GEEM2.DB"} << "GEEM2.DB" << QString() << true
-        << "GEEM2.DB";
+        << "GEEM2.DB" << "General";
     QTest::newRow("prefix leaving the folder")
         << StorageForm::Paradox << QStringList {"StdItems.DB"} << QString() << "../../x" << false
-        << "../../x";
+        << "../../x" << "InvalidValue";
     QTest::newRow("prefix with a colon") << StorageForm::Paradox << QStringList {"StdItems.DB"}
-                                         << QString() << "a:b" << false << "a:b";
+                                         << QString() << "a:b" << false << "a:b"
+                                         << "InvalidValue";
 }
 
 void TestDatabaseBackup::failureLeavesNothing()
@@ -247,6 +259,7 @@ void TestDatabaseBackup::failureLeavesNothing()
     QFETCH(QString, prefix);
     QFETCH(bool, backThere);
     QFETCH(QString, error);
+    QFETCH(QString, kind);
     for (const QString &name : present)
         writeFile(m_db + u'/' + name, QByteArray(4096, 'n'));
     if (backThere)
@@ -254,10 +267,10 @@ void TestDatabaseBackup::failureLeavesNothing()
     const QStringList before = entriesOf(m_db);
 
     const BackupSource source {form, m_db, file.isEmpty() ? QString() : m_db + u'/' + file};
-    const BackupResult result = DatabaseBackup::AutoBack(source, prefix, when);
-    QVERIFY(!result.ok);
-    QVERIFY2(result.error.contains(error), qPrintable(result.error));
-    QVERIFY(result.folder.isEmpty());
+    const Outcome<BackupFolder> result = DatabaseBackup::AutoBack(source, prefix, when);
+    QVERIFY(!result.ok());
+    QVERIFY2(result.message().contains(error), qPrintable(result.message()));
+    QCOMPARE(kindName(result.kind()), kind);
     QCOMPARE(entriesOf(m_db), before);
     if (backThere)
         QCOMPARE(entriesOf(m_db + QStringLiteral("/Back")), QStringList());
@@ -275,17 +288,17 @@ void TestDatabaseBackup::failedCopyLeavesNothing()
     for (const char *name : {"Magic.DB", "Monster.DB", "StdItems.DB"})
         writeFile(m_db + u'/' + QLatin1String(name), QByteArray(name) + QByteArray(3000, 'p'));
     const QStringList before = entriesOf(m_db);
-    BackupResult result;
+    std::optional<Outcome<BackupFolder>> result;
     {
         // The first table copies whole; the second one meets the full or failing disk.
         const InjectedWriteFailure injected(failure, 3100);
         result = DatabaseBackup::AutoBack({StorageForm::Paradox, m_db, {}}, QString(), when);
         QVERIFY(injected.failures() > 0);
     }
-    QVERIFY(!result.ok);
-    QVERIFY2(
-        result.error.contains(InjectedWriteFailure::systemText(failure)), qPrintable(result.error));
-    QVERIFY(result.folder.isEmpty());
+    QVERIFY(!result->ok());
+    QVERIFY2(result->message().contains(InjectedWriteFailure::systemText(failure)),
+        qPrintable(result->message()));
+    QCOMPARE(result->kind(), ToolkitError::Kind::General);
     QCOMPARE(entriesOf(m_db), before);
 }
 
@@ -306,17 +319,17 @@ void TestDatabaseBackup::foldersOfKilledBackupsGo()
         writeFile(back + u'/' + folder + QStringLiteral("/StdItems.DB"), "part");
     }
 
-    const BackupResult result
+    const Outcome<BackupFolder> result
         = DatabaseBackup::AutoBack({StorageForm::Paradox, m_db, {}}, QStringLiteral("手动_"), when);
-    QVERIFY2(result.ok, qPrintable(result.error));
+    QVERIFY2(result.ok(), qPrintable(whyNot(result)));
     // Only the killed run's folder goes: a running backup's folder, one of another machine
     // (whose process cannot be seen from here) and every real backup stay.
     QStringList expected
-        = {running, otherMachine, notOurs, earlier, QFileInfo(result.folder).fileName()};
+        = {running, otherMachine, notOurs, earlier, QFileInfo(result.value().folder).fileName()};
     expected.sort();
     QCOMPARE(entriesOf(back), expected);
     QCOMPARE(
-        QFileInfo(result.folder).fileName(), QStringLiteral("手动_2024年03月05日14时07分09秒"));
+        QFileInfo(result.value().folder).fileName(), QStringLiteral("手动_2024年03月05日14时07分09秒"));
 }
 
 void TestDatabaseBackup::realServerFiles_data()
@@ -349,13 +362,13 @@ void TestDatabaseBackup::realServerFiles()
     // The database directory is given in another case than it has on disk.
     const QString typed = m_dir->filePath(QStringLiteral("mud2/db"));
     const BackupSource source {form, typed, file.isEmpty() ? QString() : typed + u'/' + file};
-    const BackupResult result = DatabaseBackup::AutoBack(source, QStringLiteral("生成前_"), when);
-    QVERIFY2(result.ok, qPrintable(result.error));
-    QCOMPARE(QFileInfo(result.folder).dir().absolutePath(),
+    const Outcome<BackupFolder> result = DatabaseBackup::AutoBack(source, QStringLiteral("生成前_"), when);
+    QVERIFY2(result.ok(), qPrintable(whyNot(result)));
+    QCOMPARE(QFileInfo(result.value().folder).dir().absolutePath(),
         QDir(m_db + QStringLiteral("/Back")).absolutePath());
-    QCOMPARE(entriesOf(result.folder), names);
+    QCOMPARE(entriesOf(result.value().folder), names);
     for (const QString &name : names) {
-        const QString copy = result.folder + u'/' + name;
+        const QString copy = result.value().folder + u'/' + name;
         if (form == StorageForm::Sqlite) {
             QCOMPARE(query(copy, "pragma integrity_check"), QStringLiteral("ok"));
             QCOMPARE(query(copy, "select count(*) from StdItems"),
@@ -380,11 +393,11 @@ void TestDatabaseBackup::killedBackupIsClearedByTheNext()
     QCOMPARE(left.size(), 1);
     QVERIFY2(left.first().startsWith(QLatin1String(".backup-")), qPrintable(left.first()));
 
-    const BackupResult result
+    const Outcome<BackupFolder> result
         = DatabaseBackup::AutoBack({StorageForm::Paradox, m_db, {}}, QStringLiteral("手动_"), when);
-    QVERIFY2(result.ok, qPrintable(result.error));
-    QCOMPARE(entriesOf(back), QStringList {QFileInfo(result.folder).fileName()});
-    QCOMPARE(entriesOf(result.folder), QStringList({"Magic.DB", "Monster.DB", "StdItems.DB"}));
+    QVERIFY2(result.ok(), qPrintable(whyNot(result)));
+    QCOMPARE(entriesOf(back), QStringList {QFileInfo(result.value().folder).fileName()});
+    QCOMPARE(entriesOf(result.value().folder), QStringList({"Magic.DB", "Monster.DB", "StdItems.DB"}));
 }
 
 int main(int argc, char *argv[])

@@ -105,7 +105,7 @@ void TestBackupDialog::restoresTheCheckedRowsThroughTheOpenTable_data()
 void TestBackupDialog::restoresTheCheckedRowsThroughTheOpenTable()
 {
     QFETCH(bool, agreed);
-    QVERIFY(DatabaseBackup::AutoBack(m_source, QStringLiteral("手动_")).ok);
+    QVERIFY(DatabaseBackup::AutoBack(m_source, QStringLiteral("手动_")).ok());
     Dataset &skills = open(QStringLiteral("Magic"));
     const int name = skills.fieldIndex(QStringLiteral("MagName"));
     const QString oldName = skills.storedTextAt(1, name);
@@ -153,7 +153,7 @@ void TestBackupDialog::restoresTheCheckedRowsThroughTheOpenTable()
 
 void TestBackupDialog::restoringEverythingLetsGoOfTheFileFirst()
 {
-    QVERIFY(DatabaseBackup::AutoBack(m_source, QStringLiteral("手动_")).ok);
+    QVERIFY(DatabaseBackup::AutoBack(m_source, QStringLiteral("手动_")).ok());
     {
         Dataset &monsters = open(QStringLiteral("Monster"));
         monsters.setRecNo(1);

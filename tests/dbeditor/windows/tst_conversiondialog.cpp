@@ -236,11 +236,8 @@ void TestConversionDialog::refusesWhileOnAnotherForm()
     QVERIFY(window->state().connectionMode == StorageForm::Sqlite);
     m_prompt->shown.clear();
     ConversionDialog *dialog = partOf<ConversionDialog>(*window, "TForm7");
-    dialog->setBackup([](const QString &) {
-        BackupResult made;
-        made.ok = true;
-        return made;
-    });
+    dialog->setBackup(
+        [](const QString &) { return Outcome<BackupFolder>::success(BackupFolder {}); });
     dialog->engineBox()->setCurrentIndex(1);
     dialog->tableBox(TableId::Skills)->click();
     dialog->importBox()->setChecked(true);

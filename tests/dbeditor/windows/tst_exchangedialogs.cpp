@@ -212,9 +212,9 @@ void TestExchangeDialogs::importFailureIsNeverASuccess()
     ExchangeHost withBackup = host();
     int backups = 0;
     withBackup.backupBeforeImport = [] { return true; };
-    withBackup.importBackup = [&]() -> std::optional<QString> {
+    withBackup.importBackup = [&]() -> Outcome<> {
         ++backups;
-        return std::nullopt;
+        return Outcome<>::success();
     };
     ImportDialog dialog(withBackup);
     m_current = TableId::Skills;

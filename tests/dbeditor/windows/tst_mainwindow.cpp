@@ -894,7 +894,7 @@ void TestMainWindow::failedBackupsAreTold()
 {
     auto window = makeWindow(serverPath("nothing"));
     m_prompt->shown.clear();
-    QVERIFY(!window->AutoBack(QStringLiteral("导入_")).ok);
+    QVERIFY(!window->AutoBack(QStringLiteral("导入_")).ok());
     window->manualBackup();
     QCOMPARE(m_prompt->shown.size(), 1);
     QCOMPARE(m_prompt->shown[0].icon, Prompt::Icon::Warning);
