@@ -38,7 +38,6 @@ public:
     DatasetModel *model() const { return m_model; }
 
     /// Enter moves to the next cell (the next row's first cell after the last column).
-    bool enterMovesToNextCell() const { return m_enterMovesNext; }
     void setEnterMovesToNextCell(bool on) { m_enterMovesNext = on; }
     /// The Down key on the last row appends a blank row to the dataset.
     bool appendAllowed() const { return m_appendAllowed; }

@@ -216,7 +216,7 @@ bool DbNavigator::click(Button button)
                 break;
             }
         },
-        [this](const QString &message, ToolkitError::Kind kind) { Q_EMIT failed(message, int(kind)); });
+        [this](const QString &message, ToolkitError::Kind kind) { Q_EMIT failed(message, kind); });
     // Edit and an unchanged post switch state without a signal from the dataset.
     updateButtons();
     if (done)

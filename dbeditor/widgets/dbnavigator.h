@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "common/toolkiterror.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -38,8 +40,8 @@ public Q_SLOTS:
 Q_SIGNALS:
     /// A button's action was carried out.
     void clicked(DbNavigator::Button button);
-    /// The dataset refused an action; `kind` is a ToolkitError::Kind.
-    void failed(const QString &message, int kind);
+    /// The dataset refused an action.
+    void failed(const QString &message, ToolkitError::Kind kind);
 
 private:
     QPointer<Dataset> m_dataset;

@@ -50,10 +50,12 @@ BackupDialog::BackupDialog(BackupHost host, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     auto *splitter = new QSplitter(Qt::Vertical, this);
     m_list = new QTreeWidget(splitter);
+    m_list->setObjectName(QStringLiteral("BackupList"));
     m_list->setRootIsDecorated(false);
     m_list->setHeaderLabels(
         {tr("备份"), tr("类型"), tr("时间"), tr("存储方式"), tr("数据表"), tr("大小")});
     m_diff = new QTreeWidget(splitter);
+    m_diff->setObjectName(QStringLiteral("BackupDifferences"));
     m_diff->setHeaderLabels({tr("行"), tr("差异"), tr("字段"), tr("备份中的值"), tr("当前值")});
     layout->addWidget(splitter, 1);
     m_summary = new QLabel(this);
@@ -61,6 +63,7 @@ BackupDialog::BackupDialog(BackupHost host, QWidget *parent)
 
     auto *buttons = new QHBoxLayout;
     m_table = new QComboBox(this);
+    m_table->setObjectName(QStringLiteral("BackupTable"));
     for (TableId table : allTables)
         m_table->addItem(describe(table).tableName);
     buttons->addWidget(m_table);

@@ -36,12 +36,6 @@ public:
     void restoreTable();
     void restoreCheckedRows();
 
-    QTreeWidget *backups() const { return m_list; }
-    QTreeWidget *differences() const { return m_diff; }
-    QComboBox *tableBox() const { return m_table; }
-    QLabel *summary() const { return m_summary; }
-    const QList<BackupEntry> &entries() const { return m_entries; }
-
 private:
     const BackupEntry *chosen() const;
     /// Runs `restore` after the user agreed to `question`; tells what it did or why not.

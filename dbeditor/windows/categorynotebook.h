@@ -18,7 +18,6 @@ public:
     QList<bool> checkedStates() const;
     /// Sets the boxes without raising `categoryClicked`.
     void setCheckedStates(const QList<bool> &states);
-    QCheckBox *box(int category) const { return m_boxes.value(category); }
     /// Buttons for the pages in rows, which take the place of the tab bar: seven tabs do not
     /// fit beside each other in a side panel. The caller places the widget above the notebook.
     QWidget *createPageChooser(QWidget *parent);

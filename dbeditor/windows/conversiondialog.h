@@ -42,15 +42,6 @@ public:
     /// "开始执行".
     void start();
 
-    QComboBox *engineBox() const { return m_engine; }
-    QComboBox *formBox() const { return m_form; }
-    QCheckBox *tableBox(TableId table) const { return m_tables[int(table)]; }
-    QCheckBox *importBox() const { return m_import; }
-    QCheckBox *backupBox() const { return m_backupBox; }
-    QLabel *engineHint() const { return m_hint; }
-    QProgressBar *progressBar() const { return m_progress; }
-    QPushButton *startButton() const { return m_start; }
-
 public Q_SLOTS:
     void reject() override;
 

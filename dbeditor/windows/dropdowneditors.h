@@ -53,11 +53,6 @@ public:
     /// the cell. False when none is attached there or the editor refused the value.
     bool openEditor(const QModelIndex &index);
 
-    ColourDropDown *colourForm() const { return m_colour; }
-    StdModeDropDown *stdModeForm() const { return m_stdMode; }
-    PlaceholderDropDown *anicountForm() const { return m_anicount; }
-    PlaceholderDropDown *needForm() const { return m_need; }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

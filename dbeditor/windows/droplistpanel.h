@@ -34,9 +34,6 @@ public:
     /// list is shown or it has no such line.
     void showLine(qint64 line);
 
-    QLineEdit *nameField() const { return m_name; }
-    QPushButton *button() const { return m_button; }
-    QPlainTextEdit *textBox() const { return m_text; }
     /// The file the button works on; empty when none.
     QString filePath() const;
 

@@ -112,16 +112,6 @@ const FrozenColumnsDialog::Side &FrozenColumnsDialog::sideOf(TableId table, bool
     return m_sides.front();
 }
 
-QSpinBox *FrozenColumnsDialog::countBox(TableId table, bool left) const
-{
-    return sideOf(table, left).count;
-}
-
-QCheckBox *FrozenColumnsDialog::lockBox(TableId table, bool left) const
-{
-    return sideOf(table, left).lock;
-}
-
 void FrozenColumnsDialog::LockTable(
     DataGrid *grid, QCheckBox *box, int side, const QString &prefix, QSpinBox *count)
 {

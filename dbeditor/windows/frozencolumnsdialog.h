@@ -34,9 +34,6 @@ public:
     void LockTable(
         DataGrid *grid, QCheckBox *box, int side, const QString &prefix, QSpinBox *count);
 
-    QSpinBox *countBox(TableId table, bool left) const;
-    QCheckBox *lockBox(TableId table, bool left) const;
-
 protected:
     void showEvent(QShowEvent *event) override;
 

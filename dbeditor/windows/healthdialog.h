@@ -38,8 +38,6 @@ public:
     void copyCurrentKind();
 
     const QList<HealthFinding> &findings() const { return m_findings; }
-    QTreeWidget *tree() const { return m_tree; }
-    QLabel *summary() const { return m_summary; }
     /// The finding an entry of the tree shows, or null for a kind's heading.
     const HealthFinding *findingOf(const QTreeWidgetItem *item) const;
 

@@ -36,7 +36,6 @@ public:
 
     TableId table() const;
     void setTable(TableId table);
-    QPlainTextEdit *textBox() const { return m_text; }
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -44,8 +44,6 @@ ItemInfoPanel::ItemInfoPanel(QWidget *parent)
 
 void ItemInfoPanel::setMode(int mode, Dataset *dataset)
 {
-    if (mode == 0 || mode == 1)
-        m_mode = mode;
     if (mode == 0) {
         m_record->hide();
         m_model->setDataset(nullptr);

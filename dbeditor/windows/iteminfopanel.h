@@ -19,8 +19,6 @@ public:
 
     /// 0 shows the text lines, 1 the record view bound to `dataset`; other modes change nothing.
     void setMode(int mode, Dataset *dataset);
-    /// The mode last set: 0 text lines, 1 record view.
-    int mode() const { return m_mode; }
     /// The record view, when shown, follows the item table the page now shows.
     void followDataset(Dataset *dataset);
     void setLines(const QStringList &lines);
@@ -28,12 +26,9 @@ public:
     /// The size the description list needs to show `lines` lines of `characters` Chinese
     /// characters whole, measured in its own font and style.
     QSize sizeForLines(int lines, int characters) const;
-    QListWidget *textView() const { return m_text; }
-    QTableView *recordView() const { return m_record; }
 
 private:
     QListWidget *m_text = nullptr;
     QTableView *m_record = nullptr;
     RecordModel *m_model = nullptr;
-    int m_mode = 0;
 };

@@ -39,7 +39,6 @@ public:
     /// "物品排序": renumbers every item, filters and search lifted for the walk and put back.
     void sortItems();
 
-    EditHistory *history(TableId table) const { return m_histories[int(table)]; }
     QAction *undoAction() const { return m_undo; }
     QAction *redoAction() const { return m_redo; }
 
@@ -47,6 +46,7 @@ public:
     void updateActions();
 
 private:
+    EditHistory *history(TableId table) const { return m_histories[int(table)]; }
     /// `PXA`: the sort button disabled with the caption of the work that waits ("正在排序请稍后..",
     /// "正在粘贴请稍后..", ...), the window held still.
     void PXA(const QString &what);

@@ -22,7 +22,6 @@ public:
     /// Opens where `grid` asks for its row menu (a right click, the menu key, Shift+F10).
     RowMenu(TableId table, DataGrid *grid);
 
-    QAction *action(Command command) const { return m_actions[std::size_t(command)]; }
     /// Paste and append data become usable (a row was copied or cut on this page).
     void enablePaste();
 
@@ -30,6 +29,7 @@ Q_SIGNALS:
     void chosen(RowMenu::Command command);
 
 private:
+    QAction *action(Command command) const { return m_actions[std::size_t(command)]; }
     void updateEnabled();
 
     DataGrid *m_grid;

@@ -37,9 +37,6 @@ public:
     /// "复制为内置中文".
     void copyBuiltInIntoChecked();
 
-    QTableWidget *sheet(TableId table) const { return m_sheets[int(table)]; }
-    QTableWidget *schemeList() const { return m_list; }
-    QLineEdit *nameEdit() const { return m_name; }
     /// The name of the first checked list row, or empty text.
     QString checkedName() const;
 
@@ -51,6 +48,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QTableWidget *sheet(TableId table) const { return m_sheets[int(table)]; }
     void ClearXLS();
     void ShowZDY();
     void ReadXLS();

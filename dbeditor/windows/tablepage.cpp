@@ -142,10 +142,7 @@ TablePage::TablePage(TableId table, SearchState::Page &search, QWidget *parent)
             kind);
     };
     connect(m_grid, &DataGrid::failed, this, reportFailure);
-    connect(m_navigator, &DbNavigator::failed, this,
-        [reportFailure](const QString &message, int kind) {
-            reportFailure(message, ToolkitError::Kind(kind));
-        });
+    connect(m_navigator, &DbNavigator::failed, this, reportFailure);
     connect(m_grid, &DataGrid::readOnlyEditTried, this, [this](const QString &reason) {
         // The first try is answered in a box; later ones in the status bar only.
         if (!m_readOnlyTold) {

@@ -49,6 +49,7 @@ VersionDialog::VersionDialog(SettingsStore &store, QWidget *parent)
     layout->addWidget(m_grid, 1);
 
     m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("PopupMenu1"));
     const auto addItem = [this](const QString &caption, auto handler) {
         QAction *action = m_menu->addAction(caption);
         action->setEnabled(false);

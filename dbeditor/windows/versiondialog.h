@@ -20,11 +20,6 @@ class VersionDialog final : public QDialog
 public:
     explicit VersionDialog(SettingsStore &store, QWidget *parent = nullptr);
 
-    QTableWidget *grid() const { return m_grid; }
-    FolderEdit *folderBox() const { return m_folder; }
-    /// The grid's pop-up menu: "全选", "反选", "取消", "删除".
-    QMenu *menu() const { return m_menu; }
-
     /// Rebuilds the grid from the stored list (each time the dialog is shown).
     void reloadList();
     /// "添加": adds the folder box's directory with the game name from its "Config.ini".

@@ -29,11 +29,6 @@ public:
     explicit MainForm(QWidget *parent = nullptr);
     ~MainForm() override;
 
-    /// The result window (`TfrmResult`).
-    ResultForm *resultForm() const { return m_result.get(); }
-    /// The file viewer and editor (`TfrmViewFile`).
-    ViewFileForm *viewFileForm() const { return m_viewer.get(); }
-
     /// The mode whose panel is shown.
     RunMode mode() const { return m_mode; }
     /// Shows the panel of `mode` and marks its button.

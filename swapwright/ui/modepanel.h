@@ -19,8 +19,6 @@ class ModePanel final : public QWidget
 public:
     explicit ModePanel(RunMode mode, QWidget *parent = nullptr);
 
-    /// The mode this panel starts.
-    RunMode mode() const { return m_mode; }
     /// What the panel holds, as typed.
     RunInput input() const;
     /// Puts a chosen folder into the folder box.

@@ -39,7 +39,6 @@ public:
     void setTotal(qsizetype total);
     /// While running the window does not close by itself and "停止" is enabled.
     void setRunning(bool running);
-    bool isRunning() const { return m_running; }
     /// The list's rows.
     ResultModel *model() const { return m_model; }
 

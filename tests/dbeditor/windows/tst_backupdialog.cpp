@@ -6,6 +6,7 @@
 #include "data/storage/storageform.h"
 #include "shell/databasebackup.h"
 #include "windows/backupdialog.h"
+#include "windowparts.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -117,13 +118,17 @@ void TestBackupDialog::restoresTheCheckedRowsThroughTheOpenTable()
     }
 
     BackupDialog dialog(host());
+    auto *backups = partOf<QTreeWidget>(dialog, "BackupList");
+    auto *differences = partOf<QTreeWidget>(dialog, "BackupDifferences");
+    auto *table = partOf<QComboBox>(dialog, "BackupTable");
+    QVERIFY(backups && differences && table);
     dialog.refresh();
-    QCOMPARE(dialog.backups()->topLevelItemCount(), 1);
-    QCOMPARE(dialog.backups()->topLevelItem(0)->text(1), QStringLiteral("手动备份"));
-    dialog.tableBox()->setCurrentText(QStringLiteral("Magic"));
+    QCOMPARE(backups->topLevelItemCount(), 1);
+    QCOMPARE(backups->topLevelItem(0)->text(1), QStringLiteral("手动备份"));
+    table->setCurrentText(QStringLiteral("Magic"));
     dialog.compare();
-    QCOMPARE(dialog.differences()->topLevelItemCount(), 2);
-    QTreeWidgetItem *first = dialog.differences()->topLevelItem(0);
+    QCOMPARE(differences->topLevelItemCount(), 2);
+    QTreeWidgetItem *first = differences->topLevelItem(0);
     QCOMPARE(first->childCount(), 1);
     QCOMPARE(first->child(0)->text(2), QStringLiteral("MagName"));
     QCOMPARE(first->child(0)->text(3), oldName);
@@ -148,7 +153,7 @@ void TestBackupDialog::restoresTheCheckedRowsThroughTheOpenTable()
     } else {
         QCOMPARE(m_prompt->shown.size(), 1);
     }
-    QCOMPARE(dialog.backups()->topLevelItemCount(), entries.size());
+    QCOMPARE(backups->topLevelItemCount(), entries.size());
 }
 
 void TestBackupDialog::restoringEverythingLetsGoOfTheFileFirst()
@@ -160,17 +165,21 @@ void TestBackupDialog::restoringEverythingLetsGoOfTheFileFirst()
         monsters.remove();
     }
     BackupDialog dialog(host());
+    auto *backups = partOf<QTreeWidget>(dialog, "BackupList");
+    auto *differences = partOf<QTreeWidget>(dialog, "BackupDifferences");
+    auto *table = partOf<QComboBox>(dialog, "BackupTable");
+    QVERIFY(backups && differences && table);
     dialog.refresh();
     m_prompt->answers.enqueue(Prompt::Answer::Yes);
     dialog.restoreAll();
     QCOMPARE(m_hostCalls, QStringList({QStringLiteral("release "), QStringLiteral("reopen ")}));
     QVERIFY2(m_prompt->shown.last().text.startsWith(QStringLiteral("恢复完成")),
         qPrintable(m_prompt->shown.last().text));
-    dialog.tableBox()->setCurrentText(QStringLiteral("Monster"));
+    table->setCurrentText(QStringLiteral("Monster"));
     // The older backup is the one restored: the live table equals it again.
-    dialog.backups()->setCurrentItem(dialog.backups()->topLevelItem(1));
+    backups->setCurrentItem(backups->topLevelItem(1));
     dialog.compare();
-    QCOMPARE(dialog.differences()->topLevelItemCount(), 0);
+    QCOMPARE(differences->topLevelItemCount(), 0);
     QCOMPARE(m_prompt->shown.size(), 2);
 }
 

@@ -105,24 +105,29 @@ void TestConversionDialog::controls()
     ConversionDialog *dialog = partOf<ConversionDialog>(*window, "TForm7");
     QCOMPARE(dialog->objectName(), QStringLiteral("TForm7"));
     QCOMPARE(dialog->windowTitle(), QStringLiteral("数据库转换与生成"));
-    QCOMPARE(dialog->engineBox()->currentText(), QStringLiteral("请选择引擎类型"));
-    QCOMPARE(dialog->formBox()->currentText(), QStringLiteral("BDE"));
-    QVERIFY(!dialog->importBox()->isChecked());
-    QVERIFY(dialog->backupBox()->isChecked());
-    QVERIFY(!dialog->startButton()->isEnabled());
+    auto *engine = partOf<QComboBox>(*dialog, "EngineBox");
+    auto *start = partOf<QPushButton>(*dialog, "StartButton");
+    auto *items = partOf<QCheckBox>(*dialog, "ItemsBox");
+    auto *skills = partOf<QCheckBox>(*dialog, "SkillsBox");
+    QVERIFY(engine && start && items && skills);
+    QCOMPARE(engine->currentText(), QStringLiteral("请选择引擎类型"));
+    QCOMPARE(partOf<QComboBox>(*dialog, "FormBox")->currentText(), QStringLiteral("BDE"));
+    QVERIFY(!partOf<QCheckBox>(*dialog, "ImportBox")->isChecked());
+    QVERIFY(partOf<QCheckBox>(*dialog, "BackupBox")->isChecked());
+    QVERIFY(!start->isEnabled());
 
     const QStringList hints = {"未选择任何引擎", "支持BDE和SQLite互转", "支持BDE和Access互转"};
     for (int index : {1, 2, 0}) {
-        dialog->engineBox()->setCurrentIndex(index);
-        QCOMPARE(dialog->engineHint()->text(), hints[index]);
+        engine->setCurrentIndex(index);
+        QCOMPARE(partOf<QLabel>(*dialog, "EngineHint")->text(), hints[index]);
     }
-    dialog->tableBox(TableId::Skills)->click();
-    QVERIFY(dialog->startButton()->isEnabled());
-    dialog->tableBox(TableId::Items)->click();
-    dialog->tableBox(TableId::Skills)->click();
-    QVERIFY(dialog->startButton()->isEnabled());
-    dialog->tableBox(TableId::Items)->click();
-    QVERIFY(!dialog->startButton()->isEnabled());
+    skills->click();
+    QVERIFY(start->isEnabled());
+    items->click();
+    skills->click();
+    QVERIFY(start->isEnabled());
+    items->click();
+    QVERIFY(!start->isEnabled());
 }
 
 void TestConversionDialog::openedFromTheMenu()
@@ -165,10 +170,10 @@ void TestConversionDialog::boxesWhateverThePromptMode()
     auto window = makeWindow(server);
     window->state().promptMode = -1;
     ConversionDialog *dialog = partOf<ConversionDialog>(*window, "TForm7");
-    dialog->engineBox()->setCurrentIndex(engine);
-    dialog->formBox()->setCurrentIndex(form);
-    dialog->tableBox(TableId::Items)->click();
-    dialog->startButton()->click();
+    partOf<QComboBox>(*dialog, "EngineBox")->setCurrentIndex(engine);
+    partOf<QComboBox>(*dialog, "FormBox")->setCurrentIndex(form);
+    partOf<QCheckBox>(*dialog, "ItemsBox")->click();
+    partOf<QPushButton>(*dialog, "StartButton")->click();
     QCOMPARE(m_prompt->shown.size(), 1);
     QCOMPARE(m_prompt->shown[0].kind, PromptRecorder::Shown::Message);
     QCOMPARE(m_prompt->shown[0].text, message);
@@ -189,10 +194,10 @@ void TestConversionDialog::convertsEveryRowOfTheFilteredTable()
     items->setFieldText(QStringLiteral("Name"), QStringLiteral("改名"));
 
     ConversionDialog *dialog = partOf<ConversionDialog>(*window, "TForm7");
-    dialog->engineBox()->setCurrentIndex(2);
-    dialog->tableBox(TableId::Items)->click();
-    dialog->importBox()->setChecked(true);
-    dialog->startButton()->click();
+    partOf<QComboBox>(*dialog, "EngineBox")->setCurrentIndex(2);
+    partOf<QCheckBox>(*dialog, "ItemsBox")->click();
+    partOf<QCheckBox>(*dialog, "ImportBox")->setChecked(true);
+    partOf<QPushButton>(*dialog, "StartButton")->click();
 
     // The main window's backup ran first: it holds the table in its old layout, edit posted.
     const QString back = server + QStringLiteral("/Mud2/DB/Back");
@@ -222,8 +227,8 @@ void TestConversionDialog::convertsEveryRowOfTheFilteredTable()
     QCOMPARE(now->filter(), QStringLiteral("StdMode=0"));
     QCOMPARE(now->recordCount(), 1);
     QCOMPARE(now->fieldText(1), QStringLiteral("改名"));
-    QCOMPARE(dialog->progressBar()->maximum(), 61);
-    QCOMPARE(dialog->progressBar()->value(), 61);
+    QCOMPARE(partOf<QProgressBar>(*dialog, "ProgressBar")->maximum(), 61);
+    QCOMPARE(partOf<QProgressBar>(*dialog, "ProgressBar")->value(), 61);
     QVERIFY(dialog->isEnabled());
 }
 
@@ -238,10 +243,10 @@ void TestConversionDialog::refusesWhileOnAnotherForm()
     ConversionDialog *dialog = partOf<ConversionDialog>(*window, "TForm7");
     dialog->setBackup(
         [](const QString &) { return Outcome<BackupFolder>::success(BackupFolder {}); });
-    dialog->engineBox()->setCurrentIndex(1);
-    dialog->tableBox(TableId::Skills)->click();
-    dialog->importBox()->setChecked(true);
-    dialog->startButton()->click();
+    partOf<QComboBox>(*dialog, "EngineBox")->setCurrentIndex(1);
+    partOf<QCheckBox>(*dialog, "SkillsBox")->click();
+    partOf<QCheckBox>(*dialog, "ImportBox")->setChecked(true);
+    partOf<QPushButton>(*dialog, "StartButton")->click();
     QCOMPARE(m_prompt->shown.size(), 1);
     QCOMPARE(m_prompt->shown[0].kind, PromptRecorder::Shown::Message);
     QVERIFY2(m_prompt->shown[0].text.contains(QStringLiteral("Paradox")),

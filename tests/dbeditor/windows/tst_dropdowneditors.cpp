@@ -168,6 +168,8 @@ private:
     QString fieldText(int row, const QString &field) const;
     void setField(int row, const QString &field, const QString &text);
     QDialog *form(Editor editor) const;
+    ColourDropDown *colourForm() const;
+    StdModeDropDown *stdModeForm() const;
     void open(int row, Editor editor);
 
     PromptRecorder *m_prompt = nullptr;
@@ -247,6 +249,16 @@ void TestDropDownEditors::setField(int row, const QString &field, const QString 
 QDialog *TestDropDownEditors::form(Editor editor) const
 {
     return m_grid->findChild<QDialog *>(formOf(editor));
+}
+
+ColourDropDown *TestDropDownEditors::colourForm() const
+{
+    return qobject_cast<ColourDropDown *>(form(Editor::Colour));
+}
+
+StdModeDropDown *TestDropDownEditors::stdModeForm() const
+{
+    return qobject_cast<StdModeDropDown *>(form(Editor::StdMode));
 }
 
 void TestDropDownEditors::open(int row, Editor editor)
@@ -351,8 +363,8 @@ void TestDropDownEditors::followsItsFieldAfterAnotherLoad()
     QCOMPARE(m_grid->itemDelegateForColumn(5), nullptr);
 
     QVERIFY(m_editors->openEditor(m_grid->model()->index(0, 2)));
-    QCOMPARE(m_editors->colourForm()->selectedCell(), 7);
-    m_editors->colourForm()->reject();
+    QCOMPARE(colourForm()->selectedCell(), 7);
+    colourForm()->reject();
     m_grid->setDataset(nullptr);
 }
 
@@ -530,7 +542,7 @@ void TestDropDownEditors::colourInitialSelection()
     QFETCH(int, cell);
     QFETCH(QString, label);
     m_editors->attachAll();
-    ColourDropDown *colour = m_editors->colourForm();
+    ColourDropDown *colour = colourForm();
     if (!earlier.isEmpty()) {
         setField(0, QStringLiteral("Color"), earlier);
         open(0, Editor::Colour);
@@ -597,7 +609,7 @@ void TestDropDownEditors::colourClicksAndReturn()
     QFETCH(bool, edited);
     m_editors->attachAll();
     open(0, Editor::Colour);
-    ColourDropDown *colour = m_editors->colourForm();
+    ColourDropDown *colour = colourForm();
     QWidget *panel = colour->findChild<QWidget *>(QStringLiteral("sColorsPanel1"));
     QVERIFY(panel);
     QCOMPARE(colour->selectedCell(), 32);
@@ -626,7 +638,7 @@ void TestDropDownEditors::colourNumber32WritesNothing()
 {
     m_editors->attachAll();
     open(3, Editor::Colour);
-    ColourDropDown *colour = m_editors->colourForm();
+    ColourDropDown *colour = colourForm();
     QCOMPARE(colour->selectedCell(), int(ColourPalette::NoCell));
     QCOMPARE(colour->findChild<QLabel *>(QStringLiteral("Label4"))->text(), QStringLiteral("32"));
     QCOMPARE(
@@ -641,12 +653,12 @@ void TestDropDownEditors::colourEmptyValueIsReported()
 {
     m_editors->attachAll();
     QVERIFY(!m_editors->openEditor(cell(2, QStringLiteral("Color"))));
-    QVERIFY(!m_editors->colourForm()->isVisible());
+    QVERIFY(!colourForm()->isVisible());
     QCOMPARE(m_errors.size(), 1);
     QCOMPARE(m_errors[0].second, ToolkitError::Kind::InvalidValue);
     // The next row opens as usual.
     open(1, Editor::Colour);
-    QCOMPARE(m_editors->colourForm()->selectedCell(), 254);
+    QCOMPARE(colourForm()->selectedCell(), 254);
 }
 
 void TestDropDownEditors::refusedWriteIsReported()
@@ -654,7 +666,7 @@ void TestDropDownEditors::refusedWriteIsReported()
     m_editors->attachAll();
     m_shared->readOnly = true;
     open(0, Editor::Colour);
-    ColourDropDown *colour = m_editors->colourForm();
+    ColourDropDown *colour = colourForm();
     colour->clickCell(254);
     QTest::mouseClick(buttonNamed(colour, QStringLiteral("确定")), Qt::LeftButton);
     QCOMPARE(m_errors.size(), 1);
@@ -666,7 +678,7 @@ void TestDropDownEditors::closesOnDeactivation()
 {
     m_editors->attachAll();
     open(0, Editor::Colour);
-    ColourDropDown *colour = m_editors->colourForm();
+    ColourDropDown *colour = colourForm();
     QTRY_VERIFY(colour->isActiveWindow());
     colour->clickCell(254);
     m_host->activateWindow();
@@ -681,7 +693,7 @@ void TestDropDownEditors::stdModeListFilled()
 {
     m_editors->attachAll();
     open(0, Editor::StdMode);
-    StdModeDropDown *stdMode = m_editors->stdModeForm();
+    StdModeDropDown *stdMode = stdModeForm();
     QCOMPARE(stdMode->windowTitle(), QStringLiteral("分类号"));
     QCOMPARE(stdMode->findChild<QGroupBox *>()->title(), QStringLiteral("木剑"));
     QCOMPARE(stdMode->findChild<QSpinBox *>(QStringLiteral("SpinEdit1"))->value(), 5);
@@ -748,7 +760,7 @@ void TestDropDownEditors::stdModeSearch()
     QFETCH(QList<int>, rows);
     m_editors->attachAll();
     open(0, Editor::StdMode);
-    StdModeDropDown *stdMode = m_editors->stdModeForm();
+    StdModeDropDown *stdMode = stdModeForm();
     auto *list = stdMode->findChild<QTableWidget *>(QStringLiteral("NextGrid1"));
     auto *edit = stdMode->findChild<QLineEdit *>(QStringLiteral("Edit1"));
     QRadioButton *radio = radioNamed(stdMode, mode);
@@ -769,7 +781,7 @@ void TestDropDownEditors::stdModeReopenShowsEveryRowInModeAll()
 {
     m_editors->attachAll();
     open(0, Editor::StdMode);
-    StdModeDropDown *stdMode = m_editors->stdModeForm();
+    StdModeDropDown *stdMode = stdModeForm();
     auto *list = stdMode->findChild<QTableWidget *>(QStringLiteral("NextGrid1"));
     auto *edit = stdMode->findChild<QLineEdit *>(QStringLiteral("Edit1"));
     edit->setText(QStringLiteral("杂物"));
@@ -818,7 +830,7 @@ void TestDropDownEditors::stdModeReturns()
     QFETCH(bool, edited);
     m_editors->attachAll();
     open(0, Editor::StdMode);
-    StdModeDropDown *stdMode = m_editors->stdModeForm();
+    StdModeDropDown *stdMode = stdModeForm();
     auto *list = stdMode->findChild<QTableWidget *>(QStringLiteral("NextGrid1"));
     auto *spin = stdMode->findChild<QSpinBox *>(QStringLiteral("SpinEdit1"));
     const QStringList words = action.split(QLatin1Char(' '));
@@ -867,9 +879,7 @@ void TestDropDownEditors::placeholdersOpen()
     QTest::keyClick(m_grid, Qt::Key_F4);
     QDialog *window = form(editor);
     QVERIFY(window->isVisible());
-    QCOMPARE(window,
-        editor == Editor::Anicount ? static_cast<QDialog *>(m_editors->anicountForm())
-                                   : static_cast<QDialog *>(m_editors->needForm()));
+    QVERIFY(qobject_cast<PlaceholderDropDown *>(window));
     QCOMPARE(window->windowTitle(), QStringLiteral("触发号"));
     QCOMPARE(window->findChild<QGroupBox *>()->title(), QStringLiteral("触发"));
     QCOMPARE(window->findChild<QSpinBox *>()->maximum(), 0);

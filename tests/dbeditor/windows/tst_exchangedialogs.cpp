@@ -129,7 +129,7 @@ void TestExchangeDialogs::importEnablingRules()
     QVERIFY(!start->isEnabled() && !clear->isEnabled() && !empty->isEnabled()
         && !overwrite->isEnabled());
 
-    dialog.textBox()->setPlainText(QStringLiteral("1;a"));
+    child<QPlainTextEdit>(&dialog, "ImportText")->setPlainText(QStringLiteral("1;a"));
     QVERIFY(
         start->isEnabled() && clear->isEnabled() && empty->isEnabled() && overwrite->isEnabled());
     empty->setChecked(true);
@@ -174,11 +174,11 @@ void TestExchangeDialogs::importChecksTheText()
     QFETCH(QString, left);
     ImportDialog dialog(host());
     dialog.prepare();
-    dialog.textBox()->setPlainText(text);
+    child<QPlainTextEdit>(&dialog, "ImportText")->setPlainText(text);
     dialog.startImport();
     QCOMPARE(m_prompt->texts(), notices);
     // A header line goes from the text box itself.
-    QCOMPARE(dialog.textBox()->toPlainText(), left);
+    QCOMPARE(child<QPlainTextEdit>(&dialog, "ImportText")->toPlainText(), left);
     QCOMPARE(m_tables[0]->storedRowCount(), 0);
 }
 
@@ -189,7 +189,7 @@ void TestExchangeDialogs::importStoresAndListsRejectedValues()
     dialog.prepare();
     QCOMPARE(dialog.table(), TableId::Monsters);
     child<QCheckBox>(&dialog, "EmptyFirstBox")->setChecked(false);
-    dialog.textBox()->setPlainText(QStringLiteral("Name,Race\n鹿,2\n羊,many"));
+    child<QPlainTextEdit>(&dialog, "ImportText")->setPlainText(QStringLiteral("Name,Race\n鹿,2\n羊,many"));
     dialog.startImport();
 
     QCOMPARE(m_tables[1]->storedRowCount(), 2);
@@ -203,7 +203,7 @@ void TestExchangeDialogs::importStoresAndListsRejectedValues()
     QCOMPARE(m_prompt->shown.size(), 2);
     QVERIFY(m_prompt->shown[0].text.contains(QDir::toNativeSeparators(errorFile)));
     QCOMPARE(m_prompt->shown[1].text, QStringLiteral("导入怪物成功"));
-    QVERIFY(dialog.textBox()->toPlainText().isEmpty());
+    QVERIFY(child<QPlainTextEdit>(&dialog, "ImportText")->toPlainText().isEmpty());
     QCOMPARE(child<QPushButton>(&dialog, "StartImportButton")->text(), QStringLiteral("开始导入"));
 }
 
@@ -219,7 +219,7 @@ void TestExchangeDialogs::importFailureIsNeverASuccess()
     ImportDialog dialog(withBackup);
     m_current = TableId::Skills;
     dialog.prepare();
-    dialog.textBox()->setPlainText(QStringLiteral("1;火球术;3\n2;boom;4"));
+    child<QPlainTextEdit>(&dialog, "ImportText")->setPlainText(QStringLiteral("1;火球术;3\n2;boom;4"));
     dialog.startImport();
     QCOMPARE(backups, 1);
     QCOMPARE(m_prompt->shown.size(), 1);
@@ -229,7 +229,7 @@ void TestExchangeDialogs::importFailureIsNeverASuccess()
     QVERIFY(!m_prompt->shown[0].text.contains(QStringLiteral("成功")));
     QCOMPARE(m_tables[2]->storedRowCount(), 0);
     // The text stays for another try.
-    QVERIFY(!dialog.textBox()->toPlainText().isEmpty());
+    QVERIFY(!child<QPlainTextEdit>(&dialog, "ImportText")->toPlainText().isEmpty());
     QVERIFY(child<QPushButton>(&dialog, "StartImportButton")->isEnabled());
 }
 
@@ -242,10 +242,10 @@ void TestExchangeDialogs::importLoadsFiles()
     file.write(*Gbk::encode(u"1;木剑;5\r\n\r\n  \r\n2;铁剑;6\r\n"));
     file.close();
     QVERIFY(dialog.loadFile(path));
-    QCOMPARE(dialog.textBox()->toPlainText(), QStringLiteral("1;木剑;5\n2;铁剑;6"));
+    QCOMPARE(child<QPlainTextEdit>(&dialog, "ImportText")->toPlainText(), QStringLiteral("1;木剑;5\n2;铁剑;6"));
 
     QVERIFY(!dialog.loadFile(m_dir->filePath(QStringLiteral("missing.txt"))));
-    QVERIFY(dialog.textBox()->toPlainText().isEmpty());
+    QVERIFY(child<QPlainTextEdit>(&dialog, "ImportText")->toPlainText().isEmpty());
     QCOMPARE(m_prompt->shown.size(), 1);
     QVERIFY(m_prompt->shown[0].text.startsWith(QStringLiteral("无法读取文件")));
 }

@@ -17,6 +17,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -43,6 +46,8 @@ private Q_SLOTS:
 
 private:
     void openWindow(const QString &server);
+    QSpinBox *countBox(TableId table, bool left) const;
+    QCheckBox *lockBox(TableId table, bool left) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<MainWindow> m_window;
@@ -73,23 +78,57 @@ void TestFrozenColumnsDialog::openWindow(const QString &server)
     m_dialog = partOf<FrozenColumnsDialog>(*m_window, "TForm6");
 }
 
+namespace {
+
+/// The number of `SpinEdit<n>` / `CheckBox<n>`: skills 1, monsters 2, items 3; right sides +3.
+int controlNumber(TableId table, bool left)
+{
+    const int row = table == TableId::Skills ? 1 : table == TableId::Monsters ? 2 : 3;
+    return left ? row : row + 3;
+}
+
+} // namespace
+
+QSpinBox *TestFrozenColumnsDialog::countBox(TableId table, bool left) const
+{
+    return m_dialog->findChild<QSpinBox *>(
+        QStringLiteral("SpinEdit%1").arg(controlNumber(table, left)));
+}
+
+QCheckBox *TestFrozenColumnsDialog::lockBox(TableId table, bool left) const
+{
+    return m_dialog->findChild<QCheckBox *>(
+        QStringLiteral("CheckBox%1").arg(controlNumber(table, left)));
+}
+
 void TestFrozenColumnsDialog::controlsCarryTheirNames()
 {
     openWindow(QString());
     QCOMPARE(m_dialog->objectName(), QStringLiteral("TForm6"));
     QCOMPARE(m_dialog->windowTitle(), QStringLiteral("锁定字段设置"));
-    const std::pair<TableId, int> numbers[]
-        = {{TableId::Skills, 1}, {TableId::Monsters, 2}, {TableId::Items, 3}};
-    for (const auto &[table, number] : numbers) {
-        QCOMPARE(m_dialog->countBox(table, true)->objectName(),
-            QStringLiteral("SpinEdit%1").arg(number));
-        QCOMPARE(
-            m_dialog->lockBox(table, true)->objectName(), QStringLiteral("CheckBox%1").arg(number));
-        QCOMPARE(m_dialog->countBox(table, false)->objectName(),
-            QStringLiteral("SpinEdit%1").arg(number + 3));
-        QCOMPARE(m_dialog->lockBox(table, false)->objectName(),
-            QStringLiteral("CheckBox%1").arg(number + 3));
-        QCOMPARE(m_dialog->lockBox(table, true)->text(), QStringLiteral("锁定"));
+    // Each named box stands in the row of its table, in the group of its side.
+    const std::pair<TableId, QString> rows[] = {{TableId::Items, QStringLiteral("物品字段锁定列数：")},
+        {TableId::Monsters, QStringLiteral("怪物字段锁定列数：")},
+        {TableId::Skills, QStringLiteral("技能字段锁定列数：")}};
+    for (const auto &[table, label] : rows) {
+        for (bool left : {true, false}) {
+            QSpinBox *count = countBox(table, left);
+            QCheckBox *lock = lockBox(table, left);
+            QVERIFY(count && lock);
+            auto *group = qobject_cast<QGroupBox *>(count->parentWidget());
+            QVERIFY(group);
+            QCOMPARE(lock->parentWidget(), group);
+            QCOMPARE(group->title(),
+                left ? QStringLiteral("锁定字段 （左列锁定）") : QStringLiteral("锁定字段 （右列锁定）"));
+            auto *grid = qobject_cast<QGridLayout *>(group->layout());
+            QVERIFY(grid);
+            int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
+            grid->getItemPosition(grid->indexOf(count), &row, &column, &rowSpan, &columnSpan);
+            QCOMPARE(column, 1);
+            QCOMPARE(qobject_cast<QLabel *>(grid->itemAtPosition(row, 0)->widget())->text(), label);
+            QCOMPARE(grid->itemAtPosition(row, 2)->widget(), lock);
+        }
+        QCOMPARE(lockBox(table, true)->text(), QStringLiteral("锁定"));
     }
 }
 
@@ -112,8 +151,8 @@ void TestFrozenColumnsDialog::lockAndUnlock()
     openWindow(m_dir->filePath(QStringLiteral("s")));
     m_dialog->show();
     DataGrid *grid = pageOf(*m_window, table)->grid();
-    QSpinBox *count = m_dialog->countBox(table, left);
-    QCheckBox *lock = m_dialog->lockBox(table, left);
+    QSpinBox *count = countBox(table, left);
+    QCheckBox *lock = lockBox(table, left);
     count->setValue(2);
     lock->click();
     QCOMPARE(left ? grid->leftFrozenColumns() : grid->rightFrozenColumns(), 2);
@@ -142,10 +181,10 @@ void TestFrozenColumnsDialog::lockedSidesSurviveReloads()
     makeTestServer(m_dir->filePath(QStringLiteral("b")), false);
     openWindow(m_dir->filePath(QStringLiteral("a")));
     m_dialog->show();
-    m_dialog->countBox(TableId::Monsters, false)->setValue(1);
-    m_dialog->lockBox(TableId::Monsters, false)->click();
-    m_dialog->countBox(TableId::Items, true)->setValue(2);
-    m_dialog->lockBox(TableId::Items, true)->click();
+    countBox(TableId::Monsters, false)->setValue(1);
+    lockBox(TableId::Monsters, false)->click();
+    countBox(TableId::Items, true)->setValue(2);
+    lockBox(TableId::Items, true)->click();
     m_dialog->hide();
 
     DataGrid *monsters = pageOf(*m_window, TableId::Monsters)->grid();
@@ -180,11 +219,11 @@ void TestFrozenColumnsDialog::countsLimitedToTheColumns()
     m_window->settings().writeInteger(Setting::frozenCount(QStringLiteral("技能表"), false), 3);
     m_dialog->show();
     for (TableId table : allTables) {
-        QCOMPARE(m_dialog->countBox(table, true)->maximum(), 3);
-        QCOMPARE(m_dialog->countBox(table, true)->minimum(), 0);
+        QCOMPARE(countBox(table, true)->maximum(), 3);
+        QCOMPARE(countBox(table, true)->minimum(), 0);
     }
-    QCOMPARE(m_dialog->countBox(TableId::Skills, false)->value(), 3);
-    QSpinBox *count = m_dialog->countBox(TableId::Items, true);
+    QCOMPARE(countBox(TableId::Skills, false)->value(), 3);
+    QSpinBox *count = countBox(TableId::Items, true);
     count->setFocus();
     count->selectAll();
     QTest::keyClicks(count, QStringLiteral("9"));
@@ -203,8 +242,8 @@ void TestFrozenColumnsDialog::realItemsTable()
     openWindow(m_dir->filePath(QStringLiteral("gee")));
     QCOMPARE(pageOf(*m_window, TableId::Items)->dataset()->fieldCount(), 58);
     m_dialog->show();
-    QCOMPARE(m_dialog->countBox(TableId::Items, true)->maximum(), 57);
-    QCOMPARE(m_dialog->countBox(TableId::Items, false)->maximum(), 57);
+    QCOMPARE(countBox(TableId::Items, true)->maximum(), 57);
+    QCOMPARE(countBox(TableId::Items, false)->maximum(), 57);
 }
 
 void TestFrozenColumnsDialog::typedCountSurvivesReactivation()
@@ -212,7 +251,7 @@ void TestFrozenColumnsDialog::typedCountSurvivesReactivation()
     makeTestServer(m_dir->filePath(QStringLiteral("s")), false);
     openWindow(m_dir->filePath(QStringLiteral("s")));
     m_dialog->show();
-    QSpinBox *count = m_dialog->countBox(TableId::Monsters, true);
+    QSpinBox *count = countBox(TableId::Monsters, true);
     count->selectAll();
     QTest::keyClicks(count, QStringLiteral("2"));
     QCOMPARE(count->value(), 2);
@@ -222,7 +261,7 @@ void TestFrozenColumnsDialog::typedCountSurvivesReactivation()
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(m_dialog, &activate);
     QCOMPARE(count->value(), 2);
-    m_dialog->lockBox(TableId::Monsters, true)->click();
+    lockBox(TableId::Monsters, true)->click();
     QCOMPARE(pageOf(*m_window, TableId::Monsters)->grid()->leftFrozenColumns(), 2);
     QCOMPARE(m_window->settings().readInteger(QStringLiteral("怪物表左侧锁定数")), 2);
 }
@@ -233,14 +272,14 @@ void TestFrozenColumnsDialog::emptyCountBecomesZero()
     openWindow(m_dir->filePath(QStringLiteral("s")));
     m_window->settings().writeInteger(QStringLiteral("物品表右侧锁定数"), 2);
     m_dialog->show();
-    QSpinBox *count = m_dialog->countBox(TableId::Items, false);
+    QSpinBox *count = countBox(TableId::Items, false);
     QCOMPARE(count->value(), 2);
     count->setFocus();
     count->selectAll();
     QTest::keyClick(count, Qt::Key_Delete);
     QCOMPARE(count->text(), QString());
     // Leaving the box stores its count; the grid keeps its columns until the next lock.
-    m_dialog->lockBox(TableId::Items, true)->setFocus();
+    lockBox(TableId::Items, true)->setFocus();
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(count, &out);
     QCOMPARE(count->value(), 0);

@@ -84,7 +84,7 @@ QAction *menuAction(MainWindow &window, const QString &text)
 QTreeWidgetItem *entryOf(
     HealthDialog &dialog, const QString &kind, const QString &place, qint64 position)
 {
-    QTreeWidget *tree = dialog.tree();
+    QTreeWidget *tree = partOf<QTreeWidget>(dialog, "HealthFindings");
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
         QTreeWidgetItem *heading = tree->topLevelItem(i);
         for (int c = 0; c < heading->childCount(); ++c) {
@@ -161,7 +161,7 @@ void TestHealthDialog::findingsByKind()
     HealthDialog *dialog = partOf<HealthDialog>(*window, "HealthDialog");
     QVERIFY(dialog->isVisible());
     QVERIFY(!dialog->isModal());
-    QTreeWidget *tree = dialog->tree();
+    QTreeWidget *tree = partOf<QTreeWidget>(*dialog, "HealthFindings");
     QCOMPARE(tree->topLevelItemCount(), 3);
     const QStringList headings = {tree->topLevelItem(0)->text(0), tree->topLevelItem(1)->text(0),
         tree->topLevelItem(2)->text(0)};
@@ -175,7 +175,7 @@ void TestHealthDialog::findingsByKind()
     QCOMPARE(entry->text(2), QStringLiteral("Name"));
     QCOMPARE(entry->text(3), QStringLiteral("木剑"));
     QCOMPARE(
-        dialog->summary()->text(), QStringLiteral("发现 3 处问题，双击一处可转到它所在的行。"));
+        partOf<QLabel>(*dialog, "HealthSummary")->text(), QStringLiteral("发现 3 处问题，双击一处可转到它所在的行。"));
     QVERIFY(m_prompt->shown.isEmpty());
     QVERIFY(window->errorStatus().isEmpty());
 }
@@ -188,7 +188,7 @@ void TestHealthDialog::doubleClickGoesToTheRow()
     QTreeWidgetItem *entry
         = entryOf(*dialog, QStringLiteral("duplicate-name"), QStringLiteral("StdItems"), 3);
     QVERIFY(entry);
-    doubleClick(dialog->tree(), entry);
+    doubleClick(partOf<QTreeWidget>(*dialog, "HealthFindings"), entry);
     QCOMPARE(tabsOf(*window)->currentIndex(), int(TableId::Items));
     TablePage *items = pageOf(*window, TableId::Items);
     QCOMPARE(items->dataset()->recNo(), 3);
@@ -198,12 +198,12 @@ void TestHealthDialog::doubleClickGoesToTheRow()
     items->dataset()->setRecNo(1);
     items->searchTextChanged(QStringLiteral("铁剑"));
     QCOMPARE(items->dataset()->recordCount(), 1);
-    doubleClick(dialog->tree(), entry);
+    doubleClick(partOf<QTreeWidget>(*dialog, "HealthFindings"), entry);
     QCOMPARE(items->dataset()->recNo(), 1);
-    QVERIFY2(dialog->summary()->text().contains(QStringLiteral("第 3 行现在不能显示")),
-        qPrintable(dialog->summary()->text()));
+    QVERIFY2(partOf<QLabel>(*dialog, "HealthSummary")->text().contains(QStringLiteral("第 3 行现在不能显示")),
+        qPrintable(partOf<QLabel>(*dialog, "HealthSummary")->text()));
     items->searchTextChanged(QString());
-    doubleClick(dialog->tree(), entry);
+    doubleClick(partOf<QTreeWidget>(*dialog, "HealthFindings"), entry);
     QCOMPARE(items->dataset()->recNo(), 3);
     QCOMPARE(items->grid()->currentIndex().row(), 2);
     QVERIFY2(window->errorStatus().isEmpty(), qPrintable(window->errorStatus()));
@@ -218,25 +218,25 @@ void TestHealthDialog::doubleClickOpensTheDropListLine()
     QTreeWidgetItem *entry
         = entryOf(*dialog, QStringLiteral("drop-unknown-item"), QStringLiteral("鸡.txt"), 3);
     QVERIFY(entry);
-    doubleClick(dialog->tree(), entry);
+    doubleClick(partOf<QTreeWidget>(*dialog, "HealthFindings"), entry);
     QCOMPARE(tabsOf(*window)->currentIndex(), int(TableId::Monsters));
     QVERIFY(partOf<QWidget>(*window, "SidePanel2")->isVisibleTo(window.get()));
     QVERIFY(partOf<QCheckBox>(*window, "KZL2")->isChecked());
     // The grid is on the monster's row, the panel shows its list with the line selected.
     QCOMPARE(monsters->dataset()->recNo(), 2);
     DropListPanel *panel = partOf<DropListPanel>(*window, "DropListPanel");
-    QCOMPARE(panel->nameField()->text(), QStringLiteral("鸡"));
-    QVERIFY(panel->textBox()->isEnabled());
-    QCOMPARE(panel->textBox()->textCursor().blockNumber(), 2);
-    QCOMPARE(panel->textBox()->textCursor().selectedText(), QStringLiteral("1/50 屠龙"));
+    QCOMPARE(dropNameOf(*panel)->text(), QStringLiteral("鸡"));
+    QVERIFY(dropTextOf(*panel)->isEnabled());
+    QCOMPARE(dropTextOf(*panel)->textCursor().blockNumber(), 2);
+    QCOMPARE(dropTextOf(*panel)->textCursor().selectedText(), QStringLiteral("1/50 屠龙"));
 
     // A list whose monster does not exist still opens; the grid stays where it was.
     QTreeWidgetItem *ghost
         = entryOf(*dialog, QStringLiteral("drop-unknown-monster"), QStringLiteral("幽灵.txt"), 0);
     QVERIFY(ghost);
-    doubleClick(dialog->tree(), ghost);
-    QCOMPARE(panel->nameField()->text(), QStringLiteral("幽灵"));
-    QCOMPARE(panel->textBox()->toPlainText(), QStringLiteral("1/10 木剑\n"));
+    doubleClick(partOf<QTreeWidget>(*dialog, "HealthFindings"), ghost);
+    QCOMPARE(dropNameOf(*panel)->text(), QStringLiteral("幽灵"));
+    QCOMPARE(dropTextOf(*panel)->toPlainText(), QStringLiteral("1/10 木剑\n"));
     QCOMPARE(monsters->dataset()->recNo(), 2);
     QVERIFY(m_prompt->shown.isEmpty());
 }
@@ -249,7 +249,7 @@ void TestHealthDialog::kindCopiedAsTheCommandLinePrintsIt()
     QCOMPARE(run.exit, 1);
     const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
-    QTreeWidget *tree = dialog->tree();
+    QTreeWidget *tree = partOf<QTreeWidget>(*dialog, "HealthFindings");
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
         // The heading or one of its entries: either copies the whole kind.
         QTreeWidgetItem *heading = tree->topLevelItem(i);

@@ -479,7 +479,8 @@ void TestMainWindow::itemPanelFitsDescriptionAndCategories()
     QWidget *side = partOf<QWidget>(*window, "SidePanel1");
     QTRY_VERIFY(side->isVisible() && side->width() > 0);
     // 20 lines of a weapon description at the list's line height, whole.
-    QListWidget *lines = partOf<ItemInfoPanel>(*window, "ItemInfoPanel")->textView();
+    auto *info = partOf<ItemInfoPanel>(*window, "ItemInfoPanel");
+    QListWidget *lines = partOf<QListWidget>(*info, "ListBox1");
     lines->clear();
     for (int i = 0; i < 20; ++i)
         lines->addItem(QStringLiteral("第%1行").arg(i + 1));
@@ -719,11 +720,13 @@ void TestMainWindow::schemeEditorRoundTrip()
     auto window = makeWindow(serverPath("sch"));
     SchemeEditor *editor = partOf<SchemeEditor>(*window, "TForm8");
     editor->reload();
-    QTableWidget *list = editor->schemeList();
+    auto *list = partOf<QTableWidget>(*editor, "NextGrid1");
+    auto *name = partOf<QLineEdit>(*editor, "Edit1");
+    QVERIFY(list && name);
     QCOMPARE(list->rowCount(), 1);
     QCOMPARE(list->item(0, 1)->text(), QStringLiteral("内置中文"));
     QCOMPARE(editor->checkedName(), QStringLiteral("内置中文"));
-    QTableWidget *items = editor->sheet(TableId::Items);
+    auto *items = partOf<QTableWidget>(*editor, "ProfGrid1");
     QCOMPARE(items->rowCount(), 75 + 3);
     QCOMPARE(items->item(0, 2)->text(), QStringLiteral("Name"));
     QCOMPARE(items->item(1, 2)->text(), QStringLiteral("名称"));
@@ -731,17 +734,17 @@ void TestMainWindow::schemeEditorRoundTrip()
     // Names: empty, taken (case of Latin letters ignored), then a new one.
     m_prompt->shown.clear();
     editor->addScheme();
-    editor->nameEdit()->setText(QStringLiteral("  "));
+    name->setText(QStringLiteral("  "));
     editor->addScheme();
-    editor->nameEdit()->setText(QStringLiteral("My"));
+    name->setText(QStringLiteral("My"));
     editor->addScheme();
-    editor->nameEdit()->setText(QStringLiteral("my"));
+    name->setText(QStringLiteral("my"));
     editor->addScheme();
     QCOMPARE(m_prompt->texts(), (QStringList{QStringLiteral("对不起！请填写一个新名称"),
                                              QStringLiteral("对不起！请填写一个新名称"),
                                              QStringLiteral("对不起，该名称已存在！")}));
-    QTest::keyClicks(editor->nameEdit(), QStringLiteral("a/b*c"));
-    QCOMPARE(editor->nameEdit()->text(), QStringLiteral("myabc"));
+    QTest::keyClicks(name, QStringLiteral("a/b*c"));
+    QCOMPARE(name->text(), QStringLiteral("myabc"));
     QCOMPARE(list->rowCount(), 2);
 
     // Select it, change a caption, save and apply: the main grid shows it.
@@ -788,9 +791,9 @@ void TestMainWindow::itemPanel()
     window->settings().writeInteger(Setting::itemInfoMode, 1);
     box->click();
     box->click();
-    QVERIFY(info->recordView()->isVisibleTo(window.get()));
-    QVERIFY(!info->textView()->isVisibleTo(window.get()));
-    QAbstractItemModel *record = info->recordView()->model();
+    QVERIFY(partOf<QTableView>(*info, "DBVertGridEh1")->isVisibleTo(window.get()));
+    QVERIFY(!partOf<QListWidget>(*info, "ListBox1")->isVisibleTo(window.get()));
+    QAbstractItemModel *record = partOf<QTableView>(*info, "DBVertGridEh1")->model();
     QCOMPARE(record->rowCount(), 3);
     QCOMPARE(record->headerData(1, Qt::Vertical).toString(), QStringLiteral("Name"));
     QCOMPARE(record->data(record->index(1, 0)).toString(), QStringLiteral("屠龙"));
@@ -987,8 +990,9 @@ void TestMainWindow::backupWindowFromTheMenu()
     BackupDialog *dialog = partOf<BackupDialog>(*window, "BackupDialog");
     QVERIFY(dialog->isVisible());
     QCOMPARE(dialog->windowTitle(), QStringLiteral("备份管理"));
-    QCOMPARE(dialog->backups()->topLevelItemCount(), 1);
-    QVERIFY(dialog->backups()->topLevelItem(0)->text(0).startsWith(QStringLiteral("手动_")));
+    auto *backups = partOf<QTreeWidget>(*dialog, "BackupList");
+    QCOMPARE(backups->topLevelItemCount(), 1);
+    QVERIFY(backups->topLevelItem(0)->text(0).startsWith(QStringLiteral("手动_")));
     dialog->hide();
 }
 
@@ -999,7 +1003,8 @@ void TestMainWindow::recordViewFollowsTheForm()
     window->settings().writeInteger(Setting::itemInfoMode, 1);
     partOf<ItemPanelController>(*window, "ItemPanelController")->showItemPanel(true);
     auto *info = partOf<ItemInfoPanel>(*window, "ItemInfoPanel");
-    auto *record = qobject_cast<RecordModel *>(info->recordView()->model());
+    auto *record
+        = qobject_cast<RecordModel *>(partOf<QTableView>(*info, "DBVertGridEh1")->model());
     QVERIFY(record);
     QCOMPARE(record->dataset(), pageOf(*window, TableId::Items)->dataset());
 

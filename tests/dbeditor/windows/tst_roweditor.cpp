@@ -34,6 +34,8 @@ const QList<Row> items = {item(5, QStringLiteral("木剑"), 5), item(9, QStringL
 
 /// The first item row put back.
 const QStringList renumbered {"0|木剑|5", "1|布衣|10", "2|屠龙|6", "3|炼狱剑|5"};
+/// The item rows as the fixture stores them.
+const QStringList asStored {"5|木剑|5", "9|布衣|10", "12|屠龙|6", "40|炼狱剑|5"};
 
 /// Every row the grid shows, as independentRows writes them.
 QStringList gridRows(const DataGrid *grid)
@@ -186,7 +188,12 @@ void TestRowEditor::sortingRenumbersEveryItemAndPutsTheWindowBack()
     QVERIFY(window->menuBar()->isEnabled());
     QVERIFY(!partOf<RowEditor>(*window, "RowEditor")->busy());
     // One step to undo, which puts every number back.
-    QCOMPARE(partOf<RowEditor>(*window, "RowEditor")->history(TableId::Items)->undoCount(), 1);
+    QAction *undo = partOf<RowEditor>(*window, "RowEditor")->undoAction();
+    QVERIFY(undo->isEnabled());
+    undo->trigger();
+    QCOMPARE(*independentRows(dbFolder(), form), asStored);
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(partOf<RowEditor>(*window, "RowEditor")->redoAction()->isEnabled());
 }
 
 void TestRowEditor::sortingKeepsTheFieldSearchFilter()
@@ -230,7 +237,7 @@ void TestRowEditor::failedSortingIsToldAndUndone()
     QVERIFY(sortButton(*window)->isEnabled());
     QVERIFY(window->centralWidget()->isEnabled());
     QVERIFY(!dataset->controlsDisabled());
-    QVERIFY(!partOf<RowEditor>(*window, "RowEditor")->history(TableId::Items)->canUndo());
+    QVERIFY(!partOf<RowEditor>(*window, "RowEditor")->undoAction()->isEnabled());
 }
 
 void TestRowEditor::readOnlyTablesAreRefused()
@@ -281,7 +288,7 @@ void TestRowEditor::lockedTableRefusesTheDeleteAndShowsTheFile()
     QVERIFY(!partOf<RowEditor>(*window, "RowEditor")->busy());
     QVERIFY(window->centralWidget()->isEnabled());
     QVERIFY(!dataset->controlsDisabled());
-    QVERIFY(!partOf<RowEditor>(*window, "RowEditor")->history(TableId::Items)->canUndo());
+    QVERIFY(!partOf<RowEditor>(*window, "RowEditor")->undoAction()->isEnabled());
     QCOMPARE(pageOf(*window, TableId::Items)->note(), QString());
 
     dataset->setRecNo(3);
@@ -351,14 +358,20 @@ void TestRowEditor::menusFollowTheRows()
             QVERIFY2(action, qPrintable(name));
             QCOMPARE(action->text(), captions[i]);
         }
+        // Item n of the menu is command n - 1.
+        const auto item = [&](RowMenu::Command command) {
+            return menu->findChild<QAction *>(QStringLiteral("%1%2")
+                    .arg(QLatin1String(prefixes[int(table)]))
+                    .arg(int(command) + 1));
+        };
         menu->popup(QPoint(0, 0));
         menu->hide();
         const bool rows = table != TableId::Skills;
-        QCOMPARE(menu->action(RowMenu::Command::Copy)->isEnabled(), rows);
-        QCOMPARE(menu->action(RowMenu::Command::Cut)->isEnabled(), rows);
-        QCOMPARE(menu->action(RowMenu::Command::Delete)->isEnabled(), rows);
-        QVERIFY(menu->action(RowMenu::Command::InsertBlank)->isEnabled());
-        QVERIFY(!menu->action(RowMenu::Command::Paste)->isEnabled());
+        QCOMPARE(item(RowMenu::Command::Copy)->isEnabled(), rows);
+        QCOMPARE(item(RowMenu::Command::Cut)->isEnabled(), rows);
+        QCOMPARE(item(RowMenu::Command::Delete)->isEnabled(), rows);
+        QVERIFY(item(RowMenu::Command::InsertBlank)->isEnabled());
+        QVERIFY(!item(RowMenu::Command::Paste)->isEnabled());
     }
     // The monsters' append data goes back to the row it was on.
     window->findChild<QAction *>(QStringLiteral("MON1"))->trigger();

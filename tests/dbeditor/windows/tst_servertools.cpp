@@ -136,39 +136,39 @@ void TestServerTools::dropListPanel()
     box->click();
     QVERIFY(panel->isVisibleTo(monsters));
     QVERIFY(window->settings().readFlag(Setting::monstersLeftPanel));
-    QCOMPARE(panel->button()->text(), QStringLiteral("保存爆率"));
-    QVERIFY(!panel->button()->isEnabled());
+    QCOMPARE(dropButtonOf(*panel)->text(), QStringLiteral("保存爆率"));
+    QVERIFY(!dropButtonOf(*panel)->isEnabled());
 
     DataGrid *grid = monsterGrid(*window);
     clickRow(grid, 0);
-    QCOMPARE(panel->nameField()->text(), QStringLiteral("鸡"));
-    QCOMPARE(panel->textBox()->toPlainText(), QStringLiteral("1/2 鸡肉\n1/2 鸡肉\n"));
-    QVERIFY(panel->textBox()->isEnabled());
-    QCOMPARE(panel->button()->text(), QStringLiteral("保存爆率"));
-    QVERIFY(panel->button()->isEnabled());
+    QCOMPARE(dropNameOf(*panel)->text(), QStringLiteral("鸡"));
+    QCOMPARE(dropTextOf(*panel)->toPlainText(), QStringLiteral("1/2 鸡肉\n1/2 鸡肉\n"));
+    QVERIFY(dropTextOf(*panel)->isEnabled());
+    QCOMPARE(dropButtonOf(*panel)->text(), QStringLiteral("保存爆率"));
+    QVERIFY(dropButtonOf(*panel)->isEnabled());
     // A list keeps its lines as they are; a notice wraps at the panel's edge (below).
-    QCOMPARE(panel->textBox()->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(dropTextOf(*panel)->lineWrapMode(), QPlainTextEdit::NoWrap);
 
     // Moving with the keys does not load; unsaved edits go without a question on a click.
-    panel->textBox()->setPlainText(QStringLiteral("1/9 鸡蛋"));
+    dropTextOf(*panel)->setPlainText(QStringLiteral("1/9 鸡蛋"));
     QTest::keyClick(grid, Qt::Key_Down);
-    QCOMPARE(panel->nameField()->text(), QStringLiteral("鸡"));
+    QCOMPARE(dropNameOf(*panel)->text(), QStringLiteral("鸡"));
     clickRow(grid, 1);
-    QCOMPARE(panel->nameField()->text(), QStringLiteral("鹿"));
-    QCOMPARE(panel->textBox()->toPlainText(), QStringLiteral("该怪物未发现任何爆率！"));
-    QCOMPARE(panel->textBox()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    QVERIFY(!panel->textBox()->isEnabled());
-    QCOMPARE(panel->button()->text(), QStringLiteral("创建爆率"));
-    QVERIFY(panel->button()->isEnabled());
+    QCOMPARE(dropNameOf(*panel)->text(), QStringLiteral("鹿"));
+    QCOMPARE(dropTextOf(*panel)->toPlainText(), QStringLiteral("该怪物未发现任何爆率！"));
+    QCOMPARE(dropTextOf(*panel)->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QVERIFY(!dropTextOf(*panel)->isEnabled());
+    QCOMPARE(dropButtonOf(*panel)->text(), QStringLiteral("创建爆率"));
+    QVERIFY(dropButtonOf(*panel)->isEnabled());
 
     const QString deer = server + QStringLiteral("/Mir200/Envir/MonItems/鹿.txt");
-    panel->button()->click();
+    dropButtonOf(*panel)->click();
     QCOMPARE(bytesOf(deer), QByteArray());
-    QCOMPARE(panel->textBox()->toPlainText(), QString());
-    QVERIFY(panel->textBox()->isEnabled());
-    QCOMPARE(panel->button()->text(), QStringLiteral("保存爆率"));
-    panel->textBox()->setPlainText(QStringLiteral("1/1 肉\n1/50 鹿血"));
-    panel->button()->click();
+    QCOMPARE(dropTextOf(*panel)->toPlainText(), QString());
+    QVERIFY(dropTextOf(*panel)->isEnabled());
+    QCOMPARE(dropButtonOf(*panel)->text(), QStringLiteral("保存爆率"));
+    dropTextOf(*panel)->setPlainText(QStringLiteral("1/1 肉\n1/50 鹿血"));
+    dropButtonOf(*panel)->click();
     QCOMPARE(bytesOf(deer), *Gbk::encode(QStringLiteral("1/1 肉\r\n1/50 鹿血\r\n")));
     QCOMPARE(bytesOf(server + QStringLiteral("/Mir200/Envir/MonItems/鸡.txt")),
              *Gbk::encode(QStringLiteral("1/2 鸡肉\r\n1/2 鸡肉\r\n")));
@@ -191,14 +191,14 @@ void TestServerTools::dropListBelongsToTheLoad()
     DropListPanel *panel = partOf<DropListPanel>(*window, "DropListPanel");
     clickRow(monsterGrid(*window), 0);
     QCOMPARE(panel->filePath(), oneList + QStringLiteral("卫士.txt"));
-    QCOMPARE(panel->button()->text(), QStringLiteral("创建爆率"));
+    QCOMPARE(dropButtonOf(*panel)->text(), QStringLiteral("创建爆率"));
 
     // Another server is loaded: nothing of the first one's monster stays to be created or saved.
     folderBoxOf(*window)->setText(two);
-    QCOMPARE(panel->nameField()->text(), QString());
+    QCOMPARE(dropNameOf(*panel)->text(), QString());
     QVERIFY(panel->filePath().isEmpty());
-    QVERIFY(!panel->button()->isEnabled());
-    QVERIFY(!panel->textBox()->isEnabled());
+    QVERIFY(!dropButtonOf(*panel)->isEnabled());
+    QVERIFY(!dropTextOf(*panel)->isEnabled());
     panel->createOrSave();
     QCOMPARE(QDir(oneList).entryList(QDir::Files), QStringList {QStringLiteral("鸡.txt")});
     QCOMPARE(QDir(twoList).entryList(QDir::Files), QStringList {QStringLiteral("鸡.txt")});
@@ -206,8 +206,8 @@ void TestServerTools::dropListBelongsToTheLoad()
     // A click now shows the loaded server's list, and a save goes there.
     clickRow(monsterGrid(*window), 0);
     QCOMPARE(panel->filePath(), twoList + QStringLiteral("鸡.txt"));
-    panel->textBox()->setPlainText(QStringLiteral("1/3 鸡肉\n"));
-    panel->button()->click();
+    dropTextOf(*panel)->setPlainText(QStringLiteral("1/3 鸡肉\n"));
+    dropButtonOf(*panel)->click();
     QCOMPARE(
         bytesOf(twoList + QStringLiteral("鸡.txt")), *Gbk::encode(QStringLiteral("1/3 鸡肉\r\n")));
     QCOMPARE(bytesOf(oneList + QStringLiteral("鸡.txt")),
@@ -215,9 +215,9 @@ void TestServerTools::dropListBelongsToTheLoad()
 
     // The folder box moving on clears the panel too, whether or not the folder holds a server.
     folderBoxOf(*window)->setText(serverPath("nothing"));
-    QCOMPARE(panel->nameField()->text(), QString());
+    QCOMPARE(dropNameOf(*panel)->text(), QString());
     QVERIFY(panel->filePath().isEmpty());
-    QVERIFY(!panel->button()->isEnabled());
+    QVERIFY(!dropButtonOf(*panel)->isEnabled());
 }
 
 void TestServerTools::dropListRefusals()
@@ -235,14 +235,14 @@ void TestServerTools::dropListRefusals()
 
     // An empty name changes nothing.
     clickRow(grid, 2);
-    QCOMPARE(panel->nameField()->text(), QStringLiteral("鸡"));
+    QCOMPARE(dropNameOf(*panel)->text(), QStringLiteral("鸡"));
 
     // A name with path parts: the panel is cleared and says why; nothing can be saved.
     clickRow(grid, 1);
-    QCOMPARE(panel->nameField()->text(), QStringLiteral("../../鸡"));
+    QCOMPARE(dropNameOf(*panel)->text(), QStringLiteral("../../鸡"));
     QVERIFY(panel->filePath().isEmpty());
-    QVERIFY(panel->textBox()->toPlainText().contains(QStringLiteral("不能用作文件名")));
-    QVERIFY(!panel->button()->isEnabled());
+    QVERIFY(dropTextOf(*panel)->toPlainText().contains(QStringLiteral("不能用作文件名")));
+    QVERIFY(!dropButtonOf(*panel)->isEnabled());
     panel->createOrSave();
     QVERIFY(!QFile::exists(server + QStringLiteral("/Mir200/鸡.txt")));
     QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("鸡.txt"))));
@@ -250,31 +250,31 @@ void TestServerTools::dropListRefusals()
     // A server without the drop-list folder: said, and the folder is not made.
     folderBoxOf(*window)->setText(gom);
     clickRow(grid, 0);
-    QCOMPARE(panel->textBox()->toPlainText(),
+    QCOMPARE(dropTextOf(*panel)->toPlainText(),
              QStringLiteral("未找到爆率目录：")
                  + QDir::toNativeSeparators(gom + QStringLiteral("/Mir200/Envir/MonItems")));
-    QVERIFY(!panel->button()->isEnabled());
+    QVERIFY(!dropButtonOf(*panel)->isEnabled());
     QVERIFY(!QFileInfo::exists(gom + QStringLiteral("/Mir200")));
 
     // A list made by another program after the load is not overwritten by "创建爆率".
     folderBoxOf(*window)->setText(server);
     QFile::remove(server + QStringLiteral("/Mir200/Envir/MonItems/鸡.txt"));
     clickRow(grid, 0);
-    QCOMPARE(panel->button()->text(), QStringLiteral("创建爆率"));
+    QCOMPARE(dropButtonOf(*panel)->text(), QStringLiteral("创建爆率"));
     QFile other(server + QStringLiteral("/Mir200/Envir/MonItems/鸡.txt"));
     QVERIFY(other.open(QIODevice::WriteOnly));
     other.write("1/7 x\r\n");
     other.close();
-    panel->button()->click();
+    dropButtonOf(*panel)->click();
     QCOMPARE(bytesOf(other.fileName()), QByteArray("1/7 x\r\n"));
-    QCOMPARE(panel->button()->text(), QStringLiteral("创建爆率"));
+    QCOMPARE(dropButtonOf(*panel)->text(), QStringLiteral("创建爆率"));
     QCOMPARE(m_prompt->shown.size(), 1);
     QVERIFY(m_prompt->texts().front().startsWith(QStringLiteral("爆率文件已存在，未覆盖")));
 
     // Text without a GBK form is refused with a message; the file keeps its bytes.
     clickRow(grid, 0);
-    panel->textBox()->setPlainText(QStringLiteral("1/7 ") + QString::fromUcs4(U"\U0001F600"));
-    panel->button()->click();
+    dropTextOf(*panel)->setPlainText(QStringLiteral("1/7 ") + QString::fromUcs4(U"\U0001F600"));
+    dropButtonOf(*panel)->click();
     QCOMPARE(bytesOf(other.fileName()), QByteArray("1/7 x\r\n"));
     QCOMPARE(m_prompt->shown.size(), 2);
 }
@@ -295,15 +295,15 @@ void TestServerTools::dropListLinkedOutOfTheServer()
     DropListPanel *panel = partOf<DropListPanel>(*window, "DropListPanel");
     DataGrid *grid = monsterGrid(*window);
     clickRow(grid, 0);
-    QVERIFY(panel->button()->isEnabled());
+    QVERIFY(dropButtonOf(*panel)->isEnabled());
 
     // The list became a link out of the server after it was shown: the save is refused, said.
     const QString list = server + QStringLiteral("/Mir200/Envir/MonItems/鸡.txt");
     QVERIFY(QFile::remove(list));
     QVERIFY(QFile::link(outside, list));
-    panel->textBox()->setPlainText(QStringLiteral("1/9 偷"));
+    dropTextOf(*panel)->setPlainText(QStringLiteral("1/9 偷"));
     m_prompt->shown.clear();
-    panel->button()->click();
+    dropButtonOf(*panel)->click();
     QCOMPARE(m_prompt->texts().size(), 1);
     QVERIFY2(m_prompt->texts().first().startsWith(QStringLiteral("爆率文件不在爆率目录中")),
         qPrintable(m_prompt->texts().first()));
@@ -318,9 +318,9 @@ void TestServerTools::dropListLinkedOutOfTheServer()
         other + QStringLiteral("/Mir200/Envir/MonItems")));
     folderBoxOf(*window)->setText(other);
     clickRow(monsterGrid(*window), 0);
-    QVERIFY2(panel->textBox()->toPlainText().contains(QStringLiteral("本服务端之外")),
-        qPrintable(panel->textBox()->toPlainText()));
-    QVERIFY(!panel->button()->isEnabled());
+    QVERIFY2(dropTextOf(*panel)->toPlainText().contains(QStringLiteral("本服务端之外")),
+        qPrintable(dropTextOf(*panel)->toPlainText()));
+    QVERIFY(!dropButtonOf(*panel)->isEnabled());
     QVERIFY(panel->filePath().isEmpty());
 #endif
 }
@@ -334,6 +334,10 @@ void TestServerTools::versionDialog()
     auto window = makeWindow(gee);
     VersionDialog *dialog = partOf<VersionDialog>(*window, "TForm10");
     QCOMPARE(dialog->objectName(), QStringLiteral("TForm10"));
+    auto *folder = partOf<FolderEdit>(*dialog, "PathDir");
+    auto *grid = partOf<QTableWidget>(*dialog, "NextGrid1");
+    auto *menu = partOf<QMenu>(*dialog, "PopupMenu1");
+    QVERIFY(folder && grid && menu);
     QCOMPARE(dialog->windowTitle(), QStringLiteral("版本快速选择"));
 
     // "快速版本切换" opens the dialog; its folder box starts empty.
@@ -344,47 +348,47 @@ void TestServerTools::versionDialog()
     });
     window->findChild<QPushButton *>(QStringLiteral("Button12"))->click();
     QVERIFY(opened);
-    QCOMPARE(dialog->folderBox()->text(), QString());
-    QCOMPARE(dialog->grid()->rowCount(), 0);
-    for (QAction *action : dialog->menu()->actions())
+    QCOMPARE(folder->text(), QString());
+    QCOMPARE(grid->rowCount(), 0);
+    for (QAction *action : menu->actions())
         QVERIFY(action->isSeparator() || !action->isEnabled());
     // Opening over an empty list leaves them disabled.
-    Q_EMIT dialog->grid()->customContextMenuRequested(QPoint(5, 5));
-    dialog->menu()->hide();
-    QVERIFY(!dialog->menu()->actions().front()->isEnabled());
+    Q_EMIT grid->customContextMenuRequested(QPoint(5, 5));
+    menu->hide();
+    QVERIFY(!menu->actions().front()->isEnabled());
 
     auto *add = dialog->findChild<QPushButton *>(QStringLiteral("AddVersion"));
-    dialog->folderBox()->setText(serverPath("none"));
+    folder->setText(serverPath("none"));
     add->click();
     QCOMPARE(m_prompt->texts().value(0), QStringLiteral("版本不存在，请重新选择！"));
-    dialog->folderBox()->setText(gee);
+    folder->setText(gee);
     add->click();
-    dialog->folderBox()->setText(bare);
+    folder->setText(bare);
     add->click();
-    dialog->folderBox()->setText(gee + QStringLiteral("/"));
+    folder->setText(gee + QStringLiteral("/"));
     add->click();
     QCOMPARE(m_prompt->texts().value(1), QStringLiteral("请勿重复添加！"));
-    QCOMPARE(dialog->grid()->rowCount(), 2);
-    QCOMPARE(dialog->grid()->item(0, 2)->text(), QStringLiteral("GeeM2"));
-    QCOMPARE(dialog->grid()->item(1, 2)->text(), QString());
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(grid->item(0, 2)->text(), QStringLiteral("GeeM2"));
+    QCOMPARE(grid->item(1, 2)->text(), QString());
     QCOMPARE(window->settings().readText(Setting::versionListPaths), gee + u',' + bare + u',');
     QCOMPARE(window->settings().readText(Setting::versionListNames), QStringLiteral("GeeM2,,"));
 
     // The menu's items are enabled the first time it opens over rows.
-    Q_EMIT dialog->grid()->customContextMenuRequested(QPoint(5, 5));
-    const QList<QAction *> actions = dialog->menu()->actions();
-    dialog->menu()->hide();
+    Q_EMIT grid->customContextMenuRequested(QPoint(5, 5));
+    const QList<QAction *> actions = menu->actions();
+    menu->hide();
     QCOMPARE(actions.size(), 5);
     QVERIFY(actions[4]->isEnabled());
     actions[4]->trigger(); // "删除" with nothing marked
-    QCOMPARE(dialog->grid()->rowCount(), 2);
+    QCOMPARE(grid->rowCount(), 2);
     actions[0]->trigger(); // "全选"
     QVERIFY(dialog->isChecked(0) && dialog->isChecked(1));
     actions[1]->trigger(); // "反选"
     QVERIFY(!dialog->isChecked(0) && !dialog->isChecked(1));
     dialog->setChecked(1, true);
     actions[4]->trigger();
-    QCOMPARE(dialog->grid()->rowCount(), 1);
+    QCOMPARE(grid->rowCount(), 1);
     QCOMPARE(window->settings().readText(Setting::versionListPaths), gee + u',');
     QCOMPARE(window->settings().readText(Setting::versionListNames), QStringLiteral("GeeM2,"));
 }
@@ -402,9 +406,12 @@ void TestServerTools::versionSwitch()
     window->settings().writeText(Setting::versionListPaths, servers.join(u',') + u',');
     window->settings().writeText(Setting::versionListNames, QStringLiteral("S1,S2,S3,"));
     VersionDialog *dialog = partOf<VersionDialog>(*window, "TForm10");
+    auto *folder = partOf<FolderEdit>(*dialog, "PathDir");
+    auto *grid = partOf<QTableWidget>(*dialog, "NextGrid1");
+    QVERIFY(folder && grid);
     dialog->show();
-    QCOMPARE(dialog->grid()->rowCount(), 5);
-    QCOMPARE(dialog->grid()->item(4, 2)->text(), QString());
+    QCOMPARE(grid->rowCount(), 5);
+    QCOMPARE(grid->item(4, 2)->text(), QString());
 
     dialog->switchTo(2);
     QVERIFY(!dialog->isVisible());
@@ -418,13 +425,13 @@ void TestServerTools::versionSwitch()
     const QString comma = serverPath("a,b");
     makeServer(comma, {QStringLiteral("x")}, QStringLiteral("逗号"), false);
     dialog->show();
-    dialog->folderBox()->setText(comma);
+    folder->setText(comma);
     dialog->findChild<QPushButton *>(QStringLiteral("AddVersion"))->click();
     dialog->hide();
     dialog->show();
-    QCOMPARE(dialog->grid()->rowCount(), 6);
-    QCOMPARE(dialog->grid()->item(5, 1)->text(), comma);
-    QCOMPARE(dialog->grid()->item(5, 2)->text(), QStringLiteral("逗号"));
+    QCOMPARE(grid->rowCount(), 6);
+    QCOMPARE(grid->item(5, 1)->text(), comma);
+    QCOMPARE(grid->item(5, 2)->text(), QStringLiteral("逗号"));
     dialog->hide();
 }
 

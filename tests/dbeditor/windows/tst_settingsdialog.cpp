@@ -320,15 +320,15 @@ void TestSettingsDialog::promptAndItemInfoModes()
     infoButton(1)->click();
     QCOMPARE(m_window->settings().readInteger(Setting::itemInfoMode), 1);
     QCOMPARE(m_window->state().itemInfoMode, 1);
-    QVERIFY(!info->recordView()->isHidden());
-    QVERIFY(info->textView()->isHidden());
-    QCOMPARE(info->recordView()->model()->rowCount(), 4);
+    QVERIFY(!partOf<QTableView>(*info, "DBVertGridEh1")->isHidden());
+    QVERIFY(partOf<QListWidget>(*info, "ListBox1")->isHidden());
+    QCOMPARE(partOf<QTableView>(*info, "DBVertGridEh1")->model()->rowCount(), 4);
     infoButton(0)->click();
     QCOMPARE(m_window->settings().readInteger(Setting::itemInfoMode), 0);
     QCOMPARE(m_window->state().itemInfoMode, 0);
-    QVERIFY(info->recordView()->isHidden());
-    QVERIFY(!info->textView()->isHidden());
-    QCOMPARE(info->recordView()->model()->rowCount(), 0);
+    QVERIFY(partOf<QTableView>(*info, "DBVertGridEh1")->isHidden());
+    QVERIFY(!partOf<QListWidget>(*info, "ListBox1")->isHidden());
+    QCOMPARE(partOf<QTableView>(*info, "DBVertGridEh1")->model()->rowCount(), 0);
 }
 
 void TestSettingsDialog::storageFormLoadsWithoutNotice_data()
@@ -371,8 +371,8 @@ void TestSettingsDialog::recordViewFollowsEveryLoad()
     m_window->findChild<QCheckBox *>(QStringLiteral("KZL1"))->click();
     m_dialog->show();
     infoButton(1)->click();
-    QAbstractItemModel *record
-        = partOf<ItemInfoPanel>(*m_window, "ItemInfoPanel")->recordView()->model();
+    auto *info = partOf<ItemInfoPanel>(*m_window, "ItemInfoPanel");
+    QAbstractItemModel *record = partOf<QTableView>(*info, "DBVertGridEh1")->model();
     QCOMPARE(record->data(record->index(1, 0)).toString(), QStringLiteral("p-1"));
 
     formButton(3)->click();

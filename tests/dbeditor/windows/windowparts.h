@@ -2,10 +2,14 @@
 #pragma once
 
 #include "widgets/folderedit.h"
+#include "windows/droplistpanel.h"
 #include "windows/tablepage.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 
@@ -42,4 +46,20 @@ inline QTabWidget *tabsOf(const QMainWindow &window)
 inline QLabel *statusPanelOf(const QMainWindow &window, int index)
 {
     return window.statusBar()->findChild<QLabel *>(QStringLiteral("StatusPanel%1").arg(index));
+}
+
+/// The drop list panel's monster name, its create-or-save button and its text.
+inline QLineEdit *dropNameOf(const DropListPanel &panel)
+{
+    return partOf<QLineEdit>(panel, "DropMonsterName");
+}
+
+inline QPushButton *dropButtonOf(const DropListPanel &panel)
+{
+    return partOf<QPushButton>(panel, "DropSaveButton");
+}
+
+inline QPlainTextEdit *dropTextOf(const DropListPanel &panel)
+{
+    return partOf<QPlainTextEdit>(panel, "DropList");
 }

@@ -58,6 +58,20 @@ QList<ShownLine> shownLines(const QPlainTextEdit *view, const QColor &colour)
     return out;
 }
 
+/// The top-level window named `name`: the result window and the viewer have no parent.
+template<typename T>
+T *topLevelWindow(const char *name)
+{
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window->objectName() == QLatin1String(name)) {
+            if (auto *found = qobject_cast<T *>(window))
+                return found;
+        }
+    }
+    qFatal("no window %s", name);
+}
+
 } // namespace
 
 class TestMainForm : public QObject
@@ -84,12 +98,14 @@ private Q_SLOTS:
     void stopKeepsFilesDone();
 
 private:
+    ResultForm *resultForm() const { return topLevelWindow<ResultForm>("TfrmResult"); }
+    ViewFileForm *viewFileForm() const { return topLevelWindow<ViewFileForm>("TfrmViewFile"); }
     template<typename T>
     T *child(const QString &name) const
     {
         T *widget = m_form->findChild<T *>(name);
         if (!widget)
-            widget = m_form->resultForm()->findChild<T *>(name);
+            widget = resultForm()->findChild<T *>(name);
         if (!widget)
             qFatal("no control %s", qPrintable(name));
         return widget;
@@ -173,8 +189,8 @@ void TestMainForm::initialState()
         QStringLiteral("Swapwright"));
     QCOMPARE(ini.value(QStringLiteral("Quenlo"), QStringLiteral("Version")),
         QStringLiteral("v2.5 ( 20050706 )"));
-    QVERIFY(m_form->resultForm()->isHidden());
-    QVERIFY(m_form->viewFileForm()->isHidden());
+    QVERIFY(resultForm()->isHidden());
+    QVERIFY(viewFileForm()->isHidden());
 }
 
 void TestMainForm::modeButtons_data()
@@ -295,7 +311,7 @@ void TestMainForm::refusedRunChangesNothing()
     QCOMPARE(m_prompt->shown.first().icon, Prompt::Icon::Warning);
     QCOMPARE(bytesOf(iniPath()), iniBefore); // no history saved
     QVERIFY(m_form->isVisible());
-    QVERIFY(m_form->resultForm()->isHidden());
+    QVERIFY(resultForm()->isHidden());
     QVERIFY(child<QPushButton>(start)->isEnabled());
     QCOMPARE(bytesOf(tree("a.txt")), QByteArray("one OLD\n"));
 }
@@ -307,7 +323,7 @@ void TestMainForm::replaceRunEndToEnd()
     box(QStringLiteral("ReplaceContent"))->setEditText(QStringLiteral("新"));
     child<QCheckBox>("ReplaceSubfoldersCheck")->setChecked(true);
     child<QCheckBox>("BackupCheck")->setChecked(true);
-    ResultForm *result = m_form->resultForm();
+    ResultForm *result = resultForm();
     QAbstractItemModelTester tester(result->model());
 
     click(QStringLiteral("StartReplaceButton"));
@@ -361,7 +377,7 @@ void TestMainForm::findAndRestoreRuns()
     click(QStringLiteral("FindModeButton"));
     box(QStringLiteral("FindPath"))->setEditText(tree());
     click(QStringLiteral("StartFindButton"));
-    ResultForm *result = m_form->resultForm();
+    ResultForm *result = resultForm();
     QCOMPARE(result->windowTitle(), QStringLiteral("Swapwright - 查找结果"));
     QCOMPARE(child<QLineEdit>("OperationLine")->text(),
         QStringLiteral("查找文件: [ *.* ]    包含字符:[  ]"));
@@ -406,7 +422,7 @@ void TestMainForm::historyRules()
     waitForRun();
     QCOMPARE(box(QStringLiteral("FindContent"))->entries(), eight);
     QCOMPARE(box(QStringLiteral("ReplaceContent"))->entries(), QStringList {"x"});
-    m_form->resultForm()->close();
+    resultForm()->close();
 
     box(QStringLiteral("FindContent"))->setEditText(QStringLiteral("x"));
     box(QStringLiteral("ReplaceContent"))->setEditText(QStringLiteral("t5"));
@@ -453,7 +469,7 @@ void TestMainForm::viewFileFromResultList()
     box(QStringLiteral("FindFindContent"))->setEditText(QStringLiteral("second"));
     click(QStringLiteral("StartFindButton"));
     waitForRun();
-    ResultForm *result = m_form->resultForm();
+    ResultForm *result = resultForm();
     QCOMPARE(result->model()->rowCount(), 1);
     QCOMPARE(result->model()->row(0).fileName, QStringLiteral("mixed case.txt"));
 
@@ -461,7 +477,7 @@ void TestMainForm::viewFileFromResultList()
     auto *action = list->findChild<QAction *>(QStringLiteral("ViewFileAction"));
     QVERIFY(action);
     QCOMPARE(action->text(), QStringLiteral("查看文件"));
-    ViewFileForm *viewer = m_form->viewFileForm();
+    ViewFileForm *viewer = viewFileForm();
     action->trigger(); // nothing selected: nothing happens
     QVERIFY(viewer->isHidden());
 
@@ -494,7 +510,7 @@ void TestMainForm::findShowsMatchingLines()
     box(QStringLiteral("FindFindContent"))->setEditText(QStringLiteral("金币"));
     click(QStringLiteral("StartFindButton"));
     waitForRun();
-    ResultForm *result = m_form->resultForm();
+    ResultForm *result = resultForm();
     QAbstractItemModelTester tester(result->model());
     QCOMPARE(result->model()->rowCount(), 2);
     auto *list = child<QTableView>("ResultList");
@@ -562,7 +578,7 @@ void TestMainForm::replaceTickedFilesOnly()
     box(QStringLiteral("FindFindContent"))->setEditText(QStringLiteral("金币"));
     click(QStringLiteral("StartFindButton"));
     waitForRun();
-    ResultForm *result = m_form->resultForm();
+    ResultForm *result = resultForm();
     ResultModel *model = result->model();
     QCOMPARE(model->rowCount(), 3);
     int unticked = -1;
@@ -632,20 +648,20 @@ void TestMainForm::gbkOnlyOptionFromHistory()
     box(QStringLiteral("FindFindContent"))->setEditText(QStringLiteral("金币"));
     click(QStringLiteral("StartFindButton"));
     waitForRun();
-    QCOMPARE(m_form->resultForm()->model()->rowCount(), 0); // a UTF-8 file read as GBK
-    m_form->resultForm()->close();
+    QCOMPARE(resultForm()->model()->rowCount(), 0); // a UTF-8 file read as GBK
+    resultForm()->close();
 
     child<QCheckBox>("FindGbkOnlyCheck")->setChecked(false);
     QVERIFY(!child<QCheckBox>("ReplaceGbkOnlyCheck")->isChecked()); // one option
     click(QStringLiteral("StartFindButton"));
     waitForRun();
-    QCOMPARE(m_form->resultForm()->model()->rowCount(), 1);
+    QCOMPARE(resultForm()->model()->rowCount(), 1);
     QCOMPARE(HistoryFile(iniPath()).encodingRule(), EncodingRule::Detect);
 }
 
 void TestMainForm::resultWindowSizes()
 {
-    ResultForm *result = m_form->resultForm();
+    ResultForm *result = resultForm();
     QCOMPARE(result->objectName(), QStringLiteral("TfrmResult"));
     QCOMPARE(result->size(), QSize(715, 437));
     QCOMPARE(result->minimumSize(), QSize(300, 300));
@@ -689,7 +705,7 @@ void TestMainForm::stopKeepsFilesDone()
     box(QStringLiteral("ReplacePath"))->setEditText(tree(QStringLiteral("many")));
     box(QStringLiteral("FindContent"))->setEditText(QStringLiteral("OLD"));
     box(QStringLiteral("ReplaceContent"))->setEditText(QStringLiteral("NEW"));
-    ResultForm *result = m_form->resultForm();
+    ResultForm *result = resultForm();
 
     click(QStringLiteral("StartReplaceButton"));
     // The worker is barely started: hundreds of files with a disk sync each are still ahead.
