@@ -1,21 +1,44 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/pendingfile.h"
 
+#include "common/runmark.h"
 #include "common/systemerror.h"
 
+#include <QRegularExpression>
+
 #ifdef Q_OS_WIN
+#include <QDir>
 #include <QRandomGenerator>
 #include <qt_windows.h>
 #else
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace {
+
+constexpr QLatin1StringView tempPrefix {".swapwright-"};
+
+// The name's start before its six random characters: ".swapwright-<mark>-".
+const QString &tempStem()
+{
+    static const QString stem = tempPrefix + RunMark::current() + u'-';
+    return stem;
+}
+
+// A temporary name; the mark is missing from those of earlier versions.
+const QRegularExpression &leftoverName()
+{
+    static const QRegularExpression name(
+        QStringLiteral("^\\.swapwright-(?:%1-)?[0-9A-Za-z]{6}$").arg(RunMark::pattern()));
+    return name;
+}
 
 #ifdef Q_OS_WIN
 const wchar_t *wide(const NativePath &path)
@@ -60,7 +83,7 @@ bool PendingFile::create()
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString suffix
             = QString::number(QRandomGenerator::global()->bounded(0x1000000), 16).rightJustified(6, u'0');
-        m_temp = NativePath(folder.native() + QLatin1String(".swapwright-") + suffix);
+        m_temp = NativePath(folder.native() + tempStem() + suffix);
         HANDLE handle = CreateFileW(wide(m_temp), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
             FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
@@ -76,7 +99,7 @@ bool PendingFile::create()
     m_error = SystemError::text(ERROR_FILE_EXISTS);
     return false;
 #else
-    QByteArray name = folder.native() + ".swapwright-XXXXXX";
+    QByteArray name = folder.native() + tempStem().toLatin1() + "XXXXXX";
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) {
         m_error = SystemError::last();
@@ -120,13 +143,16 @@ bool PendingFile::write(QByteArrayView bytes)
         }
         data += written;
         left -= qint64(written);
+        m_size += qint64(written);
     }
     return true;
 }
 
-bool PendingFile::finish(quint32 mode, std::optional<qint64> lastWrite)
+bool PendingFile::finish(quint32 mode, std::optional<qint64> lastWrite, Sync sync)
 {
 #ifdef Q_OS_WIN
+    // Windows syncs one file at a time: a batch has nothing cheaper to do it with.
+    Q_UNUSED(sync)
     if (!FlushFileBuffers(m_handle)) {
         m_error = SystemError::last();
         return false;
@@ -143,8 +169,8 @@ bool PendingFile::finish(quint32 mode, std::optional<qint64> lastWrite)
     return true;
 #else
     // The bytes reach the disk before the rename: after a crash the name holds the old file or
-    // the whole new one.
-    if (::fsync(m_fd) != 0) {
+    // the whole new one. A batch syncs them later, before any of its renames.
+    if (sync == Sync::Now && ::fsync(m_fd) != 0) {
         m_error = SystemError::last();
         return false;
     }
@@ -212,4 +238,39 @@ void PendingFile::discard()
     ::unlink(m_temp.c_str());
 #endif
     m_created = false;
+}
+
+void PendingFile::removeLeftovers(const NativePath &folder)
+{
+#ifdef Q_OS_WIN
+    const QStringList names
+        = QDir(folder.native())
+              .entryList({QString(tempPrefix) + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
+#else
+    QStringList names;
+    DIR *dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent *entry = ::readdir(dir)) {
+        // Every name that can match is ASCII.
+        if (std::strncmp(entry->d_name, tempPrefix.data(), size_t(tempPrefix.size())) == 0)
+            names.append(QString::fromLatin1(entry->d_name));
+    }
+    ::closedir(dir);
+#endif
+    for (const QString &name : std::as_const(names)) {
+        const QRegularExpressionMatch match = leftoverName().match(name);
+        if (!match.hasMatch())
+            continue;
+        const NativePath path = folder + NativePath::fromText(name);
+        const std::optional<FileStatus> status = NativeFile::statusOf(path, false);
+        if (!status || !status->isFile
+            || !RunMark::isOver(match.capturedView(1), status->lastWriteTime()))
+            continue;
+#ifdef Q_OS_WIN
+        DeleteFileW(wide(path));
+#else
+        ::unlink(path.c_str());
+#endif
+    }
 }
