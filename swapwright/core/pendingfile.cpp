@@ -4,10 +4,11 @@
 #include "common/runmark.h"
 #include "common/systemerror.h"
 
-#include <QRegularExpression>
+#include <algorithm>
+#include <optional>
+
 
 #ifdef Q_OS_WIN
-#include <QDir>
 #include <QRandomGenerator>
 #include <qt_windows.h>
 #else
@@ -32,12 +33,31 @@ const QString &tempStem()
     return stem;
 }
 
-// A temporary name; the mark is missing from those of earlier versions.
-const QRegularExpression &leftoverName()
+bool isAsciiAlphanumeric(QChar c)
 {
-    static const QRegularExpression name(
-        QStringLiteral("^\\.swapwright-(?:%1-)?[0-9A-Za-z]{6}$").arg(RunMark::pattern()));
-    return name;
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+}
+
+// The mark in a temporary name, empty for a name of an earlier version (which had none); nothing
+// for a name that is no temporary name. Read by hand: this runs on the worker's thread, where a
+// regular expression must not be built (see RunMark::isMark).
+std::optional<QStringView> leftoverMark(QStringView name)
+{
+    if (!name.startsWith(tempPrefix))
+        return std::nullopt;
+    QStringView rest = name.sliced(tempPrefix.size());
+    if (rest.size() < 6 || !std::all_of(rest.end() - 6, rest.end(), isAsciiAlphanumeric))
+        return std::nullopt;
+    rest.chop(6);
+    if (rest.isEmpty())
+        return rest;
+    if (!rest.endsWith(u'-'))
+        return std::nullopt;
+    rest.chop(1);
+    if (!RunMark::isMark(rest))
+        return std::nullopt;
+    return rest;
 }
 
 #ifdef Q_OS_WIN
@@ -243,9 +263,20 @@ void PendingFile::discard()
 void PendingFile::removeLeftovers(const NativePath &folder)
 {
 #ifdef Q_OS_WIN
-    const QStringList names
-        = QDir(folder.native())
-              .entryList({QString(tempPrefix) + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
+    // The system's own listing: QDir's name filters would build a regular expression on this
+    // worker thread.
+    QStringList names;
+    WIN32_FIND_DATAW found;
+    const QString pattern = folder.native() + tempPrefix + u'*';
+    HANDLE search = FindFirstFileExW(reinterpret_cast<const wchar_t *>(pattern.utf16()),
+        FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.append(QString::fromWCharArray(found.cFileName));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
 #else
     QStringList names;
     DIR *dir = ::opendir(folder.c_str());
@@ -259,13 +290,13 @@ void PendingFile::removeLeftovers(const NativePath &folder)
     ::closedir(dir);
 #endif
     for (const QString &name : std::as_const(names)) {
-        const QRegularExpressionMatch match = leftoverName().match(name);
-        if (!match.hasMatch())
+        const std::optional<QStringView> mark = leftoverMark(name);
+        if (!mark)
             continue;
         const NativePath path = folder + NativePath::fromText(name);
         const std::optional<FileStatus> status = NativeFile::statusOf(path, false);
         if (!status || !status->isFile
-            || !RunMark::isOver(match.capturedView(1), status->lastWriteTime()))
+            || !RunMark::isOver(*mark, status->lastWriteTime()))
             continue;
 #ifdef Q_OS_WIN
         DeleteFileW(wide(path));
