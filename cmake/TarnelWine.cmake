@@ -31,7 +31,7 @@ set(TARNEL_WINE_SUITES
     tst_tablereplacer tst_databasegenerator
     tst_rowfilter
     tst_settingsstore
-    tst_mbcstext tst_filewalk tst_runsetup tst_historyfile tst_viewerrules tst_workers
+    tst_mbcstext tst_filewalk tst_runsetup tst_historyfile tst_viewerrules tst_workers tst_pendingbatch
     tst_headless
     tst_annotation)
 # Suites that write the editor's registry key, one per Wine prefix: never two at once.

@@ -61,6 +61,20 @@ QString pattern()
     return QStringLiteral("([0-9a-f]{8}-[0-9]{1,10})");
 }
 
+bool isMark(QStringView text)
+{
+    const qsizetype dash = text.indexOf(u'-');
+    if (dash != 8 || text.size() - dash - 1 < 1 || text.size() - dash - 1 > 10)
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const bool digit = c >= u'0' && c <= u'9';
+        if (i < dash ? !(digit || (c >= u'a' && c <= u'f')) : i > dash && !digit)
+            return false;
+    }
+    return true;
+}
+
 bool isOver(QStringView mark, const QDateTime &lastWritten)
 {
     const qsizetype dash = mark.indexOf(u'-');

@@ -22,6 +22,11 @@ QString current();
 /// The pattern of a mark inside a regular expression, as one capturing group.
 QString pattern();
 
+/// Whether `text` is a whole mark, as `pattern` matches it; for threads that must not build a
+/// regular expression (one built on a worker thread keeps a Windows process from ending under
+/// Wine).
+bool isMark(QStringView text);
+
 /// Whether the run of `mark` is over (see above); `lastWritten` is the leftover's last-write
 /// time. An empty mark is a name without one.
 bool isOver(QStringView mark, const QDateTime &lastWritten);

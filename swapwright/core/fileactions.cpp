@@ -133,20 +133,25 @@ bool writeAtomically(const NativePath &path, QByteArrayView bytes, QString *erro
     return finishAndCommit(out, true, before ? before->mode : newFileMode, std::nullopt, error);
 }
 
-bool makeBackup(NativeFile &source, const NativePath &backup, QString *error)
+std::unique_ptr<PendingFile> prepareBackup(
+    NativeFile &source, const NativePath &backup, QString *error)
 {
     if (!source.rewind()) {
         setError(error, source.errorText());
-        return false;
+        return {};
     }
-    PendingFile out(backup);
-    if (!out.create()) {
-        setError(error, out.errorText());
-        return false;
+    auto out = std::make_unique<PendingFile>(backup);
+    if (!out->create()) {
+        setError(error, out->errorText());
+        return {};
     }
-    if (!copyInto(source, out, error))
-        return false;
-    return finishAndCommit(out, false, source.status().mode, source.status().lastWrite, error);
+    if (!copyInto(source, *out, error))
+        return {};
+    if (!out->finish(source.status().mode, source.status().lastWrite, PendingFile::Sync::Later)) {
+        setError(error, out->errorText());
+        return {};
+    }
+    return out;
 }
 
 bool copyOver(const NativePath &from, const NativePath &to, QString *error)

@@ -6,7 +6,10 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <memory>
+
 class NativeFile;
+class PendingFile;
 
 /// The file operations of the workers and the editor, on native paths. Every whole-file write
 /// goes through a `PendingFile` in the target's folder, renamed over the target. Error texts are
@@ -33,10 +36,12 @@ bool makeArchiveOnly(const NativePath &path);
 /// Replaces the file's content with `bytes`, keeping its permissions (a new file: rw-r--r--).
 bool writeAtomically(const NativePath &path, QByteArrayView bytes, QString *error);
 
-/// Makes the backup `backup` of the open `source`, read again from its first byte; an existing
-/// file there is never overwritten. The backup carries the original's permissions and
-/// last-write time, as a system copy would.
-bool makeBackup(NativeFile &source, const NativePath &backup, QString *error);
+/// Writes the backup `backup` of the open `source`, read again from its first byte, for a
+/// `PendingBatch` to put in place with the new file (never over an existing file); nothing, with
+/// the error, when it cannot. The backup carries the original's permissions and last-write time,
+/// as a system copy would.
+std::unique_ptr<PendingFile> prepareBackup(
+    NativeFile &source, const NativePath &backup, QString *error);
 
 /// Copies `from` over `to` (which may exist), with `from`'s last-write time.
 bool copyOver(const NativePath &from, const NativePath &to, QString *error);

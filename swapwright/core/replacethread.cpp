@@ -16,6 +16,13 @@ namespace {
 // The replaced text goes to the disk in pieces of about this size.
 constexpr qsizetype writePiece = qsizetype(1) << 20;
 
+// A batch of new files is put in place at this many files, or bytes, or once its first file has
+// waited this long: a sync costs about as much for a few files as for many, and the window gets
+// no rows (nor progress) while a batch is open.
+constexpr qsizetype batchFiles = 256;
+constexpr qint64 batchBytes = qint64(64) << 20;
+constexpr qint64 batchWaitMs = 250;
+
 // Only the named files that replace mode may rewrite: never a backup.
 QList<NativePath> replaceable(const QList<NativePath> &files)
 {
@@ -36,6 +43,7 @@ ReplaceThread::ReplaceThread(Parameters parameters, QObject *parent)
     , m_parameters(std::move(parameters))
     , m_patterns(m_parameters.findText, m_parameters.findTextUtf8, m_parameters.caseSensitive,
           m_parameters.encoding)
+    , m_batch(batchFiles, batchBytes, batchWaitMs)
 {
     if (m_parameters.files)
         setFiles(replaceable(*m_parameters.files));
@@ -43,6 +51,8 @@ ReplaceThread::ReplaceThread(Parameters parameters, QObject *parent)
 
 void ReplaceThread::fileStep(const NativePath &folder, const NativePath &fileName)
 {
+    if (m_batch.isDue())
+        commitBatch();
     const NativePath path = folder + fileName;
     NativeFile file;
     if (!file.open(path)) {
@@ -58,7 +68,7 @@ void ReplaceThread::fileStep(const NativePath &folder, const NativePath &fileNam
     bool stopped = false;
     BlockReader reader(file, m_parameters.blockSize, &m_buffer);
     const bool read = reader.forEachBlock([&](QByteArrayView block) {
-        if (!keepGoing()) {
+        if (!goOn()) {
             stopped = true;
             return false;
         }
@@ -101,40 +111,101 @@ void ReplaceThread::fileStep(const NativePath &folder, const NativePath &fileNam
     }
 
     QString error;
-    std::optional<FileStatus> written;
+    std::unique_ptr<PendingFile> written;
+    std::unique_ptr<PendingFile> backup;
     const Rewrite outcome
-        = rewrite(file, reader, path, encoding, &error, &written, &findings.matches);
+        = rewrite(file, reader, path, encoding, &error, &written, &backup, &findings.matches);
     if (outcome == Rewrite::Stopped)
         return;
     step();
     if (outcome == Rewrite::Failed) {
         findings.matches = -1;
         addRow(folder, fileName, ResultRow::failed(), error, nullptr, std::move(findings));
-    } else {
-        addRow(folder, fileName, ResultRow::done(), {}, written ? &*written : nullptr,
-            std::move(findings));
+        return;
     }
+    // The new file is a new identity; a later name of it must not be rewritten again.
+    PendingRow pending;
+    pending.written = written->status();
+    if (pending.written)
+        claimAlso(pending.written->identity);
+    // The row says "failed" until its batch is in place, and is held until then.
+    holdReports();
+    pending.row = addRow(
+        folder, fileName, ResultRow::failed(), {}, pending.written ? &*pending.written : nullptr);
+    pending.findings = std::move(findings);
+    m_batch.add(std::move(written), std::move(backup));
+    m_pendingRows.append(std::move(pending));
+    if (m_batch.isDue())
+        commitBatch();
+}
+
+void ReplaceThread::whileWaiting()
+{
+    if (m_batch.isDue())
+        commitBatch();
+}
+
+bool ReplaceThread::goOn()
+{
+    if (m_batch.isDue())
+        commitBatch();
+    return keepGoing();
+}
+
+void ReplaceThread::commitBatch()
+{
+    if (!m_batch.isEmpty()) {
+        QList<PendingRow> rows = std::exchange(m_pendingRows, {});
+        const QList<PendingBatch::Outcome> outcomes = m_batch.commit();
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            PendingRow &pending = rows[i];
+            if (outcomes.at(i).replaced) {
+                settleRow(pending.row, ResultRow::done(), {},
+                    pending.written ? &*pending.written : nullptr, std::move(pending.findings));
+            } else {
+                pending.findings.matches = -1;
+                settleRow(pending.row, ResultRow::failed(), outcomes.at(i).error, nullptr,
+                    std::move(pending.findings));
+            }
+        }
+    }
+    releaseReports();
+}
+
+void ReplaceThread::tidy(const NativePath &folder)
+{
+    if (m_tidied.contains(folder.native()))
+        return;
+    m_tidied.insert(folder.native());
+    PendingFile::removeLeftovers(folder);
 }
 
 ReplaceThread::Rewrite ReplaceThread::rewrite(NativeFile &file, BlockReader &reader,
     const NativePath &path, FileEncoding encoding, QString *error,
-    std::optional<FileStatus> *written, qsizetype *replaced)
+    std::unique_ptr<PendingFile> *written, std::unique_ptr<PendingFile> *backup,
+    qsizetype *replaced)
 {
     try {
         if (m_parameters.backup) {
             // An existing backup keeps the state before the first replacement. A backup that
             // cannot be made stops this file's rewrite: without it the change could not be undone.
             // A dangling link under the backup's name is no backup, and no backup can be made.
-            const NativePath backup = FileActions::backupName(path);
-            if (!NativeFile::statusOf(backup) && !FileActions::makeBackup(file, backup, error))
-                return Rewrite::Failed;
+            // The backup goes in place with the new file, just before it.
+            const NativePath backupPath = FileActions::backupName(path);
+            if (!NativeFile::statusOf(backupPath)) {
+                tidy(backupPath.folder());
+                *backup = FileActions::prepareBackup(file, backupPath, error);
+                if (!*backup)
+                    return Rewrite::Failed;
+            }
         }
         FileActions::makeArchiveOnly(path);
         const NativePath target = FileActions::resolved(path);
         const std::optional<FileStatus> before = NativeFile::statusOf(target);
-        PendingFile out(target);
-        if (!out.create()) {
-            *error = out.errorText();
+        tidy(target.folder());
+        auto out = std::make_unique<PendingFile>(target);
+        if (!out->create()) {
+            *error = out->errorText();
             return Rewrite::Failed;
         }
 
@@ -153,7 +224,7 @@ ReplaceThread::Rewrite ReplaceThread::rewrite(NativeFile &file, BlockReader &rea
         bool stopped = false;
         bool writeFailed = false;
         const bool read = reader.forEachBlock([&](QByteArrayView block) {
-            if (!keepGoing()) {
+            if (!goOn()) {
                 stopped = true;
                 return false;
             }
@@ -164,7 +235,7 @@ ReplaceThread::Rewrite ReplaceThread::rewrite(NativeFile &file, BlockReader &rea
             }
             replace.feed(lines.feed(block), &pending);
             if (pending.size() >= writePiece) {
-                if (!out.write(pending)) {
+                if (!out->write(pending)) {
                     writeFailed = true;
                     return false;
                 }
@@ -181,17 +252,15 @@ ReplaceThread::Rewrite ReplaceThread::rewrite(NativeFile &file, BlockReader &rea
         replace.feed(lines.finish(), &pending);
         replace.finish(&pending);
         const quint32 mode = before ? before->mode : file.status().mode;
-        // Windows refuses to replace a file that is still open here.
+        // Windows refuses to replace a file that is still open when its batch renames it.
         file.close();
-        if (writeFailed || !out.write(pending) || !out.finish(mode) || !out.commit(true)) {
-            *error = out.errorText();
+        if (writeFailed || !out->write(pending)
+            || !out->finish(mode, std::nullopt, PendingFile::Sync::Later)) {
+            *error = out->errorText();
             return Rewrite::Failed;
         }
         *replaced = replace.occurrences();
-        // The new file is a new identity; a later name of it must not be rewritten again.
-        *written = NativeFile::statusOf(target);
-        if (*written)
-            claimAlso((*written)->identity);
+        *written = std::move(out);
         return Rewrite::Done;
     } catch (const std::bad_alloc &) {
         *error = tr("内存不足");

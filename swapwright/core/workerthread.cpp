@@ -30,6 +30,14 @@ WorkerThread::~WorkerThread()
 
 void WorkerThread::send(RunReport report)
 {
+    if (m_holding) {
+        if (report.kind == RunReport::Kind::NewRow) {
+            report.index = m_rows.size() - 1;
+            report.row = {};
+        }
+        m_held.append(std::move(report));
+        return;
+    }
     const bool last = report.kind == RunReport::Kind::Finished;
     m_outgoing.append(std::move(report));
     // The window is woken a few times a second, not once per report; the first report goes at
@@ -114,6 +122,34 @@ qsizetype WorkerThread::addRow(const NativePath &folder, const NativePath &fileN
     flushSteps();
     send(RunReport::newRow(m_rows.constLast()));
     return m_rows.size() - 1;
+}
+
+void WorkerThread::releaseReports()
+{
+    m_holding = false;
+    QList<RunReport> held = std::exchange(m_held, {});
+    for (RunReport &report : held) {
+        if (report.kind == RunReport::Kind::NewRow) {
+            report.row = m_rows.at(report.index);
+            report.index = -1;
+        }
+        send(std::move(report));
+    }
+}
+
+void WorkerThread::settleRow(qsizetype index, const QString &status, const QString &remark,
+    const FileStatus *now, ResultRow::Findings findings)
+{
+    ResultRow &row = m_rows[index];
+    row.status = status;
+    row.remark = remark;
+    row.findings = std::move(findings);
+    if (now)
+        row.date = m_times.text(now->lastWriteMSecs());
+    else if (const std::optional<FileStatus> current = NativeFile::statusOf(row.path))
+        row.date = m_times.text(current->lastWriteMSecs());
+    else
+        row.date.clear();
 }
 
 void WorkerThread::addNote(const QString &status, const QString &remark)
@@ -210,7 +246,10 @@ void WorkerThread::run()
             // Reports held back reach the window while the feed is waited for: `keepGoing` hands
             // them over when due (handing them over before every short wait would wake the
             // window hundreds of times a second).
-            const std::optional<FileFeed::Entry> entry = feed.next([this] { return keepGoing(); });
+            const std::optional<FileFeed::Entry> entry = feed.next([this] {
+                whileWaiting();
+                return keepGoing();
+            });
             if (!counted) {
                 if (const std::optional<qsizetype> total = feed.total()) {
                     flushSteps();
@@ -224,6 +263,7 @@ void WorkerThread::run()
         }
         feed.stop();
         flushSteps();
+        filesDone();
         if (ending == RunReport::Ending::Completed) {
             afterWalk();
             if (m_stopRequested)
@@ -239,7 +279,16 @@ void WorkerThread::run()
         ending = RunReport::Ending::Failed;
         error = tr("未知错误");
     }
+    if (ending == RunReport::Ending::Failed) {
+        // The files the steps finished are still put in place; should that fail too, the rows
+        // not yet settled say "failed", and the files not yet renamed stay as they were.
+        try {
+            filesDone();
+        } catch (...) {
+        }
+    }
     flushSteps();
+    releaseReports();
     flushReports();
     if (ending == RunReport::Ending::Stopped)
         addNote(ResultRow::stopped(), ResultRow::runStopped());

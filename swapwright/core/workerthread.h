@@ -64,6 +64,11 @@ protected:
     void setFiles(QList<NativePath> files) { m_files = std::move(files); }
     /// What the mode does once the walk is over (the restore worker's delete pass).
     virtual void afterWalk() { }
+    /// Called once no file step follows, however the walk ended (also after an error that ended
+    /// the run), before `afterWalk`: a mode that holds work back finishes it here.
+    virtual void filesDone() { }
+    /// Called now and then while the worker waits for the walk.
+    virtual void whileWaiting() { }
 
     /// Whether `stop()` was called.
     bool stopRequested() const { return m_stopRequested; }
@@ -82,6 +87,17 @@ protected:
         ResultRow::Findings findings = {});
     /// Sends a new status and remark for an earlier row.
     void updateRow(qsizetype index, const QString &status, const QString &remark);
+
+    /// From now on the reports wait, in the order sent, until `releaseReports()`: a row whose
+    /// outcome is not yet known is sent once `settleRow` has given it one, and the steps and rows
+    /// of the files after it wait with it, so the window still gets them in walk order.
+    void holdReports() { m_holding = true; }
+    /// Sends the reports held back, each held row as it is now.
+    void releaseReports();
+    /// Gives a row that is still held its outcome: status, remark, findings and date (from
+    /// `now`, else from the file as it is now).
+    void settleRow(qsizetype index, const QString &status, const QString &remark,
+        const FileStatus *now, ResultRow::Findings findings);
     /// The rows sent so far.
     const QList<ResultRow> &rows() const { return m_rows; }
 
@@ -119,6 +135,10 @@ private:
     QMutex m_reportsMutex;
     QList<RunReport> m_reports; // handed over, not yet taken
     QList<RunReport> m_outgoing; // sent, still held here to be handed over in one go
+    // Held back by holdReports(); a held new row carries only its index, the row is taken from
+    // m_rows when released.
+    QList<RunReport> m_held;
+    bool m_holding = false;
     QElapsedTimer m_sinceHandOver;
     QList<ResultRow> m_rows;
     FileTimeText m_times; // the rows' dates, made on the worker thread only

@@ -20,6 +20,13 @@ void TestRunMark::currentMatchesThePattern()
     const QString mark = RunMark::current();
     const QRegularExpression whole(u'^' + RunMark::pattern() + u'$');
     QVERIFY2(whole.match(mark).hasMatch(), qPrintable(mark));
+    QVERIFY(RunMark::isMark(mark));
+    // isMark accepts what the pattern matches, and nothing else.
+    for (const char *text : {"0123abcd-1", "0123abcd-4294967295", "0123abcd-", "0123abcd-12345678901",
+             "0123ABCD-7", "0123abc-7", "0123abcde-7", "0123abcd-7x", "0123abcd--7", ""}) {
+        const QString candidate = QString::fromLatin1(text);
+        QCOMPARE(RunMark::isMark(candidate), whole.match(candidate).hasMatch());
+    }
     QVERIFY(mark.endsWith(u'-' + QString::number(QCoreApplication::applicationPid())));
     // The machine part is the same for every run of this machine.
     QCOMPARE(RunMarks::endedRun().section(u'-', 0, 0), mark.section(u'-', 0, 0));

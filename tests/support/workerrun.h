@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QThread>
 
+#include <functional>
+
 /// What a worker reported, in order, with row updates applied to the rows.
 struct Outcome
 {
@@ -37,12 +39,16 @@ struct Outcome
     }
 };
 
-// Runs the worker on its thread and applies its reports here, as the result window does.
-inline Outcome runWorker(WorkerThread *worker)
+// Runs the worker on its thread and applies its reports here, as the result window does;
+// `observe`, when set, sees each report as it is applied.
+inline Outcome runWorker(
+    WorkerThread *worker, const std::function<void(const RunReport &)> &observe = {})
 {
     Outcome outcome;
     QEventLoop loop;
     const auto apply = [&](const RunReport &report) {
+        if (observe)
+            observe(report);
         outcome.reports << report;
         switch (report.kind) {
         case RunReport::Kind::Step:
