@@ -4,6 +4,7 @@
 #include "core/filewalk.h"
 #include "core/pendingbatchhook.h"
 #include "core/replacethread.h"
+#include "filebytes.h"
 #include "killedrun.h"
 #include "runmarks.h"
 #include "workerrun.h"
@@ -35,20 +36,6 @@ namespace {
 
 const QByteArray oldText("a OLD line\n");
 const QByteArray newText("a NEW line\r\n");
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 int ioError()
 {
@@ -237,7 +224,7 @@ void TestPendingBatch::failedStepLeavesFilesOldOrNew()
         QCOMPARE(row.path.toText(), QDir::toNativeSeparators(path(file)));
         const bool failed = failing.contains(file);
         const bool isNew = !failed || failingAreNew;
-        QCOMPARE(readAll(path(file)), isNew ? newText : oldText);
+        QCOMPARE(bytesOf(path(file)), isNew ? newText : oldText);
         if (failed) {
             QCOMPARE(row.status, ResultRow::failed());
             QCOMPARE(row.remark, SystemError::text(ioError())); // the system's reason
@@ -252,11 +239,11 @@ void TestPendingBatch::failedStepLeavesFilesOldOrNew()
         if (backup && isNew)
             QVERIFY2(QFile::exists(backupPath), qPrintable(backupPath));
         if (QFile::exists(backupPath))
-            QCOMPARE(readAll(backupPath), oldText);
+            QCOMPARE(bytesOf(backupPath), oldText);
         if (!backup)
             QVERIFY(!QFile::exists(backupPath));
     }
-    QCOMPARE(readAll(path("x/plain.txt")), QByteArray("nothing to replace\n"));
+    QCOMPARE(bytesOf(path("x/plain.txt")), QByteArray("nothing to replace\n"));
     QCOMPARE(temporaries(m_dir->path()), QStringList());
     checkReportOrder(out);
 }
@@ -292,7 +279,7 @@ void TestPendingBatch::rowsFollowTheirRenames()
         p.blockSize = 1;
         out = runWorker(new ReplaceThread(p), [&](const RunReport &report) {
             if (report.kind == RunReport::Kind::NewRow && report.row.status == ResultRow::done()
-                && readAll(report.row.fullPath) != newText)
+                && bytesOf(report.row.fullPath) != newText)
                 ++early;
         });
     }
@@ -306,16 +293,16 @@ void TestPendingBatch::rowsFollowTheirRenames()
         previous = row.fullPath;
         if (row.status == ResultRow::done()) {
             ++done;
-            QCOMPARE(readAll(row.fullPath), newText);
+            QCOMPARE(bytesOf(row.fullPath), newText);
         } else {
             QCOMPARE(row.status, ResultRow::skipped());
-            QCOMPARE(readAll(row.fullPath), binary);
+            QCOMPARE(bytesOf(row.fullPath), binary);
         }
     }
     QCOMPARE(done, qsizetype(renames));
     QCOMPARE(out.steps, 701);
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
-        QCOMPARE(readAll(it.key()), it.value());
+        QCOMPARE(bytesOf(it.key()), it.value());
     QCOMPARE(temporaries(m_dir->path()), QStringList());
     checkReportOrder(out);
 }
@@ -344,11 +331,11 @@ void TestPendingBatch::killedRunLeavesFilesOldOrNew()
         KilledRun::run(QStringLiteral("replace:%1:%2").arg(int(backup)).arg(dieAt), m_dir->path()));
     int renewed = 0;
     for (const QString &file : files) {
-        const QByteArray now = readAll(path(file));
+        const QByteArray now = bytesOf(path(file));
         QVERIFY2(now == oldText || now == newText, qPrintable(file));
         renewed += now == newText;
         if (QFile::exists(path(file) + ".rpk"))
-            QCOMPARE(readAll(path(file) + ".rpk"), oldText);
+            QCOMPARE(bytesOf(path(file) + ".rpk"), oldText);
     }
     QCOMPARE(renewed, backup ? qMax(0, dieAt - 21) : dieAt - 1);
     QVERIFY(!temporaries(m_dir->path()).isEmpty()); // it did die in the middle of a batch
@@ -357,9 +344,9 @@ void TestPendingBatch::killedRunLeavesFilesOldOrNew()
     const Outcome out = runWorker(new ReplaceThread(replaceParameters(m_dir->path(), backup)));
     QCOMPARE(out.rows.size(), files.size() - renewed);
     for (const QString &file : files) {
-        QCOMPARE(readAll(path(file)), newText);
+        QCOMPARE(bytesOf(path(file)), newText);
         if (backup)
-            QCOMPARE(readAll(path(file) + ".rpk"), oldText);
+            QCOMPARE(bytesOf(path(file) + ".rpk"), oldText);
     }
     QCOMPARE(temporaries(m_dir->path()), QStringList());
 }
@@ -405,7 +392,7 @@ void TestPendingBatch::leftoversOfEndedRunsGo()
     }
     const Outcome out = runWorker(new ReplaceThread(replaceParameters(m_dir->path(), true)));
     QCOMPARE(out.rows.size(), 1);
-    QCOMPARE(readAll(path("x/a.txt")), newText);
+    QCOMPARE(bytesOf(path("x/a.txt")), newText);
     QCOMPARE(QFile::exists(leftover), !removed);
 }
 
