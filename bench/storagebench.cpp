@@ -176,8 +176,7 @@ int hold(const QString &form, const QString &path)
 double heldMegabytes(const QString &form, const QString &path)
 {
     QProcess process;
-    process.start(QCoreApplication::applicationFilePath(),
-        {QStringLiteral("--hold"), form, path});
+    process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold"), form, path});
     if (!process.waitForFinished(600000) || process.exitCode() != 0)
         return -1;
     const QList<QByteArray> words = process.readAllStandardOutput().trimmed().split(' ');
@@ -215,17 +214,16 @@ qint64 pxlibRead(const QString &path)
     return seen;
 }
 
-void line(const QString &what, double ours, double peer, const QString &peerName,
-    const QString &goal)
+void line(
+    const QString &what, double ours, double peer, const QString &peerName, const QString &goal)
 {
     out << "  " << qSetFieldWidth(34) << Qt::left << what << qSetFieldWidth(0);
     if (peer <= 0) {
         out << "(" << peerName << " not measured)\n";
         return;
     }
-    out << QString::number(ours / peer, 'f', 2) << "x " << peerName << "  (goal " << goal
-        << "; " << QString::number(ours, 'f', 0) << " ms vs " << QString::number(peer, 'f', 0)
-        << " ms)\n";
+    out << QString::number(ours / peer, 'f', 2) << "x " << peerName << "  (goal " << goal << "; "
+        << QString::number(ours, 'f', 0) << " ms vs " << QString::number(peer, 'f', 0) << " ms)\n";
 }
 
 /// The dataset's own operations on a table already open, as shares of opening it.
@@ -261,8 +259,8 @@ void operations(Dataset &ds, int rows, double openMs)
         ds.remove();
     });
     const auto share = [openMs](double ms) { return QString::number(ms / openMs, 'f', 3); };
-    out << "  operations as shares of open+read: filter " << share(filterMs)
-        << ", search " << share(searchMs) << ", post " << share(postMs) << ", insert in the middle "
+    out << "  operations as shares of open+read: filter " << share(filterMs) << ", search "
+        << share(searchMs) << ", post " << share(postMs) << ", insert in the middle "
         << share(insertMs) << ", delete " << share(deleteMs) << "\n";
 }
 
@@ -284,11 +282,14 @@ qint64 sqliteChangeCounter(const QString &path)
 /// place (whose inode may be one freed before, but not its time as well).
 QByteArray inodeOf(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return {};
-    return QByteArray::number(qint64(info.st_ino)) + ' ' + QByteArray::number(qint64(info.st_mtim.tv_sec))
-        + '.' + QByteArray::number(qint64(info.st_mtim.tv_nsec));
+    return QByteArray::number(qint64(info.st_ino)) + ' '
+        + QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.'
+        + QByteArray::number(qint64(info.st_mtim.tv_nsec));
 }
 
 /// Gives every item an Idx in reverse order through the storage alone, so a renumbering has
@@ -323,8 +324,9 @@ bool pxlibRewrite(const QString &source, const QString &target)
         copy[f].px_fname = PX_strdup(out, fields[f].px_fname);
     }
     QFile::remove(target);
-    bool ok = PX_create_file(out, copy, count, QFile::encodeName(target).constData(),
-                             pxfFileTypNonIndexDB) == 0;
+    bool ok = PX_create_file(
+                  out, copy, count, QFile::encodeName(target).constData(), pxfFileTypNonIndexDB)
+        == 0;
     QByteArray record(PX_get_recordsize(in), '\0');
     const int records = PX_get_num_records(in);
     for (int i = 0; ok && i < records; ++i)
@@ -394,8 +396,8 @@ int main(int argc, char *argv[])
             sqliteDs = std::make_unique<Dataset>(
                 openSqliteFile(sqlitePath)->openTable(QStringLiteral("StdItems")));
         });
-        const QStringList csvAll {QStringLiteral("-csv"), sqlitePath,
-            QStringLiteral("SELECT * FROM StdItems")};
+        const QStringList csvAll {
+            QStringLiteral("-csv"), sqlitePath, QStringLiteral("SELECT * FROM StdItems")};
         const double sqlite3Csv = sqlite3Shell.isEmpty() ? -1 : runProgram(sqlite3Shell, csvAll);
         const QStringList dumpSqlite {QStringLiteral("dump"), QStringLiteral("--dir"), dir.path(),
             QStringLiteral("--form"), QStringLiteral("sqlite")};
@@ -403,8 +405,8 @@ int main(int argc, char *argv[])
         const double openCheck = best([&] { openSqliteFile(sqlitePath); });
         const double wholeCheck = best([&] {
             sqlite3 *db = nullptr;
-            sqlite3_open_v2(QFile::encodeName(sqlitePath).constData(), &db, SQLITE_OPEN_READONLY,
-                nullptr);
+            sqlite3_open_v2(
+                QFile::encodeName(sqlitePath).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
             sqlite3_exec(db, "PRAGMA quick_check(1)", nullptr, nullptr, nullptr);
             sqlite3_close(db);
         });

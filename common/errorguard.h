@@ -42,7 +42,7 @@ template<typename Work>
 bool run(Work &&work)
 {
     return run(std::forward<Work>(work),
-               [](const QString &message, ToolkitError::Kind kind) { report(message, kind); });
+        [](const QString &message, ToolkitError::Kind kind) { report(message, kind); });
 }
 
 } // namespace ErrorGuard

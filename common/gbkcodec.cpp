@@ -16,8 +16,14 @@ namespace {
 
 constexpr char16_t replacementChar = u'\uFFFD';
 
-bool isLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
-bool isTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE); }
+bool isLeadByte(unsigned char b)
+{
+    return b >= 0x81 && b <= 0xFE;
+}
+bool isTrailByte(unsigned char b)
+{
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE);
+}
 
 #ifdef Q_OS_WIN
 QString decodeClean(QByteArrayView bytes)
@@ -26,8 +32,8 @@ QString decodeClean(QByteArrayView bytes)
         return {};
     const int n = MultiByteToWideChar(936, 0, bytes.data(), int(bytes.size()), nullptr, 0);
     QString out(n, Qt::Uninitialized);
-    MultiByteToWideChar(936, 0, bytes.data(), int(bytes.size()),
-                        reinterpret_cast<wchar_t *>(out.data()), n);
+    MultiByteToWideChar(
+        936, 0, bytes.data(), int(bytes.size()), reinterpret_cast<wchar_t *>(out.data()), n);
     return out;
 }
 
@@ -37,11 +43,11 @@ std::optional<QByteArray> encodeNative(QStringView text)
         return QByteArray();
     const auto *wide = reinterpret_cast<const wchar_t *>(text.utf16());
     BOOL usedDefault = FALSE;
-    const int n = WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS, wide, int(text.size()), nullptr, 0,
-                                      nullptr, &usedDefault);
+    const int n = WideCharToMultiByte(
+        936, WC_NO_BEST_FIT_CHARS, wide, int(text.size()), nullptr, 0, nullptr, &usedDefault);
     QByteArray out(n, Qt::Uninitialized);
-    WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS, wide, int(text.size()), out.data(), n, nullptr,
-                        &usedDefault);
+    WideCharToMultiByte(
+        936, WC_NO_BEST_FIT_CHARS, wide, int(text.size()), out.data(), n, nullptr, &usedDefault);
     if (usedDefault)
         return std::nullopt;
     return out;
@@ -106,8 +112,8 @@ char *encodeUnits(QStringView text, char *out, qsizetype *bad)
             *out++ = char(unit);
             continue;
         }
-        const bool pair = QChar::isHighSurrogate(unit) && i + 1 < n
-            && QChar::isLowSurrogate(units[i + 1]);
+        const bool pair
+            = QChar::isHighSurrogate(unit) && i + 1 < n && QChar::isLowSurrogate(units[i + 1]);
         const quint32 entry = pair ? Known | Native : lookUp(unit);
         const quint32 length = (entry >> 16) & 3;
         if (entry & Native) {
@@ -170,7 +176,8 @@ QString decode(QByteArrayView bytes)
     while (i < n) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         const bool lead = isLeadByte(b);
-        const bool paired = lead && i + 1 < n && isTrailByte(static_cast<unsigned char>(bytes[i + 1]));
+        const bool paired
+            = lead && i + 1 < n && isTrailByte(static_cast<unsigned char>(bytes[i + 1]));
         if (b == 0xFF || (lead && !paired)) {
             flushRun(i);
             out += replacementChar;

@@ -20,7 +20,7 @@ struct OutcomeFailure
 
 /// The result of an operation whose failure is expected (a refusal, a missing file, a full
 /// disk): a value, or the kind and message of the failure. Unexpected faults stay exceptions.
-template <typename T = void>
+template<typename T = void>
 class Outcome final
 {
 public:
@@ -56,7 +56,7 @@ private:
 };
 
 /// Success that carries no value.
-template <>
+template<>
 class Outcome<void> final
 {
 public:

@@ -26,7 +26,5 @@ void attachParentConsole()
         std::freopen("CONOUT$", "w", stderr);
 }
 #else
-void attachParentConsole()
-{
-}
+void attachParentConsole() { }
 #endif

@@ -14,8 +14,8 @@ public:
     {
         qWarning().noquote() << title << text;
     }
-    Answer ask(QWidget *, const QString &title, const QString &text, Buttons,
-               Answer defaultAnswer, Icon) override
+    Answer ask(QWidget *, const QString &title, const QString &text, Buttons, Answer defaultAnswer,
+        Icon) override
     {
         qWarning().noquote() << title << text;
         return defaultAnswer;

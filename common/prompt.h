@@ -22,7 +22,8 @@ public:
     virtual void message(QWidget *parent, const QString &title, const QString &text, Icon icon) = 0;
     /// A question box; returns the button pressed (closing the box answers Cancel or No).
     virtual Answer ask(QWidget *parent, const QString &title, const QString &text, Buttons buttons,
-                       Answer defaultAnswer, Icon icon = Icon::Question) = 0;
+        Answer defaultAnswer, Icon icon = Icon::Question)
+        = 0;
     /// A pop-up in the corner of the screen that goes by itself.
     virtual void popup(const QString &title, const QString &text) = 0;
 

@@ -11,13 +11,13 @@ class ToolkitError : public std::exception
 public:
     enum class Kind {
         General,
-        Locked,       ///< another program holds the file
-        Missing,      ///< a file, table or field that is not there
-        Damaged,      ///< a file whose structure is broken or foreign
-        ReadOnly,     ///< a write that this storage form refuses
+        Locked, ///< another program holds the file
+        Missing, ///< a file, table or field that is not there
+        Damaged, ///< a file whose structure is broken or foreign
+        ReadOnly, ///< a write that this storage form refuses
         InvalidValue, ///< a value that does not fit its field
-        Unsupported,  ///< a feature of the file this toolkit does not handle
-        Conflict,     ///< stored data changed by another program since it was read
+        Unsupported, ///< a feature of the file this toolkit does not handle
+        Conflict, ///< stored data changed by another program since it was read
     };
 
     explicit ToolkitError(QString message, Kind kind = Kind::General)

@@ -37,15 +37,15 @@ QMessageBox::StandardButton buttonOf(Prompt::Answer answer)
 }
 } // namespace
 
-void MessageBoxPrompt::message(QWidget *parent, const QString &title, const QString &text,
-                               Icon icon)
+void MessageBoxPrompt::message(
+    QWidget *parent, const QString &title, const QString &text, Icon icon)
 {
     QMessageBox box(boxIcon(icon), title, text, QMessageBox::Ok, parent);
     box.exec();
 }
 
 Prompt::Answer MessageBoxPrompt::ask(QWidget *parent, const QString &title, const QString &text,
-                                     Buttons buttons, Answer defaultAnswer, Icon icon)
+    Buttons buttons, Answer defaultAnswer, Icon icon)
 {
     QMessageBox::StandardButtons set;
     switch (buttons) {

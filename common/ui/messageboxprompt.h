@@ -9,6 +9,6 @@ class MessageBoxPrompt : public Prompt
 public:
     void message(QWidget *parent, const QString &title, const QString &text, Icon icon) override;
     Answer ask(QWidget *parent, const QString &title, const QString &text, Buttons buttons,
-               Answer defaultAnswer, Icon icon = Icon::Question) override;
+        Answer defaultAnswer, Icon icon = Icon::Question) override;
     void popup(const QString &title, const QString &text) override;
 };

@@ -15,8 +15,7 @@ std::unique_ptr<Pickers> &installed()
 }
 /// Qt's file dialog with the dates in the program's locale (a native dialog shows the system's).
 QString runFileDialog(QWidget *parent, const QString &caption, const QString &start,
-                      const QString &filter, QFileDialog::FileMode mode,
-                      QFileDialog::AcceptMode accept)
+    const QString &filter, QFileDialog::FileMode mode, QFileDialog::AcceptMode accept)
 {
     QFileDialog dialog(parent, caption, start, filter);
     dialog.setFileMode(mode);
@@ -56,20 +55,20 @@ std::optional<QFont> DialogPickers::pickFont(QWidget *parent, const QFont &initi
 
 QString DialogPickers::pickFolder(QWidget *parent, const QString &caption, const QString &start)
 {
-    return runFileDialog(parent, caption, start, {}, QFileDialog::Directory,
-                         QFileDialog::AcceptOpen);
+    return runFileDialog(
+        parent, caption, start, {}, QFileDialog::Directory, QFileDialog::AcceptOpen);
 }
 
-QString DialogPickers::pickOpenFile(QWidget *parent, const QString &caption, const QString &start,
-                                    const QString &filter)
+QString DialogPickers::pickOpenFile(
+    QWidget *parent, const QString &caption, const QString &start, const QString &filter)
 {
-    return runFileDialog(parent, caption, start, filter, QFileDialog::ExistingFile,
-                         QFileDialog::AcceptOpen);
+    return runFileDialog(
+        parent, caption, start, filter, QFileDialog::ExistingFile, QFileDialog::AcceptOpen);
 }
 
-QString DialogPickers::pickSaveFile(QWidget *parent, const QString &caption, const QString &start,
-                                    const QString &filter)
+QString DialogPickers::pickSaveFile(
+    QWidget *parent, const QString &caption, const QString &start, const QString &filter)
 {
-    return runFileDialog(parent, caption, start, filter, QFileDialog::AnyFile,
-                         QFileDialog::AcceptSave);
+    return runFileDialog(
+        parent, caption, start, filter, QFileDialog::AnyFile, QFileDialog::AcceptSave);
 }

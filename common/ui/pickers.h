@@ -23,10 +23,12 @@ public:
     virtual std::optional<QFont> pickFont(QWidget *parent, const QFont &initial) = 0;
     /// A folder, or empty text when the user cancelled.
     virtual QString pickFolder(QWidget *parent, const QString &caption, const QString &start) = 0;
-    virtual QString pickOpenFile(QWidget *parent, const QString &caption, const QString &start,
-                                 const QString &filter) = 0;
-    virtual QString pickSaveFile(QWidget *parent, const QString &caption, const QString &start,
-                                 const QString &filter) = 0;
+    virtual QString pickOpenFile(
+        QWidget *parent, const QString &caption, const QString &start, const QString &filter)
+        = 0;
+    virtual QString pickSaveFile(
+        QWidget *parent, const QString &caption, const QString &start, const QString &filter)
+        = 0;
 
     /// The installed pickers (the real dialogs unless a test installed others).
     static Pickers &instance();
@@ -42,7 +44,7 @@ public:
     std::optional<QFont> pickFont(QWidget *parent, const QFont &initial) override;
     QString pickFolder(QWidget *parent, const QString &caption, const QString &start) override;
     QString pickOpenFile(QWidget *parent, const QString &caption, const QString &start,
-                         const QString &filter) override;
+        const QString &filter) override;
     QString pickSaveFile(QWidget *parent, const QString &caption, const QString &start,
-                         const QString &filter) override;
+        const QString &filter) override;
 };

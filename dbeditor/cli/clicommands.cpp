@@ -7,15 +7,15 @@
 #include "cli/describecommand.h"
 #include "cli/droplistcommand.h"
 #include "cli/dumpcommand.h"
-#include "cli/failurereason.h"
-#include "cli/reloadcommand.h"
-#include "cli/versionscommand.h"
 #include "cli/exportcommand.h"
-#include "cli/importcommand.h"
+#include "cli/failurereason.h"
 #include "cli/generatecommand.h"
-#include "cli/setcommand.h"
+#include "cli/importcommand.h"
+#include "cli/reloadcommand.h"
 #include "cli/renumbercommand.h"
 #include "cli/rowscommand.h"
+#include "cli/setcommand.h"
+#include "cli/versionscommand.h"
 #include "presentation/unitexpcalc.h"
 
 #include <QTextStream>
@@ -58,46 +58,47 @@ const CliCommand Commands[] = {
     {u"calc", u"EXPRESSION", 1, u"evaluate an arithmetic expression and print the result", runCalc},
     {u"dump", DumpCommand::synopsis, -1, u"print a table as CSV (UTF-8)", DumpCommand::run},
     {u"describe", DescribeCommand::synopsis, -1,
-     u"print the description lines of the item whose Idx is N (UTF-8)", DescribeCommand::run},
+        u"print the description lines of the item whose Idx is N (UTF-8)", DescribeCommand::run},
     {u"backup", BackupCommand::synopsis, -1,
-     u"copy the database into a new time-stamped folder under Back and print that folder",
-     BackupCommand::run},
+        u"copy the database into a new time-stamped folder under Back and print that folder",
+        BackupCommand::run},
     {u"backups", BackupsCommand::synopsis, -1,
-     u"list the backups under Back newest first (tab-separated, UTF-8); diff prints what differs "
-     u"between a backup's table and the live one, a row a line; restore puts back the backup, "
-     u"one table or chosen rows after a \"恢复前_\" backup of the live database",
-     BackupsCommand::run},
+        u"list the backups under Back newest first (tab-separated, UTF-8); diff prints what "
+        u"differs "
+        u"between a backup's table and the live one, a row a line; restore puts back the backup, "
+        u"one table or chosen rows after a \"恢复前_\" backup of the live database",
+        BackupsCommand::run},
     {u"droplist", DropListCommand::synopsis, -1,
-     u"print a monster's drop list (UTF-8), save FILE (UTF-8) as it, or create it empty",
-     DropListCommand::run},
+        u"print a monster's drop list (UTF-8), save FILE (UTF-8) as it, or create it empty",
+        DropListCommand::run},
     {u"versions", VersionsCommand::synopsis, -1,
-     u"list, add to, pick from or remove from the stored server version list",
-     VersionsCommand::run},
+        u"list, add to, pick from or remove from the stored server version list",
+        VersionsCommand::run},
     {u"reload", ReloadCommand::synopsis, -1,
-     u"ask the running game server of DIR to reload a table; names the windows looked for",
-     ReloadCommand::run},
+        u"ask the running game server of DIR to reload a table; names the windows looked for",
+        ReloadCommand::run},
     {u"export", ExportCommand::synopsis, -1,
-     u"write a table as TXT, CSV, one field or item categories (GBK files)", ExportCommand::run},
+        u"write a table as TXT, CSV, one field or item categories (GBK files)", ExportCommand::run},
     {u"import", ImportCommand::synopsis, -1,
-     u"store the lines of a delimited GBK text file in a table", ImportCommand::run},
+        u"store the lines of a delimited GBK text file in a table", ImportCommand::run},
     {u"generate", GenerateCommand::synopsis, -1,
-     u"make the engine's empty tables in DIR/Gee or DIR/Gom; --convert copies the rows of DIR's "
-     u"Paradox tables into them, --backup then backs up and replaces the live Paradox tables",
-     GenerateCommand::run},
+        u"make the engine's empty tables in DIR/Gee or DIR/Gom; --convert copies the rows of DIR's "
+        u"Paradox tables into them, --backup then backs up and replaces the live Paradox tables",
+        GenerateCommand::run},
     {u"set", SetCommand::synopsis, -1,
-     u"write one cell as the editor does; with --expect only while it still holds OLD",
-     SetCommand::run},
+        u"write one cell as the editor does; with --expect only while it still holds OLD",
+        SetCommand::run},
     {u"renumber", RenumberCommand::synopsis, -1,
-     u"number the Idx of every item 0, 1, 2, ... in file order, as the item sorting does",
-     RenumberCommand::run},
+        u"number the Idx of every item 0, 1, 2, ... in file order, as the item sorting does",
+        RenumberCommand::run},
     {u"rows", RowsCommand::synopsis, -1,
-     u"copy a row before another or to the end, delete a row or add a blank one, as the row "
-     u"menu does (StdItems renumbered)",
-     RowsCommand::run},
+        u"copy a row before another or to the end, delete a row or add a blank one, as the row "
+        u"menu does (StdItems renumbered)",
+        RowsCommand::run},
     {u"check", CheckCommand::synopsis, -1,
-     u"list what the game server would ignore or misread in the tables and drop lists, one "
-     u"finding a line (tab-separated, UTF-8); exit 1 when something is found",
-     CheckCommand::run},
+        u"list what the game server would ignore or misread in the tables and drop lists, one "
+        u"finding a line (tab-separated, UTF-8); exit 1 when something is found",
+        CheckCommand::run},
 };
 
 QString callOf(const CliCommand &command)

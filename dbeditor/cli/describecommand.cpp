@@ -2,13 +2,13 @@
 #include "cli/describecommand.h"
 
 #include "cli/clicommands.h"
-#include "data/dataset.h"
-#include "presentation/datasetitemrow.h"
 #include "cli/dumpcommand.h"
 #include "cli/failurereason.h"
+#include "common/toolkiterror.h"
+#include "data/dataset.h"
+#include "presentation/datasetitemrow.h"
 #include "presentation/integertext.h"
 #include "presentation/itemdescription.h"
-#include "common/toolkiterror.h"
 
 #include <QTextStream>
 

@@ -80,7 +80,8 @@ QString readUtf8(const QString &path)
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder.decode(file.readAll());
     if (decoder.hasError())
-        throw ToolkitError(QStringLiteral("%1 is not UTF-8 text").arg(QDir::toNativeSeparators(path)),
+        throw ToolkitError(
+            QStringLiteral("%1 is not UTF-8 text").arg(QDir::toNativeSeparators(path)),
             ToolkitError::Kind::InvalidValue);
     return text;
 }
@@ -97,8 +98,8 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         return CliExit::Usage;
     }
     try {
-        const DropListFile file = DropListFile::locate(
-            ServerPaths::serverRoot(options->directory), options->monster);
+        const DropListFile file
+            = DropListFile::locate(ServerPaths::serverRoot(options->directory), options->monster);
         const QString path = QDir::toNativeSeparators(file.path());
         if (!file.folderExists())
             return printFailure(err, u"droplist", ToolkitError::Kind::Missing,

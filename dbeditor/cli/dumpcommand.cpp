@@ -3,10 +3,10 @@
 
 #include "cli/clicommands.h"
 #include "cli/failurereason.h"
+#include "common/toolkiterror.h"
 #include "data/dataset.h"
 #include "data/serverpaths.h"
 #include "data/storage/storageform.h"
-#include "common/toolkiterror.h"
 
 #include <QFileInfo>
 #include <QTextStream>
@@ -17,8 +17,8 @@
 
 namespace DumpCommand {
 
-std::optional<TableOptions> parseOptions(const QStringList &args, const QStringList &extra,
-                                         QStringList &extraValues, QString &error)
+std::optional<TableOptions> parseOptions(
+    const QStringList &args, const QStringList &extra, QStringList &extraValues, QString &error)
 {
     TableOptions options;
     extraValues = QStringList(extra.size());
@@ -52,7 +52,8 @@ std::optional<TableOptions> parseOptions(const QStringList &args, const QStringL
         return std::nullopt;
     }
     if (!StorageForms::fromName(options.form)) {
-        error = QStringLiteral("--form must be paradox, access or sqlite, not %1").arg(options.form);
+        error
+            = QStringLiteral("--form must be paradox, access or sqlite, not %1").arg(options.form);
         return std::nullopt;
     }
     return options;
@@ -78,7 +79,7 @@ std::unique_ptr<TableStorage> openStorage(const TableOptions &options)
         throw ToolkitError(QStringLiteral("--file %1 names an Access or SQLite file; give --form "
                                           "access or --form sqlite with it")
                                .arg(options.file),
-                           ToolkitError::Kind::InvalidValue);
+            ToolkitError::Kind::InvalidValue);
     const QString directory = databaseDirectory(options.directory);
     const QString accessName = form == StorageForm::Access && !options.file.isEmpty()
         ? options.file
@@ -108,9 +109,8 @@ namespace {
 /// Appends `text` as a CSV field (see csvField) without making a copy of it first.
 void appendField(QString &line, QStringView text)
 {
-    const bool quote = std::any_of(text.begin(), text.end(), [](QChar c) {
-        return c == u',' || c == u' ' || c == u'"' || c == u'\r' || c == u'\n';
-    });
+    const bool quote = std::any_of(text.begin(), text.end(),
+        [](QChar c) { return c == u',' || c == u' ' || c == u'"' || c == u'\r' || c == u'\n'; });
     if (!quote) {
         line.append(text);
         return;

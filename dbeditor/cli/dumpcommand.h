@@ -29,8 +29,8 @@ struct TableOptions
 
 /// Parses the table options in `args`; `extra` names further value options the caller takes
 /// (they are returned in `extraValues`). Gives an error text when the options are wrong.
-std::optional<TableOptions> parseOptions(const QStringList &args, const QStringList &extra,
-                                         QStringList &extraValues, QString &error);
+std::optional<TableOptions> parseOptions(
+    const QStringList &args, const QStringList &extra, QStringList &extraValues, QString &error);
 
 /// Opens the storage of the table the options name: in the form named and no other, or, when
 /// none is named, as the editor would (with its storage-form fallbacks). A `--file` needs a
@@ -51,8 +51,8 @@ void writeCsv(TableStorage &storage, const QString &filter, QTextStream &out);
 /// Runs the command; returns the exit status (0, 1 when the table cannot be read, 2 usage).
 int run(const QStringList &args, QTextStream &out, QTextStream &err);
 
-inline constexpr char16_t synopsis[] =
-    u"--dir DIR [--form paradox|access|sqlite] [--table StdItems|Monster|Magic] [--file NAME] "
-    u"[--filter EXPRESSION]";
+inline constexpr char16_t synopsis[]
+    = u"--dir DIR [--form paradox|access|sqlite] [--table StdItems|Monster|Magic] [--file NAME] "
+      u"[--filter EXPRESSION]";
 
 } // namespace DumpCommand

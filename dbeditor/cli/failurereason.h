@@ -16,6 +16,6 @@ QString failureReason(ToolkitError::Kind kind);
 /// How every command reports a refusal or failure: "dbeditor-cli COMMAND: WORD: MESSAGE" on
 /// `err`, WORD the failureReason of `kind`, line breaks of the message as plain line feeds.
 /// Returns CliExit::Failure.
-int printFailure(QTextStream &err, QStringView command, ToolkitError::Kind kind,
-    const QString &message);
+int printFailure(
+    QTextStream &err, QStringView command, ToolkitError::Kind kind, const QString &message);
 int printFailure(QTextStream &err, QStringView command, const OutcomeFailure &failure);

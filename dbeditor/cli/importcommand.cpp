@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/systemerror.h"
 #include "cli/importcommand.h"
+#include "common/systemerror.h"
 
 #include "cli/backupcommand.h"
 
@@ -45,11 +45,11 @@ int failure(QTextStream &err, ToolkitError::Kind kind, const QString &reason)
 ImportBackup backupStep(const DumpCommand::TableOptions &table)
 {
     // The import's backup is the editor's: a time-stamped folder under Back, prefix "导入_".
-    const BackupSource source = BackupCommand::sourceFor(
-        table.directory, StorageForms::fromName(table.form).value_or(StorageForm::Paradox),
-        table.file);
+    const BackupSource source = BackupCommand::sourceFor(table.directory,
+        StorageForms::fromName(table.form).value_or(StorageForm::Paradox), table.file);
     return [source]() -> Outcome<> {
-        const Outcome<BackupFolder> made = DatabaseBackup::AutoBack(source, QStringLiteral("导入_"));
+        const Outcome<BackupFolder> made
+            = DatabaseBackup::AutoBack(source, QStringLiteral("导入_"));
         return made.ok() ? Outcome<>::success() : Outcome<>::failed(made.failure());
     };
 }
@@ -97,8 +97,8 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         return failure(err,
             QFileInfo::exists(inputPath) ? ToolkitError::Kind::General
                                          : ToolkitError::Kind::Missing,
-            ImportMessages::unreadableFile(QDir::toNativeSeparators(inputPath),
-                SystemError::explained(input.errorString())));
+            ImportMessages::unreadableFile(
+                QDir::toNativeSeparators(inputPath), SystemError::explained(input.errorString())));
     const ImportText text = ImportParser::prepareFile(input.readAll());
     if (text.status == ImportText::Status::Empty)
         return failure(err, ToolkitError::Kind::InvalidValue, ImportMessages::emptyText());

@@ -70,8 +70,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         return printFailure(err, u"reload", ToolkitError::Kind::Missing,
             QStringLiteral("no server window found; %1").arg(ServerReloader::notSupportedNotice()));
     out << "posted command " << ServerReload::reloadCommand(int(*page)) << " to the "
-        << QString::fromStdWString(ServerReload::variantName(outcome.variant))
-        << " server window"
+        << QString::fromStdWString(ServerReload::variantName(outcome.variant)) << " server window"
         << (outcome.byExecutable ? " of the preferred executable" : "") << '\n';
     return CliExit::Success;
 }

@@ -4,8 +4,8 @@
 #include "cli/clicommands.h"
 #include "cli/dumpcommand.h"
 #include "cli/failurereason.h"
-#include "data/dataset.h"
 #include "common/toolkiterror.h"
+#include "data/dataset.h"
 
 #include <QTextStream>
 
@@ -101,9 +101,11 @@ int run(const QStringList &args, QTextStream &, QTextStream &err)
     std::optional<qint64> recNo;
     std::optional<qint64> idx;
     if (given(extra[0]) && !(recNo = wholeNumber(values[0])))
-        return usage(err, QStringLiteral("--row must be a whole number, not \"%1\"").arg(values[0]));
+        return usage(
+            err, QStringLiteral("--row must be a whole number, not \"%1\"").arg(values[0]));
     if (given(extra[1]) && !(idx = wholeNumber(values[1])))
-        return usage(err, QStringLiteral("--idx must be a whole number, not \"%1\"").arg(values[1]));
+        return usage(
+            err, QStringLiteral("--idx must be a whole number, not \"%1\"").arg(values[1]));
     const QString &fieldName = values[2];
     const QString &value = values[3];
     const std::optional<QString> expected

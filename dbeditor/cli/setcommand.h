@@ -14,8 +14,8 @@ namespace SetCommand {
 
 int run(const QStringList &args, QTextStream &out, QTextStream &err);
 
-inline constexpr char16_t synopsis[] =
-    u"--dir DIR [--form paradox|access|sqlite] [--file NAME] --table StdItems|Monster|Magic "
-    u"(--row N | --idx N) --field NAME --value TEXT [--expect OLD]";
+inline constexpr char16_t synopsis[]
+    = u"--dir DIR [--form paradox|access|sqlite] [--file NAME] --table StdItems|Monster|Magic "
+      u"(--row N | --idx N) --field NAME --value TEXT [--expect OLD]";
 
 } // namespace SetCommand

@@ -13,7 +13,7 @@ namespace {
 /// The fields an update changed, with their old and new values.
 StoredChange updateOf(qsizetype index, const QList<QVariant> &before, const QList<QVariant> &after)
 {
-    StoredChange change{StoredChange::Kind::Update, index, {}, {}, {}};
+    StoredChange change {StoredChange::Kind::Update, index, {}, {}, {}};
     for (qsizetype i = 0; i < after.size(); ++i) {
         const QVariant old = before.value(i);
         if (old.isValid() != after[i].isValid() || old != after[i]) {
@@ -233,7 +233,8 @@ QString Dataset::fieldText(const QString &name) const
 {
     const int index = fieldIndex(name);
     if (index < 0)
-        throw ToolkitError(StorageMessages::noField(tableName(), name), ToolkitError::Kind::Missing);
+        throw ToolkitError(
+            StorageMessages::noField(tableName(), name), ToolkitError::Kind::Missing);
     return fieldText(index);
 }
 
@@ -322,7 +323,7 @@ void Dataset::setFieldText(int field, const QString &text)
 {
     if (field < 0 || field >= m_fields.size())
         throw ToolkitError(tr("表 %1 没有第 %2 个字段").arg(tableName()).arg(field + 1),
-                           ToolkitError::Kind::Missing);
+            ToolkitError::Kind::Missing);
     // Convert before touching the row, so a bad text leaves it as it was.
     const QVariant converted = valueFromText(m_fields[field], text);
     edit();
@@ -335,7 +336,8 @@ void Dataset::setFieldText(const QString &name, const QString &text)
 {
     const int index = fieldIndex(name);
     if (index < 0)
-        throw ToolkitError(StorageMessages::noField(tableName(), name), ToolkitError::Kind::Missing);
+        throw ToolkitError(
+            StorageMessages::noField(tableName(), name), ToolkitError::Kind::Missing);
     setFieldText(index, text);
 }
 
@@ -352,7 +354,7 @@ void Dataset::startInsert(qsizetype filePos)
 {
     checkBrowseMode();
     ensureWritable();
-    m_buffer = Row{QList<QVariant>(m_fields.size()), 0};
+    m_buffer = Row {QList<QVariant>(m_fields.size()), 0};
     m_insertFilePos = filePos;
     m_modified = false;
     m_state = State::Insert;
@@ -682,10 +684,10 @@ void Dataset::updateStoredRow(qsizetype index, const QList<QVariant> &values)
     checkBrowseMode();
     ensureWritable();
     if (index < 0 || index >= m_rows.size())
-        throw ToolkitError(tr("表 %1 没有第 %2 行").arg(tableName()).arg(index + 1),
-                           ToolkitError::Kind::Missing);
+        throw ToolkitError(
+            tr("表 %1 没有第 %2 行").arg(tableName()).arg(index + 1), ToolkitError::Kind::Missing);
     const Row before = m_rows.row(index);
-    Row after{values, before.key};
+    Row after {values, before.key};
     after.values.resize(m_fields.size());
     write([&] { m_storage->updateRow(index, before, after); });
     m_rows.replace(index, after);
@@ -699,9 +701,9 @@ void Dataset::insertStoredRow(qsizetype index, const QList<QVariant> &values)
     checkBrowseMode();
     ensureWritable();
     if (index < 0 || index > m_rows.size())
-        throw ToolkitError(tr("表 %1 没有第 %2 行").arg(tableName()).arg(index + 1),
-                           ToolkitError::Kind::Missing);
-    Row row{values, 0};
+        throw ToolkitError(
+            tr("表 %1 没有第 %2 行").arg(tableName()).arg(index + 1), ToolkitError::Kind::Missing);
+    Row row {values, 0};
     row.values.resize(m_fields.size());
     storeInsert(index, row);
     Q_EMIT stored({StoredChange::Kind::Insert, index, {}, {}, row.values});
@@ -713,8 +715,8 @@ void Dataset::removeStoredRow(qsizetype index)
     checkBrowseMode();
     ensureWritable();
     if (index < 0 || index >= m_rows.size())
-        throw ToolkitError(tr("表 %1 没有第 %2 行").arg(tableName()).arg(index + 1),
-                           ToolkitError::Kind::Missing);
+        throw ToolkitError(
+            tr("表 %1 没有第 %2 行").arg(tableName()).arg(index + 1), ToolkitError::Kind::Missing);
     const Row row = m_rows.row(index);
     write([&] { m_storage->deleteRow(index, row); });
     m_rows.remove(index);
@@ -747,7 +749,8 @@ void Dataset::flush()
 
 void Dataset::setFilter(const QString &text)
 {
-    RowPredicate parsed = text.trimmed().isEmpty() ? RowPredicate() : RowFilter::parse(text, m_fields);
+    RowPredicate parsed
+        = text.trimmed().isEmpty() ? RowPredicate() : RowFilter::parse(text, m_fields);
     checkBrowseMode();
     const qsizetype currentFile = fileIndexOf(m_current);
     m_filterText = text;

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "common/toolkiterror.h"
 #include "data/field.h"
 #include "data/rowfilter.h"
 #include "data/rowstore.h"
 #include "data/storedchange.h"
 #include "data/tablestorage.h"
-#include "common/toolkiterror.h"
 
 #include <QObject>
 

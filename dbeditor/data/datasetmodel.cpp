@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/datasetmodel.h"
 
-#include "data/dataset.h"
 #include "common/toolkiterror.h"
+#include "data/dataset.h"
 
 DatasetModel::DatasetModel(QObject *parent)
     : QAbstractTableModel(parent)

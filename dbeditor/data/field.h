@@ -9,18 +9,18 @@
 
 /// The type of a table field, as the storage form declares it.
 enum class FieldType {
-    Alpha,   ///< Paradox Alpha: GBK text of at most `size` bytes
-    Short,   ///< Paradox Short: 16-bit integer
-    Long,    ///< Paradox Long Integer: 32-bit integer
+    Alpha, ///< Paradox Alpha: GBK text of at most `size` bytes
+    Short, ///< Paradox Short: 16-bit integer
+    Long, ///< Paradox Long Integer: 32-bit integer
     AutoInc, ///< Paradox Autoincrement: 32-bit integer, read only
-    Number,  ///< Paradox Number: double
-    Money,   ///< Paradox Money: double
+    Number, ///< Paradox Number: double
+    Money, ///< Paradox Money: double
     Logical, ///< Paradox Logical
-    Date,    ///< Paradox Date
+    Date, ///< Paradox Date
     Integer, ///< SQL integer column: 64-bit integer
-    Real,    ///< SQL real column: double
-    Text,    ///< SQL text column: `size` characters at most, 0 for no bound
-    Blob,    ///< a field shown and kept, never edited (memos, binary)
+    Real, ///< SQL real column: double
+    Text, ///< SQL text column: `size` characters at most, 0 for no bound
+    Blob, ///< a field shown and kept, never edited (memos, binary)
 };
 
 /// One field of a table. Values travel as QVariant: null is an invalid QVariant, integers

@@ -11,10 +11,10 @@
 struct FilterExpression
 {
     enum class Kind {
-        All,     ///< no condition: every row
+        All, ///< no condition: every row
         Compare, ///< `field` `op` the constant
-        And,     ///< every operand
-        Or,      ///< some operand
+        And, ///< every operand
+        Or, ///< some operand
     };
     enum class Op { Eq, Ne, Lt, Gt, Le, Ge };
 

@@ -12,14 +12,14 @@ namespace {
 
 enum Tag : quint8 {
     NullTag,
-    IntegerTag,     ///< zig-zag varint, read as qint64
-    DoubleTag,      ///< the 8 bytes of the double
+    IntegerTag, ///< zig-zag varint, read as qint64
+    DoubleTag, ///< the 8 bytes of the double
     WholeDoubleTag, ///< zig-zag varint, read as double
-    TextTag,        ///< varint count of UTF-16 units, then the units
-    BytesTag,       ///< varint count of bytes, then the bytes
+    TextTag, ///< varint count of UTF-16 units, then the units
+    BytesTag, ///< varint count of bytes, then the bytes
     FalseTag,
     TrueTag,
-    DateTag,        ///< zig-zag varint Julian day
+    DateTag, ///< zig-zag varint Julian day
 };
 
 /// Doubles whole and small enough to come back exactly from a qint64; -0.0 keeps its sign.
@@ -284,7 +284,6 @@ void texts(QByteArrayView packed, const QList<Field> &fields, QStringList &texts
         }
     }
 }
-
 
 void append(QByteArray &out, const QList<QVariant> &values)
 {

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/recordmodel.h"
 
-#include "data/dataset.h"
 #include "common/toolkiterror.h"
-
+#include "data/dataset.h"
 
 RecordModel::RecordModel(QObject *parent)
     : QAbstractTableModel(parent)
@@ -64,8 +63,7 @@ QVariant RecordModel::headerData(int section, Qt::Orientation orientation, int r
 Qt::ItemFlags RecordModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (m_dataset && index.isValid() && !m_dataset->isReadOnly()
-        && m_dataset->recordCount() > 0) {
+    if (m_dataset && index.isValid() && !m_dataset->isReadOnly() && m_dataset->recordCount() > 0) {
         const FieldType type = m_dataset->fields().at(index.row()).type;
         if (type != FieldType::Blob && type != FieldType::AutoInc)
             f |= Qt::ItemIsEditable;

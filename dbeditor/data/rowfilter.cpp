@@ -24,9 +24,10 @@ struct Token
 
 [[noreturn]] void syntaxError(const QString &filter, qsizetype pos, const QString &what)
 {
-    throw ToolkitError(QCoreApplication::translate("RowFilter", "过滤条件有误（第%1个字符）：%2\n%3")
-                           .arg(pos + 1)
-                           .arg(what, filter));
+    throw ToolkitError(
+        QCoreApplication::translate("RowFilter", "过滤条件有误（第%1个字符）：%2\n%3")
+            .arg(pos + 1)
+            .arg(what, filter));
 }
 
 class Lexer
@@ -55,7 +56,8 @@ public:
             ++m_pos;
             for (;;) {
                 if (m_pos >= m_text.size())
-                    syntaxError(m_text, t.pos, QCoreApplication::translate("RowFilter", "字符串没有结束的引号"));
+                    syntaxError(m_text, t.pos,
+                        QCoreApplication::translate("RowFilter", "字符串没有结束的引号"));
                 if (m_text[m_pos] == u'\'') {
                     if (m_pos + 1 < m_text.size() && m_text[m_pos + 1] == u'\'') {
                         t.text += u'\'';
@@ -83,11 +85,11 @@ public:
         } else if (c.isLetter() || c == u'_') {
             t.kind = Token::Name;
             while (m_pos < m_text.size()
-                   && (m_text[m_pos].isLetterOrNumber() || m_text[m_pos] == u'_'))
+                && (m_text[m_pos].isLetterOrNumber() || m_text[m_pos] == u'_'))
                 t.text += m_text[m_pos++];
         } else {
             syntaxError(m_text, m_pos,
-                        QCoreApplication::translate("RowFilter", "无法识别的字符 %1").arg(c));
+                QCoreApplication::translate("RowFilter", "无法识别的字符 %1").arg(c));
         }
         return t;
     }
@@ -133,7 +135,7 @@ public:
         FilterExpression e = parseOr();
         if (m_token.kind != Token::End)
             syntaxError(m_text, m_token.pos,
-                        QCoreApplication::translate("RowFilter", "多余的内容 %1").arg(m_token.text));
+                QCoreApplication::translate("RowFilter", "多余的内容 %1").arg(m_token.text));
         return e;
     }
 
@@ -186,7 +188,8 @@ private:
             advance();
             FilterExpression inner = parseOr();
             if (m_token.kind != Token::Close)
-                syntaxError(m_text, m_token.pos, QCoreApplication::translate("RowFilter", "缺少右括号"));
+                syntaxError(
+                    m_text, m_token.pos, QCoreApplication::translate("RowFilter", "缺少右括号"));
             advance();
             return inner;
         }
@@ -196,7 +199,8 @@ private:
     FilterExpression parseComparison()
     {
         if (m_token.kind != Token::Name || atWord("and") || atWord("or"))
-            syntaxError(m_text, m_token.pos, QCoreApplication::translate("RowFilter", "此处应为字段名"));
+            syntaxError(
+                m_text, m_token.pos, QCoreApplication::translate("RowFilter", "此处应为字段名"));
         const Token name = m_token;
         qsizetype index = -1;
         for (qsizetype i = 0; i < m_fields.size(); ++i) {
@@ -207,15 +211,18 @@ private:
         }
         if (index < 0)
             throw ToolkitError(
-                QCoreApplication::translate("RowFilter", "过滤条件中的字段 %1 不存在").arg(name.text),
+                QCoreApplication::translate("RowFilter", "过滤条件中的字段 %1 不存在")
+                    .arg(name.text),
                 ToolkitError::Kind::Missing);
         advance();
         if (m_token.kind != Token::Operator)
-            syntaxError(m_text, m_token.pos, QCoreApplication::translate("RowFilter", "此处应为比较运算符"));
+            syntaxError(m_text, m_token.pos,
+                QCoreApplication::translate("RowFilter", "此处应为比较运算符"));
         const Op op = operatorOf(m_token.text);
         advance();
         if (m_token.kind != Token::Number && m_token.kind != Token::String)
-            syntaxError(m_text, m_token.pos, QCoreApplication::translate("RowFilter", "此处应为数值或带引号的文字"));
+            syntaxError(m_text, m_token.pos,
+                QCoreApplication::translate("RowFilter", "此处应为数值或带引号的文字"));
         const Token literal = m_token;
         advance();
         return comparison(index, op, literal);
@@ -249,16 +256,16 @@ private:
             e.number = literal.text.trimmed().toDouble(&ok);
             if (!ok)
                 syntaxError(m_text, literal.pos,
-                            QCoreApplication::translate("RowFilter", "字段 %1 只能与数值比较")
-                                .arg(field.name));
+                    QCoreApplication::translate("RowFilter", "字段 %1 只能与数值比较")
+                        .arg(field.name));
             e.numeric = true;
             return e;
         }
         if (literal.kind == Token::Number && field.type != FieldType::Alpha
             && field.type != FieldType::Text && field.type != FieldType::Blob)
             syntaxError(m_text, literal.pos,
-                        QCoreApplication::translate("RowFilter", "字段 %1 只能与带引号的文字比较")
-                            .arg(field.name));
+                QCoreApplication::translate("RowFilter", "字段 %1 只能与带引号的文字比较")
+                    .arg(field.name));
         return e;
     }
 
@@ -300,10 +307,12 @@ RowPredicate compiled(const FilterExpression &e, const QList<Field> &fields)
             parts.push_back(compiled(operand, fields));
         if (e.kind == Kind::And)
             return [parts = std::move(parts)](const RowValues &row) {
-                return std::all_of(parts.begin(), parts.end(), [&row](const RowPredicate &p) { return p(row); });
+                return std::all_of(
+                    parts.begin(), parts.end(), [&row](const RowPredicate &p) { return p(row); });
             };
         return [parts = std::move(parts)](const RowValues &row) {
-            return std::any_of(parts.begin(), parts.end(), [&row](const RowPredicate &p) { return p(row); });
+            return std::any_of(
+                parts.begin(), parts.end(), [&row](const RowPredicate &p) { return p(row); });
         };
     }
     }
@@ -353,9 +362,8 @@ bool containsFolded(QStringView haystack, QStringView needle)
 /// Only a needle made of these can be part of a number's text.
 bool couldBeInNumber(QStringView needle)
 {
-    return std::all_of(needle.begin(), needle.end(), [](QChar c) {
-        return c.isDigit() || c == u'-' || c == u'.' || c == u'e' || c == u'+';
-    });
+    return std::all_of(needle.begin(), needle.end(),
+        [](QChar c) { return c.isDigit() || c == u'-' || c == u'.' || c == u'e' || c == u'+'; });
 }
 
 } // namespace
@@ -382,7 +390,8 @@ RowPredicate contains(const QString &needle, const QList<Field> &fields)
                 if (!value.isValid())
                     return true;
                 if (value.typeId() == QMetaType::QString)
-                    found = containsFolded(*static_cast<const QString *>(value.constData()), folded);
+                    found
+                        = containsFolded(*static_cast<const QString *>(value.constData()), folded);
                 else if (numbers || !isNumeric(types[i]))
                     found = containsFolded(valueText(value, types[i]), folded);
                 return !found;

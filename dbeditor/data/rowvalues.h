@@ -90,6 +90,6 @@ public:
 private:
     const QList<QVariant> *m_list = nullptr;
     QByteArrayView m_packed;
-    mutable int m_nextField = 0;       ///< the field whose value starts at m_nextOffset
+    mutable int m_nextField = 0; ///< the field whose value starts at m_nextOffset
     mutable qsizetype m_nextOffset = 0;
 };

@@ -80,8 +80,8 @@ QString findExisting(const QString &path)
     }
     for (; i < parts.size(); ++i) {
         const QDir dir(base.isEmpty() ? QStringLiteral(".") : base);
-        const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                  | QDir::NoDotAndDotDot);
+        const QStringList entries
+            = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         QString match;
         for (const QString &entry : entries) {
             if (entry.compare(parts[i], Qt::CaseInsensitive) == 0) {

@@ -31,13 +31,16 @@ public:
     /// Reads every row in file order into `receive`, without keeping them. With `narrowing` the
     /// storage may leave out rows that the filter rejects, never one it accepts: the caller still
     /// applies the filter to what arrives. An exception from `receive` ends the read.
-    virtual void readRows(const RowReceiver &receive, const FilterExpression *narrowing = nullptr) = 0;
+    virtual void readRows(const RowReceiver &receive, const FilterExpression *narrowing = nullptr)
+        = 0;
 
     /// Every row, in file order.
     QList<Row> readAll()
     {
         QList<Row> rows;
-        readRows([&rows](const QList<QVariant> &values, qint64 key) { rows.append(Row {values, key}); });
+        readRows([&rows](const QList<QVariant> &values, qint64 key) {
+            rows.append(Row {values, key});
+        });
         return rows;
     }
 

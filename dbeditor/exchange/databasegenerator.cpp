@@ -150,8 +150,9 @@ Outcome<GeneratedDatabase> DatabaseGenerator::run()
     }
 
     if (form == StorageForm::Paradox) {
-        return finish(engine == Engine::Gee ? tr("Gee引擎数据库生成完毕！,保存目录为程序Gee目录下")
-                                            : tr("Gom引擎数据库生成完毕！,保存目录为程序Gom目录下"));
+        return finish(engine == Engine::Gee
+                ? tr("Gee引擎数据库生成完毕！,保存目录为程序Gee目录下")
+                : tr("Gom引擎数据库生成完毕！,保存目录为程序Gom目录下"));
     }
     return finish(form == StorageForm::Sqlite
             ? tr("Gee引擎SQLite数据库生成完毕！,保存目录为版本根目录下Gee目录")
@@ -170,8 +171,9 @@ Outcome<> DatabaseGenerator::checkConversion() const
     // Only the open Paradox tables are converted; another form's rows would be put in place
     // of tables the editor is not even showing.
     if (m_options.source.form != StorageForm::Paradox)
-        return refused(ToolkitError::Kind::Unsupported, tr("当前打开的不是Paradox（BDE）数据表，不能转换。请先切换至Paradox数据库，"
-                  "或不勾选“生成后导入现有数据”。未生成任何数据表"));
+        return refused(ToolkitError::Kind::Unsupported,
+            tr("当前打开的不是Paradox（BDE）数据表，不能转换。请先切换至Paradox数据库，"
+               "或不勾选“生成后导入现有数据”。未生成任何数据表"));
     for (const QString &table : m_options.tables) {
         const QString live = livePath(table);
         if (!QFileInfo(live).isFile())

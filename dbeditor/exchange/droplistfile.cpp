@@ -95,8 +95,8 @@ DropListFile DropListFile::locate(const QString &serverRoot, const QString &mons
         root += u'/';
     file.m_root = root;
     file.m_folder = folderOf(serverRoot);
-    file.m_path = ServerPaths::findExisting(file.m_folder + u'/' + monsterName
-                                            + QStringLiteral(".txt"));
+    file.m_path
+        = ServerPaths::findExisting(file.m_folder + u'/' + monsterName + QStringLiteral(".txt"));
     if (file.folderExists())
         file.checkPlace();
     return file;
@@ -133,7 +133,8 @@ QString DropListFile::read() const
 {
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
-        throw ToolkitError(tr("无法读取爆率文件：%1\n%2").arg(native(m_path), SystemError::explained(file.errorString())));
+        throw ToolkitError(tr("无法读取爆率文件：%1\n%2")
+                               .arg(native(m_path), SystemError::explained(file.errorString())));
     QString text = Gbk::decode(file.readAll());
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(u'\r', u'\n');
@@ -143,8 +144,8 @@ QString DropListFile::read() const
 void DropListFile::checkWritable() const
 {
     if (!folderExists()) {
-        throw ToolkitError(tr("爆率目录不存在：%1").arg(native(m_folder)),
-                           ToolkitError::Kind::Missing);
+        throw ToolkitError(
+            tr("爆率目录不存在：%1").arg(native(m_folder)), ToolkitError::Kind::Missing);
     }
     // Links may have changed since the list was located.
     checkPlace();
@@ -167,7 +168,7 @@ void DropListFile::save(const QString &text) const
         throw ToolkitError(tr("第 %1 行的字符“%2”不能以GBK保存，爆率未保存")
                                .arg(line)
                                .arg(lines.mid(at, lines.at(at).isHighSurrogate() ? 2 : 1)),
-                           ToolkitError::Kind::InvalidValue);
+            ToolkitError::Kind::InvalidValue);
     }
     QString error;
     if (!WholeFileWriter::write(m_path, *bytes, &error))
@@ -182,6 +183,7 @@ void DropListFile::create() const
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         if (exists())
             throw ToolkitError(tr("爆率文件已存在，未覆盖：%1").arg(native(m_path)));
-        throw ToolkitError(tr("无法创建爆率文件：%1\n%2").arg(native(m_path), SystemError::explained(file.errorString())));
+        throw ToolkitError(tr("无法创建爆率文件：%1\n%2")
+                               .arg(native(m_path), SystemError::explained(file.errorString())));
     }
 }

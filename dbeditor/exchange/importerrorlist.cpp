@@ -71,15 +71,14 @@ std::pair<QString, QString> labels(TableId table, const QStringList &values, int
 
 } // namespace
 
-QString line(TableId table, const QStringList &values, int fieldCount,
-    const QString &fieldName, const QString &value)
+QString line(TableId table, const QStringList &values, int fieldCount, const QString &fieldName,
+    const QString &value)
 {
     const auto [named, second] = labels(table, values, fieldCount);
     return named + tr("  字段名称:") + fieldName + second + shown(value);
 }
 
-QString countLine(
-    TableId table, const QStringList &values, int fieldCount, const QString &text)
+QString countLine(TableId table, const QStringList &values, int fieldCount, const QString &text)
 {
     const auto [named, second] = labels(table, values, fieldCount);
     return named

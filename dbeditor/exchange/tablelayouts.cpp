@@ -46,9 +46,15 @@ QStringList stdItems(Engine engine)
     const bool gee = engine == Engine::Gee;
     const QString wide = gee ? QStringLiteral("N") : QStringLiteral("I");
     QStringList specs = {
-        QStringLiteral("Idx:I"),      QStringLiteral("Name:A30"),   QStringLiteral("StdMode:S"),
-        QStringLiteral("Shape:S"),    QStringLiteral("Weight:S"),   QStringLiteral("Anicount:S"),
-        QStringLiteral("Source:S"),   QStringLiteral("Reserved:S"), QStringLiteral("Looks:") + wide,
+        QStringLiteral("Idx:I"),
+        QStringLiteral("Name:A30"),
+        QStringLiteral("StdMode:S"),
+        QStringLiteral("Shape:S"),
+        QStringLiteral("Weight:S"),
+        QStringLiteral("Anicount:S"),
+        QStringLiteral("Source:S"),
+        QStringLiteral("Reserved:S"),
+        QStringLiteral("Looks:") + wide,
         QStringLiteral("DuraMax:") + wide,
     };
     for (const char *name : {"Ac", "Ac2", "Mac", "Mac2", "Dc", "Dc2", "Mc", "Mc2", "Sc", "Sc2"})
@@ -63,7 +69,8 @@ QStringList stdItems(Engine engine)
               << QStringLiteral("Element:I")
               << numbered(QStringLiteral("Element"), 1, 20, QStringLiteral("S"));
     } else {
-        specs << QStringLiteral("Job:I") << numbered(QStringLiteral("Value"), 1, 30, QStringLiteral("N"))
+        specs << QStringLiteral("Job:I")
+              << numbered(QStringLiteral("Value"), 1, 30, QStringLiteral("N"))
               << QStringLiteral("InsuranceGold:N") << QStringLiteral("InsuranceCurrency:N");
     }
     return specs;
@@ -72,13 +79,27 @@ QStringList stdItems(Engine engine)
 QStringList monster(Engine engine)
 {
     QStringList specs = {
-        QStringLiteral("Name:A30"),  QStringLiteral("Race:S"),     QStringLiteral("RaceImg:S"),
-        QStringLiteral("Appr:S"),    QStringLiteral("Lvl:I"),      QStringLiteral("Undead:S"),
-        QStringLiteral("CoolEye:S"), QStringLiteral("Exp:N"),      QStringLiteral("HP:N"),
-        QStringLiteral("MP:N"),      QStringLiteral("Ac:N"),       QStringLiteral("MAC:N"),
-        QStringLiteral("DC:N"),      QStringLiteral("DCMAX:N"),    QStringLiteral("MC:N"),
-        QStringLiteral("SC:N"),      QStringLiteral("SPEED:I"),    QStringLiteral("HIT:I"),
-        QStringLiteral("WALK_SPD:I"), QStringLiteral("WalkStep:I"), QStringLiteral("WalkWait:I"),
+        QStringLiteral("Name:A30"),
+        QStringLiteral("Race:S"),
+        QStringLiteral("RaceImg:S"),
+        QStringLiteral("Appr:S"),
+        QStringLiteral("Lvl:I"),
+        QStringLiteral("Undead:S"),
+        QStringLiteral("CoolEye:S"),
+        QStringLiteral("Exp:N"),
+        QStringLiteral("HP:N"),
+        QStringLiteral("MP:N"),
+        QStringLiteral("Ac:N"),
+        QStringLiteral("MAC:N"),
+        QStringLiteral("DC:N"),
+        QStringLiteral("DCMAX:N"),
+        QStringLiteral("MC:N"),
+        QStringLiteral("SC:N"),
+        QStringLiteral("SPEED:I"),
+        QStringLiteral("HIT:I"),
+        QStringLiteral("WALK_SPD:I"),
+        QStringLiteral("WalkStep:I"),
+        QStringLiteral("WalkWait:I"),
         QStringLiteral("ATTACK_SPD:I"),
     };
     if (engine == Engine::Gee)
@@ -91,10 +112,17 @@ QStringList magic(Engine engine)
     const bool gee = engine == Engine::Gee;
     const QString wide = gee ? QStringLiteral("N") : QStringLiteral("I");
     QStringList specs = {
-        QStringLiteral("MagID:I"),       QStringLiteral("MagName:A30"), QStringLiteral("EffectType:S"),
-        QStringLiteral("Effect:S"),      QStringLiteral("Spell:") + wide, QStringLiteral("Power:N"),
-        QStringLiteral("MaxPower:N"),    QStringLiteral("DefSpell:N"),  QStringLiteral("DefPower:N"),
-        QStringLiteral("DefMaxPower:N"), QStringLiteral("Job:S"),
+        QStringLiteral("MagID:I"),
+        QStringLiteral("MagName:A30"),
+        QStringLiteral("EffectType:S"),
+        QStringLiteral("Effect:S"),
+        QStringLiteral("Spell:") + wide,
+        QStringLiteral("Power:N"),
+        QStringLiteral("MaxPower:N"),
+        QStringLiteral("DefSpell:N"),
+        QStringLiteral("DefPower:N"),
+        QStringLiteral("DefMaxPower:N"),
+        QStringLiteral("Job:S"),
     };
     for (int level = 1; level <= 15; ++level) {
         specs << QStringLiteral("NeedL%1:").arg(level) + wide

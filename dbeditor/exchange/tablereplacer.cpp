@@ -149,11 +149,13 @@ QByteArray digest(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw ToolkitError(tr("不能读取文件 %1：%2").arg(native(path), SystemError::explained(file.errorString())),
+        throw ToolkitError(
+            tr("不能读取文件 %1：%2").arg(native(path), SystemError::explained(file.errorString())),
             ToolkitError::Kind::Locked);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!hash.addData(&file))
-        throw ToolkitError(tr("不能读取文件 %1：%2").arg(native(path), SystemError::explained(file.errorString())));
+        throw ToolkitError(tr("不能读取文件 %1：%2")
+                               .arg(native(path), SystemError::explained(file.errorString())));
     return hash.result();
 }
 
@@ -171,7 +173,8 @@ void replace(const Request &request)
     QFile source(request.newPath);
     if (!source.open(QIODevice::ReadOnly))
         throw ToolkitError(
-            tr("不能读取文件 %1：%2").arg(native(request.newPath), SystemError::explained(source.errorString())),
+            tr("不能读取文件 %1：%2")
+                .arg(native(request.newPath), SystemError::explained(source.errorString())),
             ToolkitError::Kind::Locked);
     const QByteArray bytes = source.readAll();
     source.close();

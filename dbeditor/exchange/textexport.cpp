@@ -223,8 +223,8 @@ QString pathIn(const QString &folder, const QString &name)
     return QDir(folder).filePath(name);
 }
 
-ExportedFiles exportTxt(const Dataset &dataset, const Rows &rows,
-    const TextExportOptions &options, const ExportProgress &progress)
+ExportedFiles exportTxt(const Dataset &dataset, const Rows &rows, const TextExportOptions &options,
+    const ExportProgress &progress)
 {
     QList<int> shown;
     for (int f = 0; f < dataset.fieldCount(); ++f) {
@@ -254,8 +254,8 @@ ExportedFiles exportTxt(const Dataset &dataset, const Rows &rows,
     return result;
 }
 
-ExportedFiles exportCsv(const Dataset &dataset, const Rows &rows,
-    const TextExportOptions &options, const ExportProgress &progress)
+ExportedFiles exportCsv(const Dataset &dataset, const Rows &rows, const TextExportOptions &options,
+    const ExportProgress &progress)
 {
     QList<int> all;
     QStringList header;

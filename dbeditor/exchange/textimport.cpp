@@ -226,8 +226,7 @@ Outcome<ImportedRows> run(Dataset &dataset, const ImportText &text,
         dataset.beginBulk();
         bool rowsDone = false;
         try {
-            if (options.emptyFirst
-                && !(options.overwriteByIdx && options.table == TableId::Items))
+            if (options.emptyFirst && !(options.overwriteByIdx && options.table == TableId::Items))
                 work.emptyTable();
             work.importRows(text);
             rowsDone = true;

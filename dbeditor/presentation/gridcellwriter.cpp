@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "presentation/gridcellwriter.h"
 
-#include "data/dataset.h"
 #include "common/errorguard.h"
+#include "data/dataset.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "presentation/gridcelltext.h"
 #include "common/toolkiterror.h"
+#include "presentation/gridcelltext.h"
 
 #include <QList>
 

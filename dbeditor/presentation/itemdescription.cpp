@@ -57,7 +57,7 @@ template<std::size_t N>
 const char *textFor(const NumberedText (&table)[N], int number)
 {
     const auto found = std::find_if(std::begin(table), std::end(table),
-                                    [number](const NumberedText &e) { return e.number == number; });
+        [number](const NumberedText &e) { return e.number == number; });
     return found == std::end(table) ? nullptr : found->text;
 }
 
@@ -132,48 +132,57 @@ struct NeedLine
 
 constexpr NeedLine NeedLines[] = {
     {0, QT_TRANSLATE_NOOP("ItemDescription", "特殊条件：需要等级 "),
-     QT_TRANSLATE_NOOP("ItemDescription", " 级")},
+        QT_TRANSLATE_NOOP("ItemDescription", " 级")},
     {1, QT_TRANSLATE_NOOP("ItemDescription", "特殊条件：需要攻击 "),
-     QT_TRANSLATE_NOOP("ItemDescription", " 点")},
+        QT_TRANSLATE_NOOP("ItemDescription", " 点")},
     {2, QT_TRANSLATE_NOOP("ItemDescription", "特殊条件：需要魔法 "),
-     QT_TRANSLATE_NOOP("ItemDescription", " 点")},
+        QT_TRANSLATE_NOOP("ItemDescription", " 点")},
     {3, QT_TRANSLATE_NOOP("ItemDescription", "特殊条件：需要道术 "),
-     QT_TRANSLATE_NOOP("ItemDescription", " 点")},
+        QT_TRANSLATE_NOOP("ItemDescription", " 点")},
     {4, QT_TRANSLATE_NOOP("ItemDescription", "特殊条件：需要转身 "),
-     QT_TRANSLATE_NOOP("ItemDescription", " 次")},
+        QT_TRANSLATE_NOOP("ItemDescription", " 次")},
     {5, QT_TRANSLATE_NOOP("ItemDescription", "特殊条件：需要声望 "),
-     QT_TRANSLATE_NOOP("ItemDescription", " 点")},
+        QT_TRANSLATE_NOOP("ItemDescription", " 点")},
     {6, QT_TRANSLATE_NOOP("ItemDescription", "特殊条件：需要加入行会"), nullptr},
     {7, QT_TRANSLATE_NOOP("ItemDescription", "特殊条件：需要成为沙巴克成员"), nullptr},
     {8, QT_TRANSLATE_NOOP("ItemDescription", "特殊条件：需要成为会员"), nullptr},
     {10, QT_TRANSLATE_NOOP("ItemDescription", "特殊条件：需要指定职业且等级 "),
-     QT_TRANSLATE_NOOP("ItemDescription", " 级")},
+        QT_TRANSLATE_NOOP("ItemDescription", " 级")},
     {11, QT_TRANSLATE_NOOP("ItemDescription", "特殊条件：需要战士且攻击 "),
-     QT_TRANSLATE_NOOP("ItemDescription", " 点")},
+        QT_TRANSLATE_NOOP("ItemDescription", " 点")},
     {12, QT_TRANSLATE_NOOP("ItemDescription", "特殊条件：需要法师且魔法 "),
-     QT_TRANSLATE_NOOP("ItemDescription", " 点")},
+        QT_TRANSLATE_NOOP("ItemDescription", " 点")},
     {13, QT_TRANSLATE_NOOP("ItemDescription", "特殊条件：需要道士且道术 "),
-     QT_TRANSLATE_NOOP("ItemDescription", " 点")},
-    {40, QT_TRANSLATE_NOOP("ItemDescription",
-                           "特殊条件：需要指定转生等级及指定等级以上才可以戴上"), nullptr},
-    {41, QT_TRANSLATE_NOOP("ItemDescription",
-                           "特殊条件：需要指定转生等级及指定攻击力以上才可以戴上"), nullptr},
-    {42, QT_TRANSLATE_NOOP("ItemDescription",
-                           "特殊条件：需要指定转生等级及指定魔法力以上才可以戴上"), nullptr},
-    {43, QT_TRANSLATE_NOOP("ItemDescription",
-                           "特殊条件：需要指定转生等级及指定道术以上才可以戴上"), nullptr},
-    {44, QT_TRANSLATE_NOOP("ItemDescription",
-                           "特殊条件：需要指定转生等级及指定声望点以上才可以戴上"), nullptr},
+        QT_TRANSLATE_NOOP("ItemDescription", " 点")},
+    {40, QT_TRANSLATE_NOOP("ItemDescription", "特殊条件：需要指定转生等级及指定等级以上才可以戴上"),
+        nullptr},
+    {41,
+        QT_TRANSLATE_NOOP(
+            "ItemDescription", "特殊条件：需要指定转生等级及指定攻击力以上才可以戴上"),
+        nullptr},
+    {42,
+        QT_TRANSLATE_NOOP(
+            "ItemDescription", "特殊条件：需要指定转生等级及指定魔法力以上才可以戴上"),
+        nullptr},
+    {43, QT_TRANSLATE_NOOP("ItemDescription", "特殊条件：需要指定转生等级及指定道术以上才可以戴上"),
+        nullptr},
+    {44,
+        QT_TRANSLATE_NOOP(
+            "ItemDescription", "特殊条件：需要指定转生等级及指定声望点以上才可以戴上"),
+        nullptr},
     {60, QT_TRANSLATE_NOOP("ItemDescription", "特殊条件：行会掌门"), nullptr},
     {70, QT_TRANSLATE_NOOP("ItemDescription", "特殊条件：沙城城主"), nullptr},
-    {81, QT_TRANSLATE_NOOP("ItemDescription",
-                           "特殊条件：指定类型会员，及大于或等于指定会员等级，字段设置"), nullptr},
+    {81,
+        QT_TRANSLATE_NOOP(
+            "ItemDescription", "特殊条件：指定类型会员，及大于或等于指定会员等级，字段设置"),
+        nullptr},
     // The two blanks inside and the one at the end belong to the text.
-    {82, QT_TRANSLATE_NOOP("ItemDescription",
-                           "特殊条件：指定或大于类型会员，及大于或等于指定会员等级  字段设置 "),
-     nullptr},
+    {82,
+        QT_TRANSLATE_NOOP(
+            "ItemDescription", "特殊条件：指定或大于类型会员，及大于或等于指定会员等级  字段设置 "),
+        nullptr},
     {101, QT_TRANSLATE_NOOP("ItemDescription", "特殊条件：计时物品 "),
-     QT_TRANSLATE_NOOP("ItemDescription", " 分钟")},
+        QT_TRANSLATE_NOOP("ItemDescription", " 分钟")},
 };
 
 /// The classes shown as their name, the attribute of Shape, the weight, the looks and the
@@ -291,14 +300,15 @@ void ItemDescription::addWeightByCount()
 
 void ItemDescription::addBloodStone(const QString &typeLabel, int kind)
 {
-    static const char *const names[] = {QT_TR_NOOP("气血石"), QT_TR_NOOP("幻魔石"), QT_TR_NOOP("魔血石")};
-    static const char *const gains[] = {QT_TR_NOOP("增加 HP："), QT_TR_NOOP("增加 mp："),
-                                         QT_TR_NOOP("增加魔血：")};
+    static const char *const names[]
+        = {QT_TR_NOOP("气血石"), QT_TR_NOOP("幻魔石"), QT_TR_NOOP("魔血石")};
+    static const char *const gains[]
+        = {QT_TR_NOOP("增加 HP："), QT_TR_NOOP("增加 mp："), QT_TR_NOOP("增加魔血：")};
     static const char *const units[] = {QT_TR_NOOP(" HP"), QT_TR_NOOP(" MP"), QT_TR_NOOP(" HP/MP")};
     const int i = kind - 1;
     AddDescriptionLine(typeLabel + tr(names[i]));
-    AddDescriptionLine(tr(gains[i]) + QString::number(integerField(field(u"DuraMax")) / 10)
-                       + tr(units[i]));
+    AddDescriptionLine(
+        tr(gains[i]) + QString::number(integerField(field(u"DuraMax")) / 10) + tr(units[i]));
 }
 
 void ItemDescription::addLooks()
@@ -363,7 +373,7 @@ void ItemDescription::DescribeNeed(const QString &needText)
 {
     const int need = integerFromText(needText, field(u"Need"));
     const auto found = std::find_if(std::begin(NeedLines), std::end(NeedLines),
-                                    [need](const NeedLine &line) { return line.need == need; });
+        [need](const NeedLine &line) { return line.need == need; });
     if (found == std::end(NeedLines))
         return;
     if (found->unit)
@@ -401,7 +411,8 @@ void ItemDescription::DescribeExtraValues()
     const QString percent = QStringLiteral(" %");
     if (m_row.holdsGroupField(field(u"Value1"))) {
         for (int i = 1; i <= ValueFieldCount; ++i) {
-            const QString label = i <= NamedValueCount ? tr(ElementLabels[i - 1]) : tr("未知元素：");
+            const QString label
+                = i <= NamedValueCount ? tr(ElementLabels[i - 1]) : tr("未知元素：");
             addField(label, QStringLiteral("Value%1").arg(i), percent);
         }
     }

@@ -86,7 +86,7 @@ bool sameTitle(const std::wstring &a, const std::wstring &b)
 }
 
 Outcome LoadDateDB(ServerWindows &windows, unsigned command, Variant variant, const GameConf &conf,
-                   const std::wstring &serverRoot)
+    const std::wstring &serverRoot)
 {
     Outcome outcome;
     outcome.variant = variant;
@@ -102,7 +102,8 @@ Outcome LoadDateDB(ServerWindows &windows, unsigned command, Variant variant, co
     // this server root is meant, else the last window found, as the server tools always did.
     ServerWindows::Handle found = 0;
     for (const ServerWindows::Handle window : windows.children(console)) {
-        if (windows.className(window) != serverWindowClass || !sameTitle(windows.title(window), expected))
+        if (windows.className(window) != serverWindowClass
+            || !sameTitle(windows.title(window), expected))
             continue;
         found = window;
         if (samePath(windows.executablePath(window), executable)) {
@@ -119,8 +120,8 @@ Outcome LoadDateDB(ServerWindows &windows, unsigned command, Variant variant, co
     return outcome;
 }
 
-Outcome reload(ServerWindows &windows, unsigned command, const GameConf &conf,
-               const std::wstring &serverRoot)
+Outcome reload(
+    ServerWindows &windows, unsigned command, const GameConf &conf, const std::wstring &serverRoot)
 {
     const Outcome gee = LoadDateDB(windows, command, Variant::Gee, conf, serverRoot);
     if (gee.posted)

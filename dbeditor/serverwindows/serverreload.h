@@ -61,10 +61,10 @@ bool sameTitle(const std::wstring &a, const std::wstring &b);
 /// otherwise the last one. When none matches, a top-level window of that class and title is
 /// taken.
 Outcome LoadDateDB(ServerWindows &windows, unsigned command, Variant variant, const GameConf &conf,
-                   const std::wstring &serverRoot);
+    const std::wstring &serverRoot);
 
 /// The reload: `LoadDateDB` for GEE, then for GOM when GEE found nothing.
-Outcome reload(ServerWindows &windows, unsigned command, const GameConf &conf,
-               const std::wstring &serverRoot);
+Outcome reload(
+    ServerWindows &windows, unsigned command, const GameConf &conf, const std::wstring &serverRoot);
 
 } // namespace ServerReload

@@ -30,8 +30,8 @@ std::unique_ptr<ServerWindows> ServerWindows::createPlatform()
     return std::make_unique<Win32ServerWindows>();
 }
 
-ServerWindows::Handle Win32ServerWindows::findTopLevel(const std::wstring &className,
-                                                       const std::wstring &title)
+ServerWindows::Handle Win32ServerWindows::findTopLevel(
+    const std::wstring &className, const std::wstring &title)
 {
     return reinterpret_cast<Handle>(
         FindWindowW(className.empty() ? nullptr : className.c_str(), title.c_str()));

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/captions.h"
 
+#include "common/toolkiterror.h"
+#include "data/tabledescriptor.h"
 #include "shell/settingnames.h"
 #include "shell/settingsstore.h"
 #include "shell/texthelpers.h"
-#include "common/toolkiterror.h"
-#include "data/tabledescriptor.h"
 
 namespace Captions {
 
@@ -31,7 +31,7 @@ std::optional<QString> itemRowValueName(const QString &stdModeText)
     const qint64 number = stdModeText.trimmed().toLongLong(&ok);
     if (!ok || stdModeText != stdModeText.trimmed())
         throw ToolkitError(QStringLiteral("'%1' is not a valid integer value").arg(stdModeText),
-                           ToolkitError::Kind::InvalidValue);
+            ToolkitError::Kind::InvalidValue);
     if (number >= 0 && number <= 89)
         return QString::number(number);
     if (number >= 99 && number <= 500000)

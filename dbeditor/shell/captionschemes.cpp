@@ -4,8 +4,8 @@
 #include "data/tabledescriptor.h"
 #include "shell/settingnames.h"
 #include "shell/settingsstore.h"
-#include "shell/textresources.h"
 #include "shell/texthelpers.h"
+#include "shell/textresources.h"
 
 namespace CaptionSchemes {
 
@@ -58,7 +58,7 @@ AddResult add(SettingsStore &store, const QString &name)
     if (name.trimmed().isEmpty())
         return AddResult::EmptyName;
     QStringList names = customNames(store);
-    for (const QString &listed : QStringList{builtInName()} + names) {
+    for (const QString &listed : QStringList {builtInName()} + names) {
         if (listed.toUpper() == name.toUpper())
             return AddResult::Exists;
     }
@@ -108,9 +108,12 @@ bool remove(SettingsStore &store, const QString &name)
 
 void copyBuiltIn(SettingsStore &store, const QString &name)
 {
-    store.writeLines(name, describe(TableId::Skills).captionRow, LoadTextResource(QStringLiteral("MAGIC")), false);
-    store.writeLines(name, describe(TableId::Monsters).captionRow, LoadTextResource(QStringLiteral("MONSTER")), false);
-    store.writeLines(name, describe(TableId::Items).captionRow, LoadTextResource(QStringLiteral("STDITEMS")), false);
+    store.writeLines(name, describe(TableId::Skills).captionRow,
+        LoadTextResource(QStringLiteral("MAGIC")), false);
+    store.writeLines(name, describe(TableId::Monsters).captionRow,
+        LoadTextResource(QStringLiteral("MONSTER")), false);
+    store.writeLines(name, describe(TableId::Items).captionRow,
+        LoadTextResource(QStringLiteral("STDITEMS")), false);
     store.writeLines(name, QString(), LoadTextResource(QStringLiteral("STDITEMSI")), true);
 }
 

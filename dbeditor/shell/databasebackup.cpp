@@ -239,7 +239,8 @@ Outcome<BackupFolder> AutoBack(
         if (!staging.isValid())
             return undo(nullptr,
                 tr("无法在 %1 中创建文件夹：%2")
-                    .arg(QDir::toNativeSeparators(back), SystemError::explained(staging.errorString())));
+                    .arg(QDir::toNativeSeparators(back),
+                        SystemError::explained(staging.errorString())));
         for (const Copy &copy : copies) {
             const QString to = staging.filePath(copy.name);
             const bool ok = source.form == StorageForm::Sqlite ? copySqlite(copy.from, to, error)

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/datamodule.h"
 
+#include "common/toolkiterror.h"
 #include "data/dataset.h"
-#include "shell/connectionmode.h"
-#include "shell/notify.h"
 #include "data/paradox/paradoxtable.h"
 #include "data/serverpaths.h"
+#include "data/tabledescriptor.h"
+#include "shell/connectionmode.h"
+#include "shell/notify.h"
 #include "shell/settingnames.h"
 #include "shell/settingsstore.h"
-#include "common/toolkiterror.h"
-#include "data/tabledescriptor.h"
 
 #include <QFileInfo>
 
@@ -59,7 +59,8 @@ void DataModule::noteOpenFailure(const QString &message, std::optional<TableId> 
         if (!failed || table == *failed)
             note = tr("不能打开：%1").arg(message);
         else
-            note = tr("没有打开：同一数据库中的表 %1 不能打开，本次加载中止").arg(describe(*failed).tableName);
+            note = tr("没有打开：同一数据库中的表 %1 不能打开，本次加载中止")
+                       .arg(describe(*failed).tableName);
     }
 }
 
@@ -77,8 +78,7 @@ bool DataModule::OpenDatabase(const QString &databaseDirectory)
     }
 
     const QString dir = ServerPaths::normalized(databaseDirectory);
-    const auto form = StorageForms::chooseForm(
-        *m_state.connectionMode,
+    const auto form = StorageForms::chooseForm(*m_state.connectionMode,
         StorageForms::findForms(dir, m_state.accessFileName, m_state.sqliteFileName));
     if (!form) {
         // Nothing of the directory is shown, so nothing of the one before stays open either.
@@ -102,15 +102,15 @@ bool DataModule::OpenDatabase(const QString &databaseDirectory)
     } catch (const ToolkitError &error) {
         // The Paradox open names the table it stopped at; a file database fails as a whole.
         if (std::all_of(m_openErrors.begin(), m_openErrors.end(),
-                        [](const QString &note) { return note.isEmpty(); }))
+                [](const QString &note) { return note.isEmpty(); }))
             noteOpenFailure(error.message(), std::nullopt);
         throw;
     }
     return true;
 }
 
-std::unique_ptr<Dataset> DataModule::reopened(std::unique_ptr<TableStorage> storage,
-                                              const Dataset *previous)
+std::unique_ptr<Dataset> DataModule::reopened(
+    std::unique_ptr<TableStorage> storage, const Dataset *previous)
 {
     auto dataset = std::make_unique<Dataset>(std::move(storage));
     if (previous && !previous->filter().isEmpty()) {
@@ -187,16 +187,17 @@ void DataModule::OpenParadoxTables(const QString &databaseDirectory)
         closeTables(m_paradox);
         throw;
     }
-    m_loaded = BackupSource{StorageForm::Paradox, databaseDirectory, {}};
+    m_loaded = BackupSource {StorageForm::Paradox, databaseDirectory, {}};
     setMode(StorageForm::Paradox);
     Q_EMIT bindingsChanged();
 }
 
 void DataModule::OpenAccessFile(const QString &databaseDirectory)
 {
-    const QString accessPath = StorageForms::databaseFile(databaseDirectory, m_state.accessFileName);
+    const QString accessPath
+        = StorageForms::databaseFile(databaseDirectory, m_state.accessFileName);
     ConnectFileDatabase(StorageForm::Access, accessPath);
-    m_loaded = BackupSource{StorageForm::Access, databaseDirectory, accessPath};
+    m_loaded = BackupSource {StorageForm::Access, databaseDirectory, accessPath};
     setMode(StorageForm::Access);
     setStatus(tr("Access数据库"));
     Q_EMIT bindingsChanged();
@@ -205,9 +206,10 @@ void DataModule::OpenAccessFile(const QString &databaseDirectory)
 
 void DataModule::OpenSqliteFile(const QString &databaseDirectory)
 {
-    const QString sqlitePath = StorageForms::databaseFile(databaseDirectory, m_state.sqliteFileName);
+    const QString sqlitePath
+        = StorageForms::databaseFile(databaseDirectory, m_state.sqliteFileName);
     ConnectFileDatabase(StorageForm::Sqlite, sqlitePath);
-    m_loaded = BackupSource{StorageForm::Sqlite, databaseDirectory, sqlitePath};
+    m_loaded = BackupSource {StorageForm::Sqlite, databaseDirectory, sqlitePath};
     setMode(StorageForm::Sqlite);
     setStatus(tr("SQLite数据库"));
     Q_EMIT bindingsChanged();

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "data/storage/storageform.h"
 #include "shell/databasebackup.h"
 #include "shell/editorstate.h"
-#include "data/storage/storageform.h"
 
 #include <QObject>
 
@@ -32,8 +32,8 @@ public:
 
     /// Opens the tables of `databaseDirectory` in the stored storage form, or in the form
     /// `StorageForms::chooseForm` falls back to when its files are missing. False when nothing
-    /// could be opened (the user has been told) or the stored form is unknown. Throws ToolkitError when a file that exists
-    /// cannot be opened.
+    /// could be opened (the user has been told) or the stored form is unknown. Throws ToolkitError
+    /// when a file that exists cannot be opened.
     bool OpenDatabase(const QString &databaseDirectory);
     void OpenParadoxTables(const QString &databaseDirectory);
     /// Opens one Paradox table; does nothing when no file is at `path`.
@@ -72,8 +72,8 @@ private:
     /// Closes `tables` after the grids have let go of them.
     void closeTables(std::array<std::unique_ptr<Dataset>, 3> &tables);
     void closeAll();
-    static std::unique_ptr<Dataset> reopened(std::unique_ptr<TableStorage> storage,
-                                             const Dataset *previous);
+    static std::unique_ptr<Dataset> reopened(
+        std::unique_ptr<TableStorage> storage, const Dataset *previous);
 
     SettingsStore &m_store;
     EditorState &m_state;

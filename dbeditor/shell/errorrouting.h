@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "shell/engineerrors.h"
 #include "common/toolkiterror.h"
+#include "shell/engineerrors.h"
 
 #include <QString>
 

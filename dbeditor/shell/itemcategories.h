@@ -11,11 +11,11 @@ namespace ItemCategories {
 
 struct Category
 {
-    const char *action;     ///< the action's name ("Wuqi")
+    const char *action; ///< the action's name ("Wuqi")
     const char16_t *caption; ///< the check box caption ("武器")
     const char16_t *filter; ///< the filter expression ("Stdmode=5 or Stdmode=6")
-    int page;               ///< index into `pageCaptions()`
-    const char *checkBox;   ///< the check box's name ("ZB1")
+    int page; ///< index into `pageCaptions()`
+    const char *checkBox; ///< the check box's name ("ZB1")
 };
 
 /// The 46 categories in list order.

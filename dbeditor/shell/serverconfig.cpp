@@ -18,5 +18,5 @@ ServerConfig ServerConfig::read(const QString &folder)
     ini.load();
     const QString section = QStringLiteral("GameConf");
     return {ini.profileValue(section, QStringLiteral("GameName")),
-            ini.profileValue(section, QStringLiteral("GameDirectory"))};
+        ini.profileValue(section, QStringLiteral("GameDirectory"))};
 }

@@ -42,8 +42,8 @@ QString ServerReloader::serverExecutable() const
 
 ServerReload::Outcome ServerReloader::reload(TableId page, ServerWindows &windows) const
 {
-    return ServerReload::reload(windows, ServerReload::reloadCommand(int(page)), gameConf(),
-                                m_root.toStdWString());
+    return ServerReload::reload(
+        windows, ServerReload::reloadCommand(int(page)), gameConf(), m_root.toStdWString());
 }
 
 ServerReload::Outcome ServerReloader::reload(TableId page) const
@@ -58,9 +58,8 @@ QString ServerReloader::notSupportedNotice()
 
 QString ServerReloader::notFoundNotice() const
 {
-    const auto tr = [](const char *text) {
-        return QCoreApplication::translate("ServerReloader", text);
-    };
+    const auto tr
+        = [](const char *text) { return QCoreApplication::translate("ServerReloader", text); };
     const QString config = QDir::toNativeSeparators(configPath());
     QString notice = notSupportedNotice() + QStringLiteral("\r\n");
     if (!QFileInfo(configPath()).isFile())
@@ -68,8 +67,10 @@ QString ServerReloader::notFoundNotice() const
     if (m_config.gameName.trimmed().isEmpty())
         return notice + tr("配置文件中没有服务器名称（GameConf 的 GameName）：%1").arg(config);
     notice += tr("没有找到正在运行的服务端窗口，已查找的窗口标题：");
-    for (const ServerReload::Variant variant : {ServerReload::Variant::Gee, ServerReload::Variant::Gom}) {
-        notice += QStringLiteral("\r\n“%1”\r\n“%2”").arg(serverTitle(variant), consoleTitle(variant));
+    for (const ServerReload::Variant variant :
+        {ServerReload::Variant::Gee, ServerReload::Variant::Gom}) {
+        notice
+            += QStringLiteral("\r\n“%1”\r\n“%2”").arg(serverTitle(variant), consoleTitle(variant));
     }
     return notice;
 }

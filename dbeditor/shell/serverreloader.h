@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "serverwindows/serverreload.h"
 #include "shell/editorstate.h"
 #include "shell/serverconfig.h"
-#include "serverwindows/serverreload.h"
 
 #include <QString>
 

@@ -15,12 +15,11 @@ void InitialiseSettings(SettingsStore &store, const QString &version, bool backu
     store.writeText(Setting::accessFileName, QStringLiteral("Herodb.MDB"));
     store.writeText(Setting::sqliteFileName, QStringLiteral("GEEM2.DB"));
 
-    for (const QString &flag : {Setting::itemsChinese, Setting::monstersChinese,
-                                Setting::skillsChinese, Setting::itemsLeftPanel,
-                                Setting::monstersLeftPanel, Setting::skillsLeftPanel,
-                                Setting::itemsRightPanel, Setting::monstersRightPanel,
-                                Setting::skillsRightPanel, Setting::autoBackup,
-                                Setting::exportClosesWindow, Setting::exportOpensResult})
+    for (const QString &flag :
+        {Setting::itemsChinese, Setting::monstersChinese, Setting::skillsChinese,
+            Setting::itemsLeftPanel, Setting::monstersLeftPanel, Setting::skillsLeftPanel,
+            Setting::itemsRightPanel, Setting::monstersRightPanel, Setting::skillsRightPanel,
+            Setting::autoBackup, Setting::exportClosesWindow, Setting::exportOpensResult})
         store.writeFlag(flag, false);
     for (TableId table : allTables) {
         const QString &grid = describe(table).gridPrefix;
@@ -41,11 +40,15 @@ void InitialiseSettings(SettingsStore &store, const QString &version, bool backu
     store.writeText(Setting::customSchemeNames, QString());
     store.writeText(Setting::customSchemeName, QString());
     for (const QString &flag : {Setting::colourDropDown, Setting::stdModeDropDown,
-                                Setting::anicountDropDown, Setting::needDropDown})
+             Setting::anicountDropDown, Setting::needDropDown})
         store.writeFlag(flag, true);
 
-    store.writeLines(Setting::builtInScheme, describe(TableId::Skills).captionRow, LoadTextResource(QStringLiteral("MAGIC")), false);
-    store.writeLines(Setting::builtInScheme, describe(TableId::Monsters).captionRow, LoadTextResource(QStringLiteral("MONSTER")), false);
-    store.writeLines(Setting::builtInScheme, describe(TableId::Items).captionRow, LoadTextResource(QStringLiteral("STDITEMS")), false);
-    store.writeLines(Setting::builtInScheme, QString(), LoadTextResource(QStringLiteral("STDITEMSI")), true);
+    store.writeLines(Setting::builtInScheme, describe(TableId::Skills).captionRow,
+        LoadTextResource(QStringLiteral("MAGIC")), false);
+    store.writeLines(Setting::builtInScheme, describe(TableId::Monsters).captionRow,
+        LoadTextResource(QStringLiteral("MONSTER")), false);
+    store.writeLines(Setting::builtInScheme, describe(TableId::Items).captionRow,
+        LoadTextResource(QStringLiteral("STDITEMS")), false);
+    store.writeLines(
+        Setting::builtInScheme, QString(), LoadTextResource(QStringLiteral("STDITEMSI")), true);
 }

@@ -40,14 +40,14 @@ QString keyOf(const QString &subKey, const QString &name)
 
 [[noreturn]] void missingValue(const QString &name)
 {
-    throw ToolkitError(QStringLiteral("Failed to get data for '%1'").arg(name),
-                       ToolkitError::Kind::Missing);
+    throw ToolkitError(
+        QStringLiteral("Failed to get data for '%1'").arg(name), ToolkitError::Kind::Missing);
 }
 
 std::unique_ptr<QSettings> open(bool registry, const QString &path)
 {
-    return std::make_unique<QSettings>(path, registry ? QSettings::NativeFormat
-                                                      : QSettings::IniFormat);
+    return std::make_unique<QSettings>(
+        path, registry ? QSettings::NativeFormat : QSettings::IniFormat);
 }
 
 #ifdef Q_OS_WIN
@@ -75,27 +75,28 @@ SettingsStore::SettingsStore()
 #ifdef Q_OS_WIN
         m_machine = {true, programKey("HKEY_LOCAL_MACHINE")};
 #else
-        m_machine = {false, QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                                + QStringLiteral("/Tarnel/") + QString::fromUtf8(programKeyName)
-                                + QStringLiteral(".ini")};
+        m_machine = {false,
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                + QStringLiteral("/Tarnel/") + QString::fromUtf8(programKeyName)
+                + QStringLiteral(".ini")};
 #endif
     }
     if (!userOverridden.isEmpty())
-        m_user = Place{false, userOverridden};
+        m_user = Place {false, userOverridden};
 #ifdef Q_OS_WIN
     else if (overridden.isEmpty())
-        m_user = Place{true, programKey("HKEY_CURRENT_USER")};
+        m_user = Place {true, programKey("HKEY_CURRENT_USER")};
 #endif
 }
 
 SettingsStore::SettingsStore(const QString &iniPath)
-    : m_machine{false, iniPath}
+    : m_machine {false, iniPath}
 {
 }
 
 SettingsStore::SettingsStore(const QString &iniPath, const QString &userIniPath)
-    : m_machine{false, iniPath}
-    , m_user(Place{false, userIniPath})
+    : m_machine {false, iniPath}
+    , m_user(Place {false, userIniPath})
 {
 }
 
@@ -175,8 +176,8 @@ void SettingsStore::writeFlag(const QString &name, bool value)
     writeInteger(name, value ? 1 : 0);
 }
 
-void SettingsStore::writeLines(const QString &subKey, const QString &name, const QString &text,
-                               bool numbered)
+void SettingsStore::writeLines(
+    const QString &subKey, const QString &name, const QString &text, bool numbered)
 {
     if (!numbered) {
         change({{keyOf(subKey, name), text}});
@@ -235,13 +236,13 @@ void SettingsStore::change(const QList<Edit> &edits)
         if (changeOnDisk(*m_user, &m_machine, edits)) {
             tell(tr("设置不能写入 %1，已改为保存到当前用户的 %2，原有的设置已一并复制过去。")
                      .arg(QDir::toNativeSeparators(m_machine.path),
-                          QDir::toNativeSeparators(m_user->path)));
+                         QDir::toNativeSeparators(m_user->path)));
             return;
         }
         keepInMemory(inUse, edits);
         tell(tr("设置不能写入 %1，也不能写入 %2，本次运行中的设置在程序关闭后不会保留。")
                  .arg(QDir::toNativeSeparators(m_machine.path),
-                      QDir::toNativeSeparators(m_user->path)));
+                     QDir::toNativeSeparators(m_user->path)));
         return;
     }
     keepInMemory(inUse, edits);
@@ -249,8 +250,8 @@ void SettingsStore::change(const QList<Edit> &edits)
              .arg(QDir::toNativeSeparators(inUse.path)));
 }
 
-bool SettingsStore::changeOnDisk(const Place &place, const Place *carryFrom,
-                                 const QList<Edit> &edits)
+bool SettingsStore::changeOnDisk(
+    const Place &place, const Place *carryFrom, const QList<Edit> &edits)
 {
     auto settings = open(place.registry, place.path);
     if (carryFrom && placeExists(*carryFrom)) {

@@ -41,7 +41,7 @@ quint32 HexToColor(const QString &text)
         const uint value = pair.toUInt(&ok, 16);
         if (!ok || pair.isEmpty())
             throw ToolkitError(QStringLiteral("'%1' is not a valid hexadecimal colour").arg(text),
-                               ToolkitError::Kind::InvalidValue);
+                ToolkitError::Kind::InvalidValue);
         return value;
     };
     const quint32 red = component(0);

@@ -10,7 +10,7 @@ QString LoadTextResource(const QString &name)
 {
     QFile file(QStringLiteral(":/dbeditor/") + name.toLower() + QStringLiteral(".txt"));
     if (name.isEmpty() || !file.open(QIODevice::ReadOnly))
-        throw ToolkitError(QStringLiteral("Resource %1 not found").arg(name),
-                           ToolkitError::Kind::Missing);
+        throw ToolkitError(
+            QStringLiteral("Resource %1 not found").arg(name), ToolkitError::Kind::Missing);
     return Gbk::decode(file.readAll());
 }

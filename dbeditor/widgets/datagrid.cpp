@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/datagrid.h"
 
+#include "common/errorguard.h"
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
-#include "widgets/frozencolumnview.h"
-#include "widgets/rowhighlight.h"
 #include "presentation/columnwidthpolicy.h"
 #include "presentation/gridclipboard.h"
-#include "common/errorguard.h"
+#include "widgets/frozencolumnview.h"
+#include "widgets/rowhighlight.h"
 
 #include <QAction>
 #include <QApplication>
@@ -115,12 +115,12 @@ DataGrid::DataGrid(QWidget *parent)
         // A text typed into the cell editor and refused is kept for the editor to open again.
         auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget());
         if (state() == EditingState && line && viewport()->isAncestorOf(line))
-            m_refused = RefusedEdit{QPersistentModelIndex(currentIndex()), line->text()};
+            m_refused = RefusedEdit {QPersistentModelIndex(currentIndex()), line->text()};
         report(message, ToolkitError::Kind(kind));
     });
     // Titles change with the captions and the rows in view with scrolling: the columns follow.
-    connect(m_model, &QAbstractItemModel::headerDataChanged, this,
-        [this](Qt::Orientation orientation) {
+    connect(
+        m_model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation orientation) {
             if (orientation == Qt::Horizontal)
                 scheduleGrow();
         });
@@ -425,11 +425,11 @@ bool DataGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event
 {
     // Typing into a read-only table is not ignored in silence.
     constexpr EditTriggers byUser = DoubleClicked | EditKeyPressed | AnyKeyPressed;
-    const bool typed = trigger != AnyKeyPressed || !event || event->type() != QEvent::KeyPress
-        || [event] {
-               const QString text = static_cast<QKeyEvent *>(event)->text();
-               return !text.isEmpty() && text.at(0).isPrint();
-           }();
+    const bool typed
+        = trigger != AnyKeyPressed || !event || event->type() != QEvent::KeyPress || [event] {
+              const QString text = static_cast<QKeyEvent *>(event)->text();
+              return !text.isEmpty() && text.at(0).isPrint();
+          }();
     if (m_dataset && index.isValid() && m_dataset->isReadOnly() && (trigger & byUser) && typed) {
         Q_EMIT readOnlyEditTried(m_dataset->readOnlyReason());
         return false;
@@ -461,8 +461,8 @@ void DataGrid::reopenEditor(const RefusedEdit &refused)
     setCurrentIndex(cell);
     if (currentIndex() != cell || !QTableView::edit(cell, AllEditTriggers, nullptr))
         return;
-    if (auto *line = qobject_cast<QLineEdit *>(indexWidget(cell) ? indexWidget(cell)
-                                                                 : QApplication::focusWidget())) {
+    if (auto *line = qobject_cast<QLineEdit *>(
+            indexWidget(cell) ? indexWidget(cell) : QApplication::focusWidget())) {
         line->setText(refused.text);
         line->selectAll();
     }

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "common/toolkiterror.h"
 #include "presentation/gridcelltext.h"
 #include "presentation/gridcellwriter.h"
-#include "common/toolkiterror.h"
 
-#include <QPointer>
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QSet>
 
-#include <optional>
 #include <QTableView>
+#include <optional>
 
 class Dataset;
 class DatasetModel;

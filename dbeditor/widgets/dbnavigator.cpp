@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/dbnavigator.h"
 
-#include "data/dataset.h"
 #include "common/errorguard.h"
 #include "common/prompt.h"
+#include "data/dataset.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -175,7 +175,7 @@ bool DbNavigator::click(Button button)
     // A delete reaches the file at once, so it is asked first; closing the box keeps the row.
     if (button == Button::Delete
         && Prompt::instance().ask(window(), tr("提示"), tr("确定删除当前记录吗？"),
-                                  Prompt::Buttons::YesNo, Prompt::Answer::No)
+               Prompt::Buttons::YesNo, Prompt::Answer::No)
             != Prompt::Answer::Yes)
         return false;
     if (!m_dataset)

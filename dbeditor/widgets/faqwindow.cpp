@@ -43,5 +43,6 @@ FaqWindow::FaqWindow(QWidget *parent)
     // About 40 characters across; as tall as the longest answer wraps in this font.
     const int width = fontMetrics().horizontalAdvance(QString(40, QChar(0x6C49)))
         + layout->contentsMargins().left() + layout->contentsMargins().right();
-    setFixedSize(width, std::max(layout->totalHeightForWidth(width), layout->totalSizeHint().height()));
+    setFixedSize(
+        width, std::max(layout->totalHeightForWidth(width), layout->totalSizeHint().height()));
 }

@@ -5,9 +5,9 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QTabBar>
 #include <QToolButton>
-#include <QGridLayout>
 
 namespace {
 /// Check boxes in a row of a page.

@@ -11,9 +11,9 @@
 #include "shell/notify.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,22 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/dropdowneditors.h"
 
-#include "windows/colourdropdown.h"
-#include "widgets/datagrid.h"
+#include "common/errorguard.h"
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
-#include "common/errorguard.h"
-#include "windows/placeholderdropdown.h"
 #include "shell/settingnames.h"
 #include "shell/settingsstore.h"
-#include "windows/stdmodedropdown.h"
 #include "shell/textresources.h"
+#include "widgets/datagrid.h"
+#include "windows/colourdropdown.h"
+#include "windows/placeholderdropdown.h"
+#include "windows/stdmodedropdown.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QHash>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
@@ -271,7 +271,7 @@ void DropDownEditors::attach(Editor editor)
     const int column = dataset->fieldIndex(slot.field);
     if (column < 0 || column >= m_grid->model()->columnCount())
         return;
-    for (qsizetype i = 0; QAbstractItemView *view : views())
+    for (qsizetype i = 0; QAbstractItemView * view : views())
         view->setItemDelegateForColumn(column, m_delegates[i++]);
     slot.column = column;
 }
@@ -285,7 +285,7 @@ void DropDownEditors::detach(Slot &slot)
         if (other.column == column)
             return;
     }
-    for (qsizetype i = 0; QAbstractItemView *view : views()) {
+    for (qsizetype i = 0; QAbstractItemView * view : views()) {
         if (view->itemDelegateForColumn(column) == m_delegates[i++])
             view->setItemDelegateForColumn(column, nullptr);
     }
@@ -354,7 +354,7 @@ bool DropDownEditors::openEditor(const QModelIndex &index)
 
 QList<QAbstractItemView *> DropDownEditors::views() const
 {
-    QList<QAbstractItemView *> out{m_grid.data()};
+    QList<QAbstractItemView *> out {m_grid.data()};
     for (QTableView *view : m_grid->frozenViews())
         out.append(view);
     return out;

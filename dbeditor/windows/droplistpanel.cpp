@@ -114,40 +114,44 @@ void DropListPanel::load(const QString &monsterName)
     clear();
     m_name->setText(monsterName);
 
-    ErrorGuard::run([&] {
-        DropListFile file = DropListFile::locate(m_serverRoot, monsterName);
-        if (!file.folderExists()) {
-            // The folder is the server's to make; a list cannot be created without it.
-            showNotice(tr("未找到爆率目录：%1").arg(QDir::toNativeSeparators(file.folder())));
-            return;
-        }
-        if (file.exists()) {
-            showList(file.read());
-            m_button->setEnabled(true);
-        } else {
-            m_button->setText(tr(createCaption));
-            m_button->setEnabled(true);
-            showNotice(tr("该怪物未发现任何爆率！"));
-        }
-        m_file = std::move(file);
-    }, [this](const QString &message, ToolkitError::Kind) { showNotice(message); });
+    ErrorGuard::run(
+        [&] {
+            DropListFile file = DropListFile::locate(m_serverRoot, monsterName);
+            if (!file.folderExists()) {
+                // The folder is the server's to make; a list cannot be created without it.
+                showNotice(tr("未找到爆率目录：%1").arg(QDir::toNativeSeparators(file.folder())));
+                return;
+            }
+            if (file.exists()) {
+                showList(file.read());
+                m_button->setEnabled(true);
+            } else {
+                m_button->setText(tr(createCaption));
+                m_button->setEnabled(true);
+                showNotice(tr("该怪物未发现任何爆率！"));
+            }
+            m_file = std::move(file);
+        },
+        [this](const QString &message, ToolkitError::Kind) { showNotice(message); });
 }
 
 void DropListPanel::createOrSave()
 {
     if (!m_file)
         return;
-    ErrorGuard::run([this] {
-        if (m_button->text() == tr(saveCaption)) {
-            m_file->save(m_text->toPlainText());
-            return;
-        }
-        m_file->create();
-        showList(QString());
-        m_button->setText(tr(saveCaption));
-    }, [this](const QString &message, ToolkitError::Kind) {
-        Prompt::instance().message(window(), tr("提示"), message, Prompt::Icon::Warning);
-    });
+    ErrorGuard::run(
+        [this] {
+            if (m_button->text() == tr(saveCaption)) {
+                m_file->save(m_text->toPlainText());
+                return;
+            }
+            m_file->create();
+            showList(QString());
+            m_button->setText(tr(saveCaption));
+        },
+        [this](const QString &message, ToolkitError::Kind) {
+            Prompt::instance().message(window(), tr("提示"), message, Prompt::Icon::Warning);
+        });
 }
 
 void DropListPanel::showLine(qint64 line)

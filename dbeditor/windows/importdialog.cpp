@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/systemerror.h"
 #include "windows/importdialog.h"
+#include "common/systemerror.h"
 
 #include "common/errorguard.h"
 #include "common/prompt.h"

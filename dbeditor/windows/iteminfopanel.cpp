@@ -5,9 +5,9 @@
 #include "data/recordmodel.h"
 
 #include <QHeaderView>
+#include <QListWidget>
 #include <QScrollBar>
 #include <QStyle>
-#include <QListWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -21,8 +21,8 @@ ItemInfoPanel::ItemInfoPanel(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_text->setObjectName(QStringLiteral("ListBox1"));
-    QFont font(QStringList{QStringLiteral("SimSun"), QStringLiteral("宋体"),
-                           QStringLiteral("WenQuanYi Micro Hei")});
+    QFont font(QStringList {
+        QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("WenQuanYi Micro Hei")});
     font.setPixelSize(13);
     m_text->setFont(font);
     m_record->setObjectName(QStringLiteral("DBVertGridEh1"));

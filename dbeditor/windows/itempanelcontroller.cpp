@@ -16,9 +16,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-ItemPanelController::ItemPanelController(TablePage &items, DataModule &data,
-                                         SettingsStore &store, const EditorState &state,
-                                         QList<bool> &savedCategories, QObject *parent)
+ItemPanelController::ItemPanelController(TablePage &items, DataModule &data, SettingsStore &store,
+    const EditorState &state, QList<bool> &savedCategories, QObject *parent)
     : QObject(parent)
     , m_items(items)
     , m_data(data)
@@ -47,9 +46,9 @@ ItemPanelController::ItemPanelController(TablePage &items, DataModule &data,
     connect(m_split, &QSplitter::splitterMoved, this, &ItemPanelController::storeSizes);
     connect(&m_items, &TablePage::sidePanelSplitMoved, this, &ItemPanelController::storeSizes);
     connect(m_categories, &CategoryNotebook::categoryClicked, this,
-            [this] { ErrorGuard::run([this] { FieldSeach(); }); });
+        [this] { ErrorGuard::run([this] { FieldSeach(); }); });
     connect(&m_items, &TablePage::showAllCategoriesClicked, this,
-            &ItemPanelController::showAllCategories);
+        &ItemPanelController::showAllCategories);
     // Field search parks the ticked categories in the search state; fuzzy search gives them back.
     connect(&m_items, &TablePage::fieldSearchEntered, this, [this] {
         m_categories->setEnabled(false);
@@ -65,7 +64,7 @@ ItemPanelController::ItemPanelController(TablePage &items, DataModule &data,
         ErrorGuard::run([this] { FieldSeach(); });
     });
     connect(&m_items, &TablePage::sidePanelToggled, this,
-            [this](bool shown) { ErrorGuard::run([this, shown] { showItemPanel(shown); }); });
+        [this](bool shown) { ErrorGuard::run([this, shown] { showItemPanel(shown); }); });
 }
 
 ItemPanelController::Sizes ItemPanelController::defaultSizes() const
@@ -75,7 +74,7 @@ ItemPanelController::Sizes ItemPanelController::defaultSizes() const
     const QSize description = m_info->sizeForLines(20, 18);
     const QSize categories = m_split->widget(1)->sizeHint();
     return {std::max(description.width(), categories.width()), description.height(),
-            categories.height()};
+        categories.height()};
 }
 
 QSize ItemPanelController::preferredSize() const
@@ -113,10 +112,8 @@ void ItemPanelController::storeSizes()
     const QList<int> parts = m_split->sizes();
     if (parts.size() != 2 || !m_items.isSidePanelVisible())
         return;
-    m_store.writeText(Setting::itemsPanelSizes, QStringLiteral("%1,%2,%3")
-                                                     .arg(m_items.sidePanelWidth())
-                                                     .arg(parts[0])
-                                                     .arg(parts[1]));
+    m_store.writeText(Setting::itemsPanelSizes,
+        QStringLiteral("%1,%2,%3").arg(m_items.sidePanelWidth()).arg(parts[0]).arg(parts[1]));
 }
 
 void ItemPanelController::setItemInfoMode(int mode)
@@ -159,8 +156,8 @@ void ItemPanelController::showItemPanel(bool shown)
         restoreSizes();
     m_store.writeFlag(Setting::itemsLeftPanel, shown);
     if (shown)
-        m_info->setMode(m_store.readInteger(Setting::itemInfoMode),
-                        m_data.currentDataset(TableId::Items));
+        m_info->setMode(
+            m_store.readInteger(Setting::itemInfoMode), m_data.currentDataset(TableId::Items));
 }
 
 void ItemPanelController::FieldSeach()

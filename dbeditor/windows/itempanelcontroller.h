@@ -25,8 +25,7 @@ public:
     /// Fills the side panel of `items`. `savedCategories` holds the ticked categories while
     /// field search has put them aside.
     ItemPanelController(TablePage &items, DataModule &data, SettingsStore &store,
-                        const EditorState &state, QList<bool> &savedCategories,
-                        QObject *parent = nullptr);
+        const EditorState &state, QList<bool> &savedCategories, QObject *parent = nullptr);
 
     /// Puts the category filter of the ticked categories on the current item table.
     void FieldSeach();

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "windows/mainwindow.h"
-#include "widgets/popupprompt.h"
 #include "common/ui/chineselocale.h"
 #include "shell/loadcheck.h"
+#include "widgets/popupprompt.h"
+#include "windows/mainwindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -18,10 +18,8 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral("Tarnel database editor"));
     parser.addHelpOption();
     const QCommandLineOption server(QStringLiteral("server"),
-                                    QStringLiteral("Start with DIR as the server directory."),
-                                    QStringLiteral("DIR"));
-    const QCommandLineOption checkLoad(
-        QStringLiteral("check-load"),
+        QStringLiteral("Start with DIR as the server directory."), QStringLiteral("DIR"));
+    const QCommandLineOption checkLoad(QStringLiteral("check-load"),
         QStringLiteral("Start, load the three tables, print their row counts and exit: 0 when "
                        "all three opened with rows, 1 otherwise. Boxes go to the log."));
     parser.addOption(server);

@@ -2,59 +2,59 @@
 #include "windows/mainwindow.h"
 
 #include "backups/backupcatalog.h"
+#include "common/errorguard.h"
+#include "common/prompt.h"
+#include "common/ui/systemopener.h"
+#include "data/dataset.h"
+#include "data/datasetmodel.h"
+#include "data/serverpaths.h"
 #include "data/storagemessages.h"
+#include "data/tabledescriptor.h"
 #include "shell/backupschedule.h"
 #include "shell/captions.h"
 #include "shell/connectionmode.h"
-#include "windows/conversiondialog.h"
-#include "data/datasetmodel.h"
-#include "windows/dropdowneditors.h"
-#include "windows/droplistpanel.h"
-#include "windows/versiondialog.h"
-#include "windows/backupdialog.h"
-#include "windows/healthdialog.h"
-#include "shell/serverreloader.h"
-#include "windows/exportdialog.h"
-#include "windows/importdialog.h"
-#include "widgets/datagrid.h"
-#include "data/dataset.h"
 #include "shell/engineerrors.h"
 #include "shell/errorrouting.h"
-#include "common/errorguard.h"
-#include "widgets/faqwindow.h"
-#include "widgets/folderedit.h"
-#include "windows/healthhost.h"
-#include "windows/backuphost.h"
-#include "windows/itempanelcontroller.h"
 #include "shell/notify.h"
-#include "data/serverpaths.h"
+#include "shell/serverreloader.h"
 #include "shell/settingnames.h"
 #include "shell/settingsinitialiser.h"
+#include "shell/texthelpers.h"
+#include "widgets/datagrid.h"
+#include "widgets/faqwindow.h"
+#include "widgets/folderedit.h"
+#include "windows/backupdialog.h"
+#include "windows/backuphost.h"
+#include "windows/conversiondialog.h"
+#include "windows/dropdowneditors.h"
+#include "windows/droplistpanel.h"
+#include "windows/exportdialog.h"
 #include "windows/frozencolumnsdialog.h"
-#include "windows/schemeeditor.h"
-#include "windows/settingsdialog.h"
-#include "windows/tablepage.h"
+#include "windows/healthdialog.h"
+#include "windows/healthhost.h"
+#include "windows/importdialog.h"
+#include "windows/itempanelcontroller.h"
 #include "windows/roweditor.h"
 #include "windows/roweditorhost.h"
+#include "windows/schemeeditor.h"
 #include "windows/screenfit.h"
-#include "shell/texthelpers.h"
-#include "common/prompt.h"
-#include "common/ui/systemopener.h"
-#include "data/tabledescriptor.h"
+#include "windows/settingsdialog.h"
+#include "windows/tablepage.h"
+#include "windows/versiondialog.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProcess>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QApplication>
-#include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -116,10 +116,11 @@ MainWindow::MainWindow(const QString &serverOverride, QWidget *parent)
                     [this, table] { ApplyCaptions(table, describe(table).captionRow); });
         }
     });
-    m_conversion = new ConversionDialog(m_data, m_state, [this] { return m_folder->text(); }, this);
+    m_conversion = new ConversionDialog(
+        m_data, m_state, [this] { return m_folder->text(); }, this);
     m_conversion->setBackup([this](const QString &prefix) { return AutoBack(prefix); });
-    m_itemPanel = new ItemPanelController(*page(TableId::Items), m_data, m_store, m_state,
-                                          m_search.savedCategories, this);
+    m_itemPanel = new ItemPanelController(
+        *page(TableId::Items), m_data, m_store, m_state, m_search.savedCategories, this);
     m_itemPanel->setObjectName(QStringLiteral("ItemPanelController"));
     m_dropDowns = new DropDownEditors(page(TableId::Items)->grid(), m_store, this);
     buildDialogs();
@@ -173,7 +174,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
         // A click on the line itself (to copy it) is no next action.
         if (m_errorStatus && !m_errorStatus->isHidden() && watched != m_errorStatus
-            && !(event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->isAutoRepeat())) {
+            && !(event->type() == QEvent::KeyPress
+                && static_cast<QKeyEvent *>(event)->isAutoRepeat())) {
             m_errorStatus->clear();
             m_errorStatus->hide();
         }
@@ -246,14 +248,13 @@ void MainWindow::fitOnScreen()
     QMargins frame;
     if (isVisible() && frameGeometry() != geometry()) {
         frame = QMargins(geometry().left() - frameGeometry().left(),
-                         geometry().top() - frameGeometry().top(),
-                         frameGeometry().right() - geometry().right(),
-                         frameGeometry().bottom() - geometry().bottom());
+            geometry().top() - frameGeometry().top(), frameGeometry().right() - geometry().right(),
+            frameGeometry().bottom() - geometry().bottom());
     } else {
         // Before the window manager framed it: a title bar as the style draws one.
         const int edge = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
-        frame = QMargins(edge, edge + style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this),
-                         edge, edge);
+        frame = QMargins(edge,
+            edge + style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this), edge, edge);
     }
     const QRect fitted = fitToScreen(geometry(), shown->availableGeometry(), frame);
     if (fitted != geometry())
@@ -285,43 +286,41 @@ void MainWindow::buildDialogs()
 
     m_settingsDialog = new SettingsDialog(m_store, m_state, this);
     connect(m_settingsDialog, &SettingsDialog::connectionFormChosen, this,
-            [this] { ErrorGuard::run([this] { LinK_DB(); }); });
-    connect(m_settingsDialog, &SettingsDialog::itemInfoModeChosen, this,
-            [this](int mode) {
-                ErrorGuard::run([this, mode] { m_itemPanel->setItemInfoMode(mode); });
-            });
+        [this] { ErrorGuard::run([this] { LinK_DB(); }); });
+    connect(m_settingsDialog, &SettingsDialog::itemInfoModeChosen, this, [this](int mode) {
+        ErrorGuard::run([this, mode] { m_itemPanel->setItemInfoMode(mode); });
+    });
     connect(m_settingsDialog, &SettingsDialog::downKeyAppendsChanged, this, [this](bool on) {
         for (TableId table : allTables)
             page(table)->grid()->setAppendAllowed(on);
     });
     connect(m_settingsDialog, &SettingsDialog::autoBackupSwitched, this,
-            [this] { ErrorGuard::run([this] { BF_ZX(); }); });
-    connect(m_settingsDialog, &SettingsDialog::periodSaved, m_backups,
-            &BackupSchedule::setCountdown);
+        [this] { ErrorGuard::run([this] { BF_ZX(); }); });
+    connect(
+        m_settingsDialog, &SettingsDialog::periodSaved, m_backups, &BackupSchedule::setCountdown);
     connect(m_settingsDialog, &SettingsDialog::fieldEditorSwitched, this,
-            [this](DropDownEditors::Editor editor) {
-                ErrorGuard::run([this, editor] {
-                    switch (editor) {
-                    case DropDownEditors::Editor::Colour:
-                        m_dropDowns->AttachColorEditor();
-                        break;
-                    case DropDownEditors::Editor::Anicount:
-                        m_dropDowns->AttachAnicountEditor();
-                        break;
-                    case DropDownEditors::Editor::StdMode:
-                        m_dropDowns->AttachStdModeEditor();
-                        break;
-                    case DropDownEditors::Editor::Need:
-                        m_dropDowns->AttachNeedEditor();
-                        break;
-                    }
-                });
+        [this](DropDownEditors::Editor editor) {
+            ErrorGuard::run([this, editor] {
+                switch (editor) {
+                case DropDownEditors::Editor::Colour:
+                    m_dropDowns->AttachColorEditor();
+                    break;
+                case DropDownEditors::Editor::Anicount:
+                    m_dropDowns->AttachAnicountEditor();
+                    break;
+                case DropDownEditors::Editor::StdMode:
+                    m_dropDowns->AttachStdModeEditor();
+                    break;
+                case DropDownEditors::Editor::Need:
+                    m_dropDowns->AttachNeedEditor();
+                    break;
+                }
             });
+        });
 
-    m_frozenColumns = new FrozenColumnsDialog(
-        m_store,
+    m_frozenColumns = new FrozenColumnsDialog(m_store,
         {page(TableId::Items)->grid(), page(TableId::Monsters)->grid(),
-         page(TableId::Skills)->grid()},
+            page(TableId::Skills)->grid()},
         this);
 }
 
@@ -345,11 +344,11 @@ void MainWindow::manualBackup()
     const Outcome<BackupFolder> result = AutoBack(tr("手动_"));
     if (result.ok()) {
         Notify(tr("备份完成！\r\n%1").arg(QDir::toNativeSeparators(result.value().folder)),
-               m_state.promptMode, 1);
+            m_state.promptMode, 1);
     } else {
         // A failed backup is always told, whatever the prompt mode.
-        Prompt::instance().message(this, tr("提示"), tr("备份失败！\r\n%1").arg(result.message()),
-                                   Prompt::Icon::Warning);
+        Prompt::instance().message(
+            this, tr("提示"), tr("备份失败！\r\n%1").arg(result.message()), Prompt::Icon::Warning);
     }
 }
 
@@ -391,13 +390,13 @@ void MainWindow::buildServerTools()
     });
     // Only a click loads: moving with the keys leaves the list shown.
     connect(monsters->grid(), &DataGrid::cellClicked, this,
-            [this] { ErrorGuard::run([this] { loadDropList(); }); });
+        [this] { ErrorGuard::run([this] { loadDropList(); }); });
 
     m_versions = new VersionDialog(m_store, this);
     connect(m_versions, &VersionDialog::versionChosen, m_folder, &FolderEdit::setText);
     connect(m_versionButton, &QPushButton::clicked, this, [this] { m_versions->exec(); });
     connect(m_reloadButton, &QPushButton::clicked, this,
-            [this] { ErrorGuard::run([this] { reloadServerTable(); }); });
+        [this] { ErrorGuard::run([this] { reloadServerTable(); }); });
 }
 
 void MainWindow::loadDropList()
@@ -509,9 +508,8 @@ void MainWindow::ApplyCaptions(TableId table, const QString &valueName)
     Dataset *dataset = page(table)->dataset();
     if (!dataset)
         return;
-    model->setCaptions(Captions::applied(model->captions(),
-                                         Captions::captionRow(m_store, valueName),
-                                         dataset->fieldCount()));
+    model->setCaptions(Captions::applied(
+        model->captions(), Captions::captionRow(m_store, valueName), dataset->fieldCount()));
 }
 
 void MainWindow::switchChinese(TableId table, bool on)
@@ -533,7 +531,7 @@ void MainWindow::DBGridEhShowCN()
     const int stdMode = items->fieldIndex(QStringLiteral("StdMode"));
     if (stdMode < 0)
         throw ToolkitError(StorageMessages::noField(items->tableName(), QStringLiteral("StdMode")),
-                           ToolkitError::Kind::Missing);
+            ToolkitError::Kind::Missing);
     const QString text = items->fieldText(stdMode);
     // A new row has no class yet: nothing to title by, and nothing wrong.
     if (text.isEmpty() && items->isPendingRow(items->recNo() - 1))
@@ -542,8 +540,8 @@ void MainWindow::DBGridEhShowCN()
     try {
         valueName = Captions::itemRowValueName(text);
     } catch (const ToolkitError &error) {
-        throw ToolkitError(tr("分类号不是整数，列标题没有按分类更换：%1").arg(error.message()),
-                           error.kind());
+        throw ToolkitError(
+            tr("分类号不是整数，列标题没有按分类更换：%1").arg(error.message()), error.kind());
     }
     if (valueName)
         ApplyCaptions(TableId::Items, *valueName);
@@ -554,13 +552,13 @@ void MainWindow::buildMenu()
     QMenuBar *bar = menuBar();
     QMenu *file = bar->addMenu(tr("文 件"));
     connect(file->addAction(tr("选择服务端目录")), &QAction::triggered, m_folder,
-            &FolderEdit::chooseFolder);
+        &FolderEdit::chooseFolder);
     file->addAction(tr("打开数据库文件"));
     file->addAction(tr("版 本 切 换"));
     m_editMenu = bar->addMenu(tr("编  辑"));
     QMenu *other = bar->addMenu(tr("其他功能"));
     connect(other->addAction(tr("手动备份")), &QAction::triggered, this,
-            [this] { ErrorGuard::run([this] { manualBackup(); }); });
+        [this] { ErrorGuard::run([this] { manualBackup(); }); });
     m_autoBackupAction = other->addAction(tr("自动备份"));
     m_autoBackupAction->setObjectName(QStringLiteral("AutoBackupAction"));
     m_autoBackupAction->setCheckable(true);
@@ -570,7 +568,7 @@ void MainWindow::buildMenu()
         ErrorGuard::run([this] { toggleAutoBackup(); });
     });
     connect(other->addAction(tr("备份管理")), &QAction::triggered, this,
-            [this] { ErrorGuard::run([this] { m_backupDialog->showAndRefresh(); }); });
+        [this] { ErrorGuard::run([this] { m_backupDialog->showAndRefresh(); }); });
     connect(other->addAction(tr("数据检查")), &QAction::triggered, this, [this] {
         // Rows that a renumbering is walking are checked once it is done.
         if (!m_rowEditor->busy())
@@ -580,17 +578,17 @@ void MainWindow::buildMenu()
     other->addAction(tr("补丁计算器"));
     QMenu *convert = bar->addMenu(tr("数据库转换与生成"));
     connect(convert->addAction(tr("转换与生成")), &QAction::triggered, this,
-            [this] { m_conversion->exec(); });
+        [this] { m_conversion->exec(); });
     convert->addAction(tr("数据库结构"));
     QMenu *settings = bar->addMenu(tr("设 置"));
     connect(settings->addAction(tr("软 件 设 置")), &QAction::triggered, this,
-            [this] { m_settingsDialog->exec(); });
+        [this] { m_settingsDialog->exec(); });
     connect(settings->addAction(tr("自定义中文")), &QAction::triggered, this,
-            [this] { m_schemeEditor->exec(); });
+        [this] { m_schemeEditor->exec(); });
     connect(settings->addAction(tr("初始化软件配置")), &QAction::triggered, this,
-            &MainWindow::reinitialise);
+        &MainWindow::reinitialise);
     connect(bar->addAction(tr("锁定数据")), &QAction::triggered, this,
-            [this] { m_frozenColumns->exec(); });
+        [this] { m_frozenColumns->exec(); });
 
     QMenu *connection = bar->addMenu(tr("数据库连接切换"));
     auto *group = new QActionGroup(connection);
@@ -601,8 +599,8 @@ void MainWindow::buildMenu()
         StorageForm form;
     };
     const FormItem items[] = {{"B1", tr("Paradox     数据库"), StorageForm::Paradox},
-                              {"A1", tr("Access 数据库"), StorageForm::Access},
-                              {"S3", tr("SQLite  数据库"), StorageForm::Sqlite}};
+        {"A1", tr("Access 数据库"), StorageForm::Access},
+        {"S3", tr("SQLite  数据库"), StorageForm::Sqlite}};
     for (const FormItem &item : items) {
         QAction *action = connection->addAction(item.caption);
         action->setObjectName(QLatin1String(item.name));
@@ -616,9 +614,9 @@ void MainWindow::buildMenu()
 
     QMenu *contact = bar->addMenu(tr("联系作者"));
     connect(contact->addAction(tr("Bug提交")), &QAction::triggered, this,
-            [] { SystemOpener::instance().open(QUrl(QStringLiteral("tencent://message/"))); });
+        [] { SystemOpener::instance().open(QUrl(QStringLiteral("tencent://message/"))); });
     connect(contact->addAction(tr("QQ交流群")), &QAction::triggered, this,
-            [] { SystemOpener::instance().open(QUrl(QStringLiteral("https://qun.qq.com/"))); });
+        [] { SystemOpener::instance().open(QUrl(QStringLiteral("https://qun.qq.com/"))); });
     QAction *faq = bar->addAction(tr("常见问题解疑"));
     connect(faq, &QAction::triggered, this, [this] { m_faq->exec(); });
     bar->addAction(tr("接软件定制及功能扩展"));
@@ -627,7 +625,7 @@ void MainWindow::buildMenu()
 void MainWindow::buildStatusBar()
 {
     const QStringList fixed = {tr("数据库连接方式："), QString(), tr("备份状态："), QString(),
-                               tr("备份周期："), QString(), QString()};
+        tr("备份周期："), QString(), QString()};
     for (int i = 0; i < 7; ++i) {
         auto *panel = new QLabel(fixed[i], statusBar());
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
@@ -639,8 +637,8 @@ void MainWindow::buildStatusBar()
             // Room for the panel's caption or the longest value it shows ("SQLite数据库").
             const QFontMetrics metrics = panel->fontMetrics();
             panel->setMinimumWidth(std::max(metrics.horizontalAdvance(fixed[i]),
-                                            metrics.horizontalAdvance(tr("SQLite数据库")))
-                                   + 2 * metrics.averageCharWidth());
+                                       metrics.horizontalAdvance(tr("SQLite数据库")))
+                + 2 * metrics.averageCharWidth());
         }
         statusBar()->addWidget(panel, i == 6 ? 1 : 0);
         m_status[i] = panel;
@@ -674,16 +672,15 @@ void MainWindow::firstShow()
     const QString version = ProgramVersion();
     switch (CompareVersions(version, m_store.readText(Setting::version))) {
     case -1:
-        Prompt::instance().message(this, tr("提示"), tr("当前版本较低，某些功能可能无法使用！"),
-                                   Prompt::Icon::Warning);
+        Prompt::instance().message(
+            this, tr("提示"), tr("当前版本较低，某些功能可能无法使用！"), Prompt::Icon::Warning);
         break;
     case 1:
         InitialiseSettings(m_store, version, m_state.backupBeforeImport);
         break;
     case 2:
         Prompt::instance().message(this, tr("提示"),
-                                   tr("当前配置文件版本号较低，建议初始化以获得更多功能！"),
-                                   Prompt::Icon::Warning);
+            tr("当前配置文件版本号较低，建议初始化以获得更多功能！"), Prompt::Icon::Warning);
         break;
     default:
         break;
@@ -812,16 +809,18 @@ void MainWindow::switchStorageForm(StorageForm form)
         setConnectionChecked(*m_state.connectionMode);
     ErrorGuard::run([this] { DBGridEhShowCN(); });
     static const char *const names[] = {"BDE", "Access", "SQLite"};
-    Notify(tr("程序已切换至%1连接\r\n如需修改，请手动选择模式！\r\n如数据库文件不存在，将自定切换至Paradox数据库读取")
+    Notify(tr("程序已切换至%"
+              "1连接\r\n如需修改，请手动选择模式！\r\n如数据库文件不存在，将自定切换至Paradox数据库"
+              "读取")
                .arg(QLatin1String(names[formIndex(form)])),
-           m_store.readInteger(Setting::promptMode), 3);
+        m_store.readInteger(Setting::promptMode), 3);
 }
 
 void MainWindow::reinitialise()
 {
-    const auto answer = Prompt::instance().ask(
-        this, tr("提示"), tr("程序即将初始化所有设置，是否初始化？\r\n初始化后将自动重启"),
-        Prompt::Buttons::OkCancel, Prompt::Answer::Cancel);
+    const auto answer = Prompt::instance().ask(this, tr("提示"),
+        tr("程序即将初始化所有设置，是否初始化？\r\n初始化后将自动重启"), Prompt::Buttons::OkCancel,
+        Prompt::Answer::Cancel);
     if (answer != Prompt::Answer::Ok)
         return;
     m_store.deleteKey();
@@ -856,16 +855,15 @@ void MainWindow::closeEvent(QCloseEvent *event)
             dataset && dataset->state() != Dataset::State::Browse) {
             // The status bar goes with the window: a change that is not stored is told in a box.
             ErrorGuard::run([dataset] { dataset->post(); },
-                            [this, dataset](const QString &message, ToolkitError::Kind) {
-                                Prompt::instance().message(
-                                    this, tr("提示"),
-                                    tr("表 %1 的修改没有保存：\r\n%2").arg(dataset->tableName(), message),
-                                    Prompt::Icon::Warning);
-                            });
+                [this, dataset](const QString &message, ToolkitError::Kind) {
+                    Prompt::instance().message(this, tr("提示"),
+                        tr("表 %1 的修改没有保存：\r\n%2").arg(dataset->tableName(), message),
+                        Prompt::Icon::Warning);
+                });
         }
     }
     if (m_state.restartOnClose)
-        QProcess::startDetached(QCoreApplication::applicationFilePath(),
-                                QCoreApplication::arguments().mid(1));
+        QProcess::startDetached(
+            QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
     QMainWindow::closeEvent(event);
 }

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "common/toolkiterror.h"
 #include "shell/databasebackup.h"
 #include "shell/datamodule.h"
 #include "shell/editorstate.h"
 #include "shell/searchstate.h"
 #include "shell/settingsstore.h"
-#include "common/toolkiterror.h"
 
 #include <QMainWindow>
 
@@ -130,9 +130,9 @@ private:
     QPushButton *m_importButton = nullptr;
     QPushButton *m_exportButton = nullptr;
     QTabWidget *m_tabs = nullptr;
-    std::array<TablePage *, 3> m_pages{};
-    std::array<QLabel *, 7> m_status{};
-    std::array<QAction *, 3> m_formActions{};
+    std::array<TablePage *, 3> m_pages {};
+    std::array<QLabel *, 7> m_status {};
+    std::array<QAction *, 3> m_formActions {};
     FaqWindow *m_faq = nullptr;
     ItemPanelController *m_itemPanel = nullptr;
     SchemeEditor *m_schemeEditor = nullptr;

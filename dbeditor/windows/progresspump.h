@@ -13,8 +13,8 @@ class ProgressPump final
 public:
     /// `bar` may be null: then it only lets events through. `flags` say which events: a loop
     /// over data that a click elsewhere could change or close lets no user input through.
-    explicit ProgressPump(QProgressBar *bar,
-                          QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
+    explicit ProgressPump(
+        QProgressBar *bar, QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
     /// Reports `done` of `total`; shows it and processes events when the last time is 50 ms ago.
     void operator()(qint64 done, qint64 total);
 

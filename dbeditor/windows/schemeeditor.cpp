@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/schemeeditor.h"
 
+#include "common/prompt.h"
 #include "shell/captionschemes.h"
 #include "shell/settingnames.h"
 #include "shell/settingsstore.h"
 #include "shell/texthelpers.h"
-#include "common/prompt.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -89,8 +89,8 @@ private:
 
 } // namespace
 
-SchemeEditor::SchemeEditor(SettingsStore &store, std::function<QStringList(TableId)> fieldNames,
-                           QWidget *parent)
+SchemeEditor::SchemeEditor(
+    SettingsStore &store, std::function<QStringList(TableId)> fieldNames, QWidget *parent)
     : QDialog(parent)
     , m_store(store)
     , m_fieldNames(std::move(fieldNames))
@@ -128,12 +128,13 @@ SchemeEditor::SchemeEditor(SettingsStore &store, std::function<QStringList(Table
     side->addWidget(schemes, 1);
 
     auto *menu = new QMenu(this);
-    connect(menu->addAction(tr("删除勾选项")), &QAction::triggered, this, &SchemeEditor::deleteChecked);
+    connect(
+        menu->addAction(tr("删除勾选项")), &QAction::triggered, this, &SchemeEditor::deleteChecked);
     menu->addSeparator();
     connect(menu->addAction(tr("复制为内置中文")), &QAction::triggered, this,
-            &SchemeEditor::copyBuiltInIntoChecked);
+        &SchemeEditor::copyBuiltInIntoChecked);
     connect(m_list, &QWidget::customContextMenuRequested, this,
-            [this, menu](const QPoint &at) { menu->popup(m_list->viewport()->mapToGlobal(at)); });
+        [this, menu](const QPoint &at) { menu->popup(m_list->viewport()->mapToGlobal(at)); });
     connect(m_list, &QTableWidget::cellClicked, this, [this](int row) { selectRow(row); });
     connect(m_list, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (!m_loading && item->column() == 0)
@@ -279,12 +280,12 @@ void SchemeEditor::addScheme()
 {
     switch (CaptionSchemes::add(m_store, m_name->text())) {
     case CaptionSchemes::AddResult::EmptyName:
-        Prompt::instance().message(this, tr("提示"), tr("对不起！请填写一个新名称"),
-                                   Prompt::Icon::Information);
+        Prompt::instance().message(
+            this, tr("提示"), tr("对不起！请填写一个新名称"), Prompt::Icon::Information);
         return;
     case CaptionSchemes::AddResult::Exists:
-        Prompt::instance().message(this, tr("提示"), tr("对不起，该名称已存在！"),
-                                   Prompt::Icon::Information);
+        Prompt::instance().message(
+            this, tr("提示"), tr("对不起，该名称已存在！"), Prompt::Icon::Information);
         return;
     case CaptionSchemes::AddResult::Added:
         break;
@@ -326,8 +327,8 @@ void SchemeEditor::deleteChecked()
             row = r;
     }
     if (row == 0) {
-        Prompt::instance().message(this, tr("提示"), tr("对不起，无法删除默认内置方案"),
-                                   Prompt::Icon::Information);
+        Prompt::instance().message(
+            this, tr("提示"), tr("对不起，无法删除默认内置方案"), Prompt::Icon::Information);
     } else if (row > 0) {
         CaptionSchemes::remove(m_store, m_list->item(row, 1)->text());
         m_list->removeRow(row);
@@ -340,6 +341,6 @@ void SchemeEditor::copyBuiltInIntoChecked()
     CaptionSchemes::copyBuiltIn(m_store, checkedName());
     reload();
     Q_EMIT builtInCopied();
-    Prompt::instance().message(this, tr("提示"), tr("当前方案已经设置为内置的内容"),
-                               Prompt::Icon::Information);
+    Prompt::instance().message(
+        this, tr("提示"), tr("当前方案已经设置为内置的内容"), Prompt::Icon::Information);
 }

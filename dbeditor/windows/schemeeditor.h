@@ -22,7 +22,7 @@ class SchemeEditor final : public QDialog
 public:
     /// `fieldNames` gives the field names of a table as the main window has it open.
     SchemeEditor(SettingsStore &store, std::function<QStringList(TableId)> fieldNames,
-                 QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
 
     /// Reloads sheets and list from the store (`ClearXLS`, `ShowZDY`, `ReadXLS`).
     void reload();
@@ -58,7 +58,7 @@ private:
 
     SettingsStore &m_store;
     std::function<QStringList(TableId)> m_fieldNames;
-    std::array<QTableWidget *, 3> m_sheets{};
+    std::array<QTableWidget *, 3> m_sheets {};
     QTableWidget *m_list = nullptr;
     QLineEdit *m_name = nullptr;
     QRadioButton *m_useBuiltIn = nullptr;

@@ -213,8 +213,8 @@ QWidget *SettingsDialog::buildGeneralPage()
     for (int i = 0; i < 4; ++i) {
         // "MySQL" (never enabled) would share the SQLite handler.
         const StorageForm form = i == 0 ? StorageForm::Paradox
-                                 : i == 1 ? StorageForm::Access
-                                          : StorageForm::Sqlite;
+            : i == 1                    ? StorageForm::Access
+                                        : StorageForm::Sqlite;
         connect(m_form[i], &QRadioButton::toggled, this, [this, form](bool checked) {
             if (!checked)
                 return;

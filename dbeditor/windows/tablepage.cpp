@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/tablepage.h"
 
-#include "widgets/datagrid.h"
-#include "data/dataset.h"
-#include "widgets/dbnavigator.h"
 #include "common/errorguard.h"
 #include "common/prompt.h"
+#include "data/dataset.h"
 #include "shell/errorrouting.h"
+#include "widgets/datagrid.h"
+#include "widgets/dbnavigator.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -39,15 +39,15 @@ struct PageNames
 
 const PageNames &namesOf(TableId table)
 {
-    static const PageNames items{"DBGridEh3", "RzDBNavigator3", "ZW1", "KZL1",
-                                 QT_TRANSLATE_NOOP("TablePage", "显示备注分类"), "RadioButton1",
-                                 "RadioButton2", "SearchEdit1", "Button2", "Button3", "Button4"};
-    static const PageNames monsters{"DBGridEh2", "RzDBNavigator2", "ZW2", "KZL2",
-                                    QT_TRANSLATE_NOOP("TablePage", "显示怪物爆率"), "RadioButton3",
-                                    "RadioButton4", "SearchEdit2", "Button6", "Button7", "Button8"};
-    static const PageNames skills{"DBGridEh1", "RzDBNavigator1", "ZW3", "KZL3",
-                                  QT_TRANSLATE_NOOP("TablePage", "显示左侧边栏"), "RadioButton5",
-                                  "RadioButton6", "SearchEdit3", "Button9", "Button10", "Button11"};
+    static const PageNames items {"DBGridEh3", "RzDBNavigator3", "ZW1", "KZL1",
+        QT_TRANSLATE_NOOP("TablePage", "显示备注分类"), "RadioButton1", "RadioButton2",
+        "SearchEdit1", "Button2", "Button3", "Button4"};
+    static const PageNames monsters {"DBGridEh2", "RzDBNavigator2", "ZW2", "KZL2",
+        QT_TRANSLATE_NOOP("TablePage", "显示怪物爆率"), "RadioButton3", "RadioButton4",
+        "SearchEdit2", "Button6", "Button7", "Button8"};
+    static const PageNames skills {"DBGridEh1", "RzDBNavigator1", "ZW3", "KZL3",
+        QT_TRANSLATE_NOOP("TablePage", "显示左侧边栏"), "RadioButton5", "RadioButton6",
+        "SearchEdit3", "Button9", "Button10", "Button11"};
     switch (table) {
     case TableId::Items:
         return items;
@@ -127,7 +127,7 @@ TablePage::TablePage(TableId table, SearchState::Page &search, QWidget *parent)
     connect(m_field, &QRadioButton::clicked, this, &TablePage::switchToFieldSearch);
     connect(m_fuzzy, &QRadioButton::clicked, this, &TablePage::switchToFuzzySearch);
     connect(m_grid, &DataGrid::titleClicked, this,
-            [this](int, const QString &fieldName) { chooseSearchField(fieldName); });
+        [this](int, const QString &fieldName) { chooseSearchField(fieldName); });
     connect(m_sidePanelBox, &QCheckBox::clicked, this, &TablePage::sidePanelToggled);
     connect(m_chinese, &QCheckBox::clicked, this, &TablePage::chineseToggled);
     connect(m_splitter, &QSplitter::splitterMoved, this, &TablePage::sidePanelSplitMoved);
@@ -138,8 +138,7 @@ TablePage::TablePage(TableId table, SearchState::Page &search, QWidget *parent)
     // A refusal names the table it concerns when its message does not.
     const auto reportFailure = [this](const QString &message, ToolkitError::Kind kind) {
         ErrorGuard::report(
-            ErrorRouting::withTable(message, m_dataset ? m_dataset->tableName() : QString()),
-            kind);
+            ErrorRouting::withTable(message, m_dataset ? m_dataset->tableName() : QString()), kind);
     };
     connect(m_grid, &DataGrid::failed, this, reportFailure);
     connect(m_navigator, &DbNavigator::failed, this, reportFailure);
@@ -282,7 +281,7 @@ void TablePage::fitSortButton(const QStringList &captions)
     for (const QString &caption : captions)
         widest = std::max(widest, metrics.horizontalAdvance(caption));
     m_sort->setMinimumWidth(widest + 2 * metrics.averageCharWidth()
-                            + m_sort->style()->pixelMetric(QStyle::PM_ButtonMargin) * 2);
+        + m_sort->style()->pixelMetric(QStyle::PM_ButtonMargin) * 2);
 }
 
 bool TablePage::fieldSearchMode() const
@@ -338,9 +337,7 @@ void TablePage::searchTextChanged(const QString &text)
 {
     if (!m_fuzzy->isChecked() || !m_dataset)
         return;
-    ErrorGuard::run([&] {
-        m_dataset->setSearchText(text.trimmed().isEmpty() ? QString() : text);
-    });
+    ErrorGuard::run([&] { m_dataset->setSearchText(text.trimmed().isEmpty() ? QString() : text); });
 }
 
 void TablePage::chooseSearchField(const QString &fieldName)
@@ -354,8 +351,8 @@ void TablePage::chooseSearchField(const QString &fieldName)
 void TablePage::fieldSearch()
 {
     if (m_search.fieldName.isEmpty() || m_searchEdit->text().isEmpty()) {
-        Prompt::instance().message(window(), tr("提示"), tr("请单击要搜索字段标题名称！"),
-                                   Prompt::Icon::Information);
+        Prompt::instance().message(
+            window(), tr("提示"), tr("请单击要搜索字段标题名称！"), Prompt::Icon::Information);
         return;
     }
     if (!m_dataset)

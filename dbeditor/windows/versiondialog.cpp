@@ -70,9 +70,10 @@ VersionDialog::VersionDialog(SettingsStore &store, QWidget *parent)
     m_menu->addSeparator();
     addItem(tr("删除"), [this] { ErrorGuard::run([this] { deleteChecked(); }); });
 
-    connect(add, &QPushButton::clicked, this, [this] { ErrorGuard::run([this] { addVersion(); }); });
+    connect(
+        add, &QPushButton::clicked, this, [this] { ErrorGuard::run([this] { addVersion(); }); });
     connect(m_grid, &QTableWidget::cellDoubleClicked, this,
-            [this](int row) { ErrorGuard::run([this, row] { switchTo(row); }); });
+        [this](int row) { ErrorGuard::run([this, row] { switchTo(row); }); });
     connect(m_grid, &QWidget::customContextMenuRequested, this, &VersionDialog::showMenu);
 }
 
@@ -124,8 +125,8 @@ void VersionDialog::addVersion()
 {
     switch (m_list.add(m_folder->text())) {
     case VersionList::AddResult::Missing:
-        Prompt::instance().message(this, tr("提示"), tr("版本不存在，请重新选择！"),
-                                   Prompt::Icon::Warning);
+        Prompt::instance().message(
+            this, tr("提示"), tr("版本不存在，请重新选择！"), Prompt::Icon::Warning);
         return;
     case VersionList::AddResult::Duplicate:
         Prompt::instance().message(this, tr("提示"), tr("请勿重复添加！"), Prompt::Icon::Warning);

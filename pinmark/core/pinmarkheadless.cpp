@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/pinmarkheadless.h"
 
-#include "core/annotation.h"
 #include "common/gbkcodec.h"
+#include "core/annotation.h"
 
 #include <QHash>
 
@@ -13,8 +13,12 @@ namespace Headless {
 namespace {
 
 const QStringList valueOptions = {
-    QStringLiteral("--map"),    QStringLiteral("--x"),           QStringLiteral("--y"),
-    QStringLiteral("--radar"),  QStringLiteral("--colour"),      QStringLiteral("--colour-text"),
+    QStringLiteral("--map"),
+    QStringLiteral("--x"),
+    QStringLiteral("--y"),
+    QStringLiteral("--radar"),
+    QStringLiteral("--colour"),
+    QStringLiteral("--colour-text"),
     QStringLiteral("--mode"),
 };
 const QStringList flagOptions = {QStringLiteral("--dual"), QStringLiteral("--gbk")};
@@ -95,10 +99,9 @@ Outcome run(const QStringList &args)
             return optionError(QStringLiteral("%1 is required").arg(QLatin1String(required)));
     }
 
-    Annotation::Fields fields{values.value(QStringLiteral("--map")),
-                              values.value(QStringLiteral("--x")),
-                              values.value(QStringLiteral("--y")),
-                              values.value(QStringLiteral("--radar")), {}};
+    Annotation::Fields fields {values.value(QStringLiteral("--map")),
+        values.value(QStringLiteral("--x")), values.value(QStringLiteral("--y")),
+        values.value(QStringLiteral("--radar")), {}};
     const bool hasColour = values.contains(QStringLiteral("--colour"));
     if (hasColour == values.contains(QStringLiteral("--colour-text")))
         return optionError(QStringLiteral("give exactly one of --colour and --colour-text"));
@@ -135,7 +138,8 @@ Outcome run(const QStringList &args)
         return {0, *bytes, {}};
     const qsizetype bad = Gbk::firstUnencodable(text);
     return {1, {},
-            QStringLiteral("Pinmark: the character %1 has no GBK form\n").arg(text.mid(bad, text[bad].isHighSurrogate() ? 2 : 1))};
+        QStringLiteral("Pinmark: the character %1 has no GBK form\n")
+            .arg(text.mid(bad, text[bad].isHighSurrogate() ? 2 : 1))};
 }
 
 } // namespace Headless

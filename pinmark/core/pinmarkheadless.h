@@ -17,7 +17,6 @@ struct Outcome
     QString err;
 };
 
-
 /// Whether the arguments ask for the usage text (--help or -h): printed, exit status 0.
 bool isHelpRequest(const QStringList &args);
 

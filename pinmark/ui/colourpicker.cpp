@@ -32,8 +32,9 @@ ColourPicker::ColourPicker(QWidget *parent)
         cell->setObjectName(QStringLiteral("paletteCell%1").arg(i));
         cell->setFixedSize(18, 18);
         cell->setAutoRaise(true);
-        cell->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 1px solid gray; }")
-                                .arg(toQColor(colour).name()));
+        cell->setStyleSheet(
+            QStringLiteral("QToolButton { background: %1; border: 1px solid gray; }")
+                .arg(toQColor(colour).name()));
         connect(cell, &QToolButton::clicked, this, [this, colour] {
             m_menu->close();
             pick(colour);
@@ -54,10 +55,38 @@ const QList<quint32> &ColourPicker::paletteColours()
 {
     // The sixteen Windows system colours, then common light and dark tones.
     static const QList<quint32> colours = {
-        0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0x808080,
-        0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF,
-        0x00D8D8, 0x0080FF, 0x80FF80, 0xFF8080, 0x8080FF, 0xFF80FF, 0x80FFFF, 0xFFFF80,
-        0x004080, 0x408000, 0x804000, 0x400080, 0x00C000, 0xC00000, 0x0000C0, 0x404040,
+        0x000000,
+        0x000080,
+        0x008000,
+        0x008080,
+        0x800000,
+        0x800080,
+        0x808000,
+        0x808080,
+        0xC0C0C0,
+        0x0000FF,
+        0x00FF00,
+        0x00FFFF,
+        0xFF0000,
+        0xFF00FF,
+        0xFFFF00,
+        0xFFFFFF,
+        0x00D8D8,
+        0x0080FF,
+        0x80FF80,
+        0xFF8080,
+        0x8080FF,
+        0xFF80FF,
+        0x80FFFF,
+        0xFFFF80,
+        0x004080,
+        0x408000,
+        0x804000,
+        0x400080,
+        0x00C000,
+        0xC00000,
+        0x0000C0,
+        0x404040,
     };
     return colours;
 }
@@ -65,7 +94,7 @@ const QList<quint32> &ColourPicker::paletteColours()
 QColor ColourPicker::toQColor(quint32 windowsColour)
 {
     return QColor(int(windowsColour & 0xFF), int((windowsColour >> 8) & 0xFF),
-                  int((windowsColour >> 16) & 0xFF));
+        int((windowsColour >> 16) & 0xFF));
 }
 
 quint32 ColourPicker::fromQColor(const QColor &colour)

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/pinmarkheadless.h"
-#include "ui/pinmarkwindow.h"
 #include "common/parentconsole.h"
 #include "common/ui/chineselocale.h"
+#include "core/pinmarkheadless.h"
+#include "ui/pinmarkwindow.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -43,8 +43,9 @@ void PinmarkWindow::buildControls()
 {
     // Fixed positions, as the window has a fixed size; the input rows line up with the lines of
     // the caption label beside them.
-    auto *advice = named(new QLabel(tr(">> 备注地图名称，与引擎下Mapinfo.txt中的地图名称同步，否则无效！"), this),
-                         u"标签1");
+    auto *advice = named(
+        new QLabel(tr(">> 备注地图名称，与引擎下Mapinfo.txt中的地图名称同步，否则无效！"), this),
+        u"标签1");
     advice->setGeometry(5, 4, 515, 18);
 
     m_log = named(new QPlainTextEdit(this), u"编辑框_日志");
@@ -56,8 +57,9 @@ void PinmarkWindow::buildControls()
     auto *heading = named(new QLabel(tr(">> 配置选项(MapDesc1.dat)"), this), u"标签2");
     heading->setGeometry(5, 128, 515, 18);
 
-    const QStringList captions = {tr("备注地图中文名："), tr("备注地图坐标Ｘ："), tr("备注地图坐标Ｙ："),
-                                  tr("地图雷达显示名："), tr("备注的文字颜色："), tr("地图的备注模式：")};
+    const QStringList captions
+        = {tr("备注地图中文名："), tr("备注地图坐标Ｘ："), tr("备注地图坐标Ｙ："),
+            tr("地图雷达显示名："), tr("备注的文字颜色："), tr("地图的备注模式：")};
     auto *captionLabel = named(new QLabel(captions.join(QStringLiteral("\n\n")), this), u"标签3");
     captionLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     const int line = captionLabel->fontMetrics().lineSpacing();
@@ -130,8 +132,8 @@ void PinmarkWindow::generate()
 {
     if (m_clearFirst->isChecked())
         m_log->clear();
-    const Annotation::Fields fields{m_mapName->text(), m_x->text(), m_y->text(),
-                                    m_radarName->text(), m_colourText->text()};
+    const Annotation::Fields fields {
+        m_mapName->text(), m_x->text(), m_y->text(), m_radarName->text(), m_colourText->text()};
     const Annotation::Modes modes = m_dual->isChecked() ? Annotation::Modes::Dual
         : m_mode->currentIndex() == 1                   ? Annotation::Modes::Local
                                                         : Annotation::Modes::FullMap;

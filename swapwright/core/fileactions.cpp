@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/fileactions.h"
 
+#include "common/systemerror.h"
 #include "core/nativefile.h"
 #include "core/pendingfile.h"
-#include "common/systemerror.h"
 
 #include <QByteArray>
 
@@ -59,8 +59,8 @@ bool copyInto(NativeFile &source, PendingFile &out, QString *error)
     }
 }
 
-bool finishAndCommit(PendingFile &out, bool replace, quint32 mode, std::optional<qint64> lastWrite,
-    QString *error)
+bool finishAndCommit(
+    PendingFile &out, bool replace, quint32 mode, std::optional<qint64> lastWrite, QString *error)
 {
     if (out.finish(mode, lastWrite) && out.commit(replace))
         return true;
@@ -91,7 +91,7 @@ NativePath resolved(const NativePath &path)
     char *target = ::realpath(path.c_str(), nullptr);
     if (!target)
         return path;
-    NativePath out{QByteArray(target)};
+    NativePath out {QByteArray(target)};
     std::free(target);
     return out;
 #endif

@@ -116,8 +116,8 @@ FileFeed::Run FileFeed::claimRun()
     return run;
 }
 
-bool FileFeed::prepareRun(const Run &run, Lane &lane, const KeepGoing &keepGoing,
-    std::unique_lock<std::mutex> &lock)
+bool FileFeed::prepareRun(
+    const Run &run, Lane &lane, const KeepGoing &keepGoing, std::unique_lock<std::mutex> &lock)
 {
     // The slots stay queued while the lock is let go: the worker waits for a slot being
     // prepared, and `stop` clears the queue only after the helper ended.

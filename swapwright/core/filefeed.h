@@ -50,12 +50,13 @@ public:
     using KeepGoing = std::function<bool()>;
     /// Prepares one file; called on the helper thread and on the worker's, never twice at once
     /// with the same lane.
-    using Prepare = std::function<std::any(const Entry &entry, Lane &lane, const KeepGoing &keepGoing)>;
+    using Prepare
+        = std::function<std::any(const Entry &entry, Lane &lane, const KeepGoing &keepGoing)>;
 
     /// `stopWalk` is asked between entries too (the user's stop reaches a long walk at once).
     /// With `files`, those files are handed on in their order instead of the walk's.
-    FileFeed(FileWalk walk, NativePath root, FileWalk::StopCheck stopWalk = {}, Prepare prepare = {},
-        std::optional<QList<NativePath>> files = std::nullopt);
+    FileFeed(FileWalk walk, NativePath root, FileWalk::StopCheck stopWalk = {},
+        Prepare prepare = {}, std::optional<QList<NativePath>> files = std::nullopt);
     ~FileFeed();
     FileFeed(const FileFeed &) = delete;
     FileFeed &operator=(const FileFeed &) = delete;
@@ -95,8 +96,8 @@ private:
     /// Prepares the files of `run` with the lock let go; false (files left waiting) when a
     /// preparation failed on the helper's lane, which it then leaves to the worker. On the
     /// worker's lane the failure is thrown.
-    bool prepareRun(const Run &run, Lane &lane, const KeepGoing &keepGoing,
-        std::unique_lock<std::mutex> &lock);
+    bool prepareRun(
+        const Run &run, Lane &lane, const KeepGoing &keepGoing, std::unique_lock<std::mutex> &lock);
 
     FileWalk m_walk;
     NativePath m_root;

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/filematches.h"
 
+#include "common/gbkcodec.h"
 #include "core/blockreader.h"
 #include "core/encodedsearch.h"
 #include "core/filetext.h"
 #include "core/nativefile.h"
-#include "common/gbkcodec.h"
 
 FileMatches FileMatches::of(const NativePath &path, const Query &query)
 {

@@ -69,7 +69,8 @@ QList<Entry> listFolder(const NativePath &folder)
 {
     QList<Entry> entries;
 #ifdef Q_OS_WIN
-    QDirIterator it(folder.native(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QDirIterator it(
+        folder.native(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
         it.next();
         const QFileInfo info = it.fileInfo();
@@ -265,8 +266,8 @@ bool FileWalk::matches(const NativePath &fileName) const
 #endif
 }
 
-void FileWalk::run(const NativePath &root, const FolderVisitor &onFolder,
-    const FileVisitor &onFile, const StopCheck &stop) const
+void FileWalk::run(const NativePath &root, const FolderVisitor &onFolder, const FileVisitor &onFile,
+    const StopCheck &stop) const
 {
     // A blank folder would list the working folder instead.
     if (root.toText().trimmed().isEmpty())

@@ -81,7 +81,8 @@ FindThread::Scan scanFile(const FindThread::Parameters &parameters, const Search
         if (first && block.size() <= scan.status.size && block.size() < parameters.blockSize
             && (!normalize || detail == MatchDetail::Lines)) {
             take(scan,
-                searchText(normalize ? QByteArrayView(normalized(block)) : block, patterns, detail));
+                searchText(
+                    normalize ? QByteArrayView(normalized(block)) : block, patterns, detail));
             searched = true;
             return false;
         }

@@ -33,7 +33,8 @@ public:
         /// without a GBK form has an empty `findText` and is still looked for in UTF-8 files.
         bool listsEveryFile() const
         {
-            return findText.isEmpty() && (encoding == EncodingRule::AllGbk || findTextUtf8.isEmpty());
+            return findText.isEmpty()
+                && (encoding == EncodingRule::AllGbk || findTextUtf8.isEmpty());
         }
     };
 

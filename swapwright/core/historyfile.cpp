@@ -81,8 +81,8 @@ QStringList HistoryFile::sections()
 }
 
 HistoryFile::HistoryFile()
-    : HistoryFile(defaultPath(),
-          qEnvironmentVariableIsEmpty("SWAPWRIGHT_INI") ? userPath() : QString())
+    : HistoryFile(
+        defaultPath(), qEnvironmentVariableIsEmpty("SWAPWRIGHT_INI") ? userPath() : QString())
 {
 }
 

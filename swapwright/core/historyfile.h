@@ -10,8 +10,8 @@
 #include <optional>
 
 /// The input histories in "Quenlo.ini": per section the keys <section>1 to <section>8, newest
-/// first, and the encoding option. Every call reads or writes the file at once, as a failure never stops a run (a failed
-/// read gives empty values).
+/// first, and the encoding option. Every call reads or writes the file at once, as a failure never
+/// stops a run (a failed read gives empty values).
 ///
 /// The file's usual place, the Windows folder, takes no writes from a standard user. When a
 /// write is refused, the file with the change goes to the per-user file instead, which from then

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/nativefile.h"
 
-#include "core/nativefolder.h"
 #include "common/systemerror.h"
+#include "core/nativefolder.h"
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>

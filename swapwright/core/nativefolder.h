@@ -22,7 +22,10 @@ public:
 
 #ifndef Q_OS_WIN
     /// The open folder, or -1.
-    int descriptor() const { return m_fd; }
+    int descriptor() const
+    {
+        return m_fd;
+    }
 #endif
 
 private:

@@ -30,17 +30,32 @@ public:
     static QString textOf(const Storage &native);
 
     /// The path for the user.
-    QString toText() const { return textOf(m_native); }
+    QString toText() const
+    {
+        return textOf(m_native);
+    }
     /// The path for the system.
-    const Storage &native() const { return m_native; }
-    bool isEmpty() const { return m_native.isEmpty(); }
+    const Storage &native() const
+    {
+        return m_native;
+    }
+    bool isEmpty() const
+    {
+        return m_native.isEmpty();
+    }
 
     /// This path followed by `name` (this path ends with a separator).
-    NativePath operator+(const NativePath &name) const { return NativePath(m_native + name.m_native); }
+    NativePath operator+(const NativePath &name) const
+    {
+        return NativePath(m_native + name.m_native);
+    }
     /// This path with an ASCII suffix appended (a backup's ".rpk").
     NativePath withSuffix(const char *suffix) const;
     /// This path without its last `count` ASCII characters.
-    NativePath chopped(qsizetype count) const { return NativePath(m_native.chopped(count)); }
+    NativePath chopped(qsizetype count) const
+    {
+        return NativePath(m_native.chopped(count));
+    }
     /// The folder part, up to and including the last separator; empty without one.
     NativePath folder() const;
     /// The part after the last separator.
@@ -50,14 +65,20 @@ public:
     /// Whether every byte is below 0x80 (the name reads the same in UTF-8 and GBK).
     static bool isAscii(QByteArrayView bytes);
     /// The bytes with their terminating NUL, for the system calls.
-    const char *c_str() const { return m_native.constData(); }
+    const char *c_str() const
+    {
+        return m_native.constData();
+    }
 #endif
 
     friend bool operator==(const NativePath &a, const NativePath &b)
     {
         return a.m_native == b.m_native;
     }
-    friend bool operator!=(const NativePath &a, const NativePath &b) { return !(a == b); }
+    friend bool operator!=(const NativePath &a, const NativePath &b)
+    {
+        return !(a == b);
+    }
 
 private:
     qsizetype lastSeparator() const;

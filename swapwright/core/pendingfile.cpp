@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <optional>
 
-
 #ifdef Q_OS_WIN
 #include <QRandomGenerator>
 #include <qt_windows.h>
@@ -101,11 +100,11 @@ bool PendingFile::create()
     const NativePath folder = m_target.folder();
 #ifdef Q_OS_WIN
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString suffix
-            = QString::number(QRandomGenerator::global()->bounded(0x1000000), 16).rightJustified(6, u'0');
+        const QString suffix = QString::number(QRandomGenerator::global()->bounded(0x1000000), 16)
+                                   .rightJustified(6, u'0');
         m_temp = NativePath(folder.native() + tempStem() + suffix);
-        HANDLE handle = CreateFileW(wide(m_temp), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-            FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE handle = CreateFileW(
+            wide(m_temp), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
             m_handle = handle;
             m_created = true;
@@ -295,8 +294,7 @@ void PendingFile::removeLeftovers(const NativePath &folder)
             continue;
         const NativePath path = folder + NativePath::fromText(name);
         const std::optional<FileStatus> status = NativeFile::statusOf(path, false);
-        if (!status || !status->isFile
-            || !RunMark::isOver(*mark, status->lastWriteTime()))
+        if (!status || !status->isFile || !RunMark::isOver(*mark, status->lastWriteTime()))
             continue;
 #ifdef Q_OS_WIN
         DeleteFileW(wide(path));

@@ -5,8 +5,8 @@
 #include "core/nativefile.h"
 
 RestoreThread::RestoreThread(Parameters parameters, QObject *parent)
-    : WorkerThread(parameters.folder, {backupExtension, false}, parameters.includeSubfolders,
-        parent)
+    : WorkerThread(
+        parameters.folder, {backupExtension, false}, parameters.includeSubfolders, parent)
     , m_parameters(std::move(parameters))
 {
 }

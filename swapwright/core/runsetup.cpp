@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/runsetup.h"
 
-#include "core/filewalk.h"
 #include "common/gbkcodec.h"
+#include "core/filewalk.h"
 
 #include <QDir>
 
@@ -158,8 +158,8 @@ std::variant<RunPlan, Refusal> RunSetup::prepare(const RunInput &input)
     }
     case RunMode::Find: {
         plan.titleLine = tr("查找文件: [ %1 ]    包含字符:[ %2 ]").arg(plan.mask, input.findText);
-        FindThread::Parameters parameters {plan.folder, findBytes.value_or(QByteArray()),
-            plan.mask, input.caseSensitive, input.includeSubfolders};
+        FindThread::Parameters parameters {plan.folder, findBytes.value_or(QByteArray()), plan.mask,
+            input.caseSensitive, input.includeSubfolders};
         parameters.encoding = input.encoding;
         parameters.findTextUtf8 = input.findText.toUtf8();
         parameters.detail = input.detail;
@@ -175,8 +175,8 @@ std::variant<RunPlan, Refusal> RunSetup::prepare(const RunInput &input)
     return plan;
 }
 
-std::variant<RunPlan, Refusal> RunSetup::prepareReplaceIn(const RunPlan &find,
-    const QString &replacement, bool backup, const QList<NativePath> &files)
+std::variant<RunPlan, Refusal> RunSetup::prepareReplaceIn(
+    const RunPlan &find, const QString &replacement, bool backup, const QList<NativePath> &files)
 {
     if (find.findText.isEmpty())
         return Refusal {errorTitle(), tr("需要查找的内容不能为空!")};

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/streamreplace.h"
 
-StreamReplace::StreamReplace(
-    QByteArrayView find, QByteArrayView replacement, bool caseSensitive, Mbcs::Characters characters)
+StreamReplace::StreamReplace(QByteArrayView find, QByteArrayView replacement, bool caseSensitive,
+    Mbcs::Characters characters)
     : m_replacement(replacement.toByteArray())
     , m_pattern(find, !caseSensitive, characters)
 {

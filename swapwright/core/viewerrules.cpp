@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/viewerrules.h"
 
+#include "common/gbkcodec.h"
 #include "core/fileactions.h"
 #include "core/filetext.h"
-#include "common/gbkcodec.h"
 #include "core/runsetup.h"
 
 #include <QFile>

@@ -19,7 +19,8 @@ public:
     /// The text of a file for the editor: GBK decoded, lines joined with "\n", no final break.
     /// `exact` tells whether saving the text unchanged gives back the file's bytes (line ends
     /// aside): false when some bytes are not GBK (a stray byte, a UTF-8 file) and became U+FFFD.
-    static std::optional<QString> load(const NativePath &path, QString *error, bool *exact = nullptr);
+    static std::optional<QString> load(
+        const NativePath &path, QString *error, bool *exact = nullptr);
     static std::optional<QString> load(const QString &path, QString *error, bool *exact = nullptr);
     /// Writes the editor's text as GBK, every line ended by CR LF; characters without a GBK form
     /// become "?" (the window asks before such a save). The file is replaced whole or not at all.

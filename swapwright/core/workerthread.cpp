@@ -115,7 +115,8 @@ qsizetype WorkerThread::addRow(const NativePath &folder, const NativePath &fileN
     // Most rows are in the folder of the row before.
     if (m_rowFolder.text.isEmpty() || m_rowFolder.path != folder)
         m_rowFolder = ResultRow::FolderText::of(folder);
-    m_rows.append(ResultRow::forFile(m_times, m_rows.size() + 1, m_rowFolder, fileName, status, remark, now));
+    m_rows.append(
+        ResultRow::forFile(m_times, m_rows.size() + 1, m_rowFolder, fileName, status, remark, now));
     m_rows.last().findings = std::move(findings);
     // A row comes right after its folder and the step of its file.
     send(RunReport::currentFolder(m_rowFolder.text));
@@ -233,9 +234,9 @@ void WorkerThread::run()
     // An error no file step handles ends the run with a row and a message; "finished" is sent
     // regardless, since it is the only signal that the run is over.
     try {
-        FileFeed feed(FileWalk(m_filter, m_includeSubfolders),
-            NativePath::fromText(NormalizePath(m_root)), [this] { return bool(m_stopRequested); },
-            preparation(), m_files);
+        FileFeed feed(
+            FileWalk(m_filter, m_includeSubfolders), NativePath::fromText(NormalizePath(m_root)),
+            [this] { return bool(m_stopRequested); }, preparation(), m_files);
         feed.start();
         bool counted = false;
         for (;;) {

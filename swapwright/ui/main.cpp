@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/parentconsole.h"
 #include "core/swapwrightheadless.h"
 #include "windowsmain.h" // beside this file, in the windows folder
-#include "common/parentconsole.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/mainform.h"
 
-#include "ui/appwindows.h"
+#include "common/prompt.h"
+#include "common/ui/pickers.h"
 #include "core/filewalk.h"
+#include "core/resultmodel.h"
+#include "ui/appwindows.h"
 #include "ui/historybox.h"
 #include "ui/modepanel.h"
 #include "ui/resultform.h"
-#include "core/resultmodel.h"
-#include "common/ui/pickers.h"
-#include "common/prompt.h"
 #include "ui/viewfileform.h"
 
 #include <QApplication>
@@ -290,8 +290,8 @@ void MainForm::replaceTicked(const QString &replacement, bool backup)
 {
     if (!m_controller.isFinished() || m_plan.mode != RunMode::Find)
         return;
-    const auto prepared = RunSetup::prepareReplaceIn(
-        m_plan, replacement, backup, m_result->model()->tickedFiles());
+    const auto prepared
+        = RunSetup::prepareReplaceIn(m_plan, replacement, backup, m_result->model()->tickedFiles());
     if (const auto *refusal = std::get_if<Refusal>(&prepared)) {
         Prompt::instance().message(
             m_result.get(), refusal->title, refusal->message, Prompt::Icon::Warning);

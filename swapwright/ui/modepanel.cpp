@@ -119,7 +119,8 @@ RunInput ModePanel::input() const
     in.includeSubfolders = m_subfolders->isChecked();
     in.restore = m_restore && m_restore->isChecked();
     in.deleteBackups = m_delete && m_delete->isChecked();
-    in.encoding = m_gbkOnly && !m_gbkOnly->isChecked() ? EncodingRule::Detect : EncodingRule::AllGbk;
+    in.encoding
+        = m_gbkOnly && !m_gbkOnly->isChecked() ? EncodingRule::Detect : EncodingRule::AllGbk;
     return in;
 }
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/resultform.h"
 
-#include "ui/appwindows.h"
+#include "common/prompt.h"
 #include "core/filematches.h"
 #include "core/resultmodel.h"
 #include "core/runsetup.h"
-#include "common/prompt.h"
+#include "ui/appwindows.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -37,8 +37,8 @@ QLineEdit *readOnlyLine(const QString &name, QWidget *parent)
 }
 
 // Inserts `text` with the stretches in `spans` marked in `colour`.
-void insertMarked(QTextCursor &cursor, const QString &text, const QList<TextSpan> &spans,
-    const QColor &colour)
+void insertMarked(
+    QTextCursor &cursor, const QString &text, const QList<TextSpan> &spans, const QColor &colour)
 {
     const QTextCharFormat plain;
     QTextCharFormat marked;

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/viewfileform.h"
 
+#include "common/prompt.h"
+#include "common/ui/pickers.h"
+#include "core/fileactions.h"
+#include "core/nativefile.h"
 #include "ui/appwindows.h"
 #include "ui/findreplacedialog.h"
 #include "ui/swapwrightpickers.h"
-#include "common/ui/pickers.h"
-#include "common/prompt.h"
-#include "core/fileactions.h"
-#include "core/nativefile.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/windowsmain.h"
 
-#include "ui/mainform.h"
-#include "ui/swapwrightpickers.h"
 #include "common/ui/chineselocale.h"
 #include "common/ui/messageboxprompt.h"
+#include "ui/mainform.h"
+#include "ui/swapwrightpickers.h"
 
 #include <QApplication>
 

@@ -55,12 +55,12 @@ void TestGbkCodec::decode_data()
     QTest::newRow("ascii") << QByteArray("Idx,Name") << QStringLiteral("Idx,Name");
     QTest::newRow("two-byte") << QByteArray("\xc4\xe3\xba\xc3") << QStringLiteral("你好");
     QTest::newRow("euro") << QByteArray("\x80") << QStringLiteral("€");
-    QTest::newRow("lone 0xFF") << QByteArray("A\xff" "B") << QStringLiteral("A\uFFFDB");
+    QTest::newRow("lone 0xFF") << QByteArray("A\xff"
+                                             "B")
+                               << QStringLiteral("A\uFFFDB");
     QTest::newRow("lead byte cut off") << QByteArray("\xc4\xe3\xba") << QStringLiteral("你\uFFFD");
-    QTest::newRow("bad trail keeps next")
-        << QByteArray("\x81 x") << QStringLiteral("\uFFFD x");
-    QTest::newRow("lead before 0xFF")
-        << QByteArray("\xc4\xff") << QStringLiteral("\uFFFD\uFFFD");
+    QTest::newRow("bad trail keeps next") << QByteArray("\x81 x") << QStringLiteral("\uFFFD x");
+    QTest::newRow("lead before 0xFF") << QByteArray("\xc4\xff") << QStringLiteral("\uFFFD\uFFFD");
     QTest::newRow("empty") << QByteArray() << QString();
 }
 
@@ -118,7 +118,9 @@ void TestGbkCodec::appendTo_data()
     QTest::addColumn<QByteArray>("bytes"); // empty: no GBK form, nothing appended
     QTest::newRow("ascii") << QStringLiteral("Idx,\"a b\"\r\n") << QByteArray("Idx,\"a b\"\r\n");
     QTest::newRow("two-byte") << QStringLiteral("木剑") << QByteArray("\xc4\xbe\xbd\xa3");
-    QTest::newRow("euro, one byte") << QStringLiteral("€5") << QByteArray("\x80" "5");
+    QTest::newRow("euro, one byte") << QStringLiteral("€5")
+                                    << QByteArray("\x80"
+                                                  "5");
     QTest::newRow("private use") << QStringLiteral("\uE000") << QByteArray("\xaa\xa1");
     QTest::newRow("no form in the middle") << QStringLiteral("ab한c") << QByteArray();
     QTest::newRow("beyond U+FFFF") << QStringLiteral("刀\U0001F600") << QByteArray();

@@ -22,8 +22,9 @@ void TestRunMark::currentMatchesThePattern()
     QVERIFY2(whole.match(mark).hasMatch(), qPrintable(mark));
     QVERIFY(RunMark::isMark(mark));
     // isMark accepts what the pattern matches, and nothing else.
-    for (const char *text : {"0123abcd-1", "0123abcd-4294967295", "0123abcd-", "0123abcd-12345678901",
-             "0123ABCD-7", "0123abc-7", "0123abcde-7", "0123abcd-7x", "0123abcd--7", ""}) {
+    for (const char *text :
+        {"0123abcd-1", "0123abcd-4294967295", "0123abcd-", "0123abcd-12345678901", "0123ABCD-7",
+            "0123abc-7", "0123abcde-7", "0123abcd-7x", "0123abcd--7", ""}) {
         const QString candidate = QString::fromLatin1(text);
         QCOMPARE(RunMark::isMark(candidate), whole.match(candidate).hasMatch());
     }

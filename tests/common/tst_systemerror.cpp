@@ -69,7 +69,8 @@ void TestSystemError::fileErrorsOfQt_data()
     QTest::addColumn<bool>("write");
     QTest::addColumn<QString>("words");
     QTest::newRow("missing file") << "missing.txt" << false << "文件或文件夹不存在";
-    QTest::newRow("file in place of a folder") << "file.txt/inner.txt" << true << "路径中有一项不是文件夹";
+    QTest::newRow("file in place of a folder")
+        << "file.txt/inner.txt" << true << "路径中有一项不是文件夹";
 }
 
 void TestSystemError::fileErrorsOfQt()

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/wholefilewriter.h"
+#include "filebytes.h"
 #include "killedrun.h"
 #include "runmarks.h"
 #include "writefailure.h"
-#include "filebytes.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -19,8 +19,8 @@ inline bool writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     return QTest::qVerify(file.open(QIODevice::WriteOnly), "file.open(QIODevice::WriteOnly)",
                qPrintable(path), __FILE__, __LINE__)
-        && QTest::qCompare(
-            file.write(bytes), bytes.size(), "file.write(bytes)", "bytes.size()", __FILE__, __LINE__);
+        && QTest::qCompare(file.write(bytes), bytes.size(), "file.write(bytes)", "bytes.size()",
+            __FILE__, __LINE__);
 }
 
 /// The bytes of the file `path`, or "<missing>" when it cannot be read: a missing file never

@@ -29,7 +29,7 @@ public:
         shown.append({Shown::Message, title, text, icon});
     }
     Answer ask(QWidget *, const QString &title, const QString &text, Buttons, Answer defaultAnswer,
-               Icon icon) override
+        Icon icon) override
     {
         shown.append({Shown::Question, title, text, icon});
         return answers.isEmpty() ? defaultAnswer : answers.dequeue();

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/access/accessfile.h"
 
+#include "common/gbkcodec.h"
 #include "data/access/accessfileheader.h"
 #include "data/access/accessfiletext.h"
-#include "common/gbkcodec.h"
 #include "data/storagemessages.h"
 
 #include <QCoreApplication>
@@ -61,7 +61,8 @@ bool pagesInFile(MdbTableDef *table, qint64 pageCount)
     };
     for (gint32 page = next(0); page != 0; page = next(guint32(page))) {
         if (page < 0 || page >= pageCount || mdb_read_alt_pg(mdb, gulong(page)) <= 0
-            || mdb->alt_pg_buf[0] != MDB_PAGE_DATA || mdb_get_int32(mdb->alt_pg_buf, 4) != tablePage)
+            || mdb->alt_pg_buf[0] != MDB_PAGE_DATA
+            || mdb_get_int32(mdb->alt_pg_buf, 4) != tablePage)
             return false;
     }
     return true;
@@ -321,8 +322,7 @@ std::shared_ptr<AccessFile> AccessFile::open(const QString &path)
     catalogTable.table_pg = 2;
     std::strcpy(catalogTable.object_name, "MSysObjects");
     MdbTableDef *definition = mdb_read_table(&catalogTable);
-    const bool readable
-        = usableMap(definition) && pagesInFile(definition, connection->pageCount);
+    const bool readable = usableMap(definition) && pagesInFile(definition, connection->pageCount);
     if (definition)
         mdb_free_tabledef(definition);
     if (!readable)
@@ -361,8 +361,8 @@ std::unique_ptr<TableStorage> AccessFile::openTable(const QString &name)
         if (QString::fromUtf8(entry->object_name).compare(name, Qt::CaseInsensitive) == 0)
             return std::make_unique<AccessFileTable>(m_connection, entry);
     }
-    throw ToolkitError(StorageMessages::noAccessTable(m_connection->path, name),
-        ToolkitError::Kind::Missing);
+    throw ToolkitError(
+        StorageMessages::noAccessTable(m_connection->path, name), ToolkitError::Kind::Missing);
 }
 
 void AccessFile::execute(const QString &)

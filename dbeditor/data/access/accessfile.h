@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "data/databasefile.h"
 #include "common/toolkiterror.h"
+#include "data/databasefile.h"
 
 #include <QString>
 #include <QStringList>

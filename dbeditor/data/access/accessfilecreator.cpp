@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/access/accessfilecreator.h"
 
-#include "data/access/accessdrivers.h"
 #include "common/toolkiterror.h"
+#include "data/access/accessdrivers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -67,8 +67,8 @@ void create(const QString &path)
         break;
     }
     if (!driverFound)
-        throw ToolkitError(AccessDrivers::notInstalled(tr("建立"), file),
-            ToolkitError::Kind::Unsupported);
+        throw ToolkitError(
+            AccessDrivers::notInstalled(tr("建立"), file), ToolkitError::Kind::Unsupported);
     throw ToolkitError(tr("不能建立Access数据库 %1：%2").arg(file, refusal));
 }
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/systemerror.h"
 #include "data/access/accessfileheader.h"
+#include "common/systemerror.h"
 
 #include "common/toolkiterror.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -39,9 +39,9 @@ AccessFileHeader AccessFileHeader::read(const QString &path)
         damaged(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw ToolkitError(tr("无法读取Access数据库文件：%1\n%2")
-                               .arg(QDir::toNativeSeparators(path),
-                                   SystemError::explained(file.errorString())));
+        throw ToolkitError(
+            tr("无法读取Access数据库文件：%1\n%2")
+                .arg(QDir::toNativeSeparators(path), SystemError::explained(file.errorString())));
 
     const QByteArray head = file.read(versionOffset + 4);
     if (head.size() < versionOffset + 4 || !head.startsWith(QByteArrayView("\x00\x01\x00\x00", 4)))

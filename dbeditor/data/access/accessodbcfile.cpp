@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/access/accessodbcfile.h"
 
+#include "common/toolkiterror.h"
 #include "data/access/accessdrivers.h"
 #include "data/access/accessfileheader.h"
 #include "data/storagemessages.h"
-#include "common/toolkiterror.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -166,8 +166,8 @@ struct AccessOdbcFile::Connection
     {
         const QString headline = diagnostics.locked ? StorageMessages::lockedDatabase(path)
                                                     : tr("Access数据库操作失败：%1").arg(path);
-        return ToolkitError(headline + QLatin1Char('\n') + context + QStringLiteral("：")
-                + diagnostics.text,
+        return ToolkitError(
+            headline + QLatin1Char('\n') + context + QStringLiteral("：") + diagnostics.text,
             diagnostics.locked ? ToolkitError::Kind::Locked : ToolkitError::Kind::General);
     }
 
@@ -202,7 +202,8 @@ struct AccessOdbcFile::Connection
     void commit()
     {
         if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_COMMIT))) {
-            const ToolkitError error = this->error(SQL_HANDLE_DBC, dbc, StorageMessages::committing());
+            const ToolkitError error
+                = this->error(SQL_HANDLE_DBC, dbc, StorageMessages::committing());
             rollBack();
             throw error;
         }
@@ -235,7 +236,8 @@ public:
         : m_connection(connection)
     {
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, connection.dbc, &m_handle)))
-            throw connection.error(SQL_HANDLE_DBC, connection.dbc, StorageMessages::preparingStatement());
+            throw connection.error(
+                SQL_HANDLE_DBC, connection.dbc, StorageMessages::preparingStatement());
     }
     ~Statement() { SQLFreeHandle(SQL_HANDLE_STMT, m_handle); }
     Q_DISABLE_COPY_MOVE(Statement)
@@ -573,8 +575,8 @@ QVariant AccessOdbcTable::readValue(
 void AccessOdbcTable::checkRow(const Row &row) const
 {
     if (row.values.size() != qsizetype(m_columns.size()))
-        throw ToolkitError(
-            StorageMessages::wrongValueCount(m_name, qsizetype(m_columns.size()), row.values.size()),
+        throw ToolkitError(StorageMessages::wrongValueCount(
+                               m_name, qsizetype(m_columns.size()), row.values.size()),
             ToolkitError::Kind::InvalidValue);
     m_connection->checkWritable();
 }
@@ -765,7 +767,8 @@ std::shared_ptr<AccessOdbcFile> AccessOdbcFile::connect(
     SQLSetEnvAttr(connection->env, SQL_ATTR_ODBC_VERSION,
         reinterpret_cast<SQLPOINTER>(quintptr(SQL_OV_ODBC3)), 0);
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, connection->env, &connection->dbc)))
-        throw connection->error(SQL_HANDLE_ENV, connection->env, StorageMessages::openingDatabase());
+        throw connection->error(
+            SQL_HANDLE_ENV, connection->env, StorageMessages::openingDatabase());
 
     Diagnostics refusal;
     for (qsizetype i = 0; i < connectionStrings.size(); ++i) {
@@ -792,7 +795,8 @@ std::shared_ptr<AccessOdbcFile> AccessOdbcFile::connect(
     // Every change runs in a transaction of its own or of its bulk group.
     if (!SQL_SUCCEEDED(SQLSetConnectAttrW(connection->dbc, SQL_ATTR_AUTOCOMMIT,
             reinterpret_cast<SQLPOINTER>(quintptr(SQL_AUTOCOMMIT_OFF)), SQL_IS_UINTEGER)))
-        throw connection->error(SQL_HANDLE_DBC, connection->dbc, StorageMessages::openingDatabase());
+        throw connection->error(
+            SQL_HANDLE_DBC, connection->dbc, StorageMessages::openingDatabase());
     return std::shared_ptr<AccessOdbcFile>(new AccessOdbcFile(std::move(connection)));
 }
 
@@ -842,8 +846,8 @@ std::unique_ptr<TableStorage> AccessOdbcFile::openTable(const QString &name)
                 tr("数据表名 %1 含有“]”，不能打开").arg(table), ToolkitError::Kind::Unsupported);
         return std::make_unique<AccessOdbcTable>(m_connection, table);
     }
-    throw ToolkitError(StorageMessages::noAccessTable(m_connection->path, name),
-        ToolkitError::Kind::Missing);
+    throw ToolkitError(
+        StorageMessages::noAccessTable(m_connection->path, name), ToolkitError::Kind::Missing);
 }
 
 void AccessOdbcFile::execute(const QString &statement)

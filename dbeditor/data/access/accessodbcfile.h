@@ -34,7 +34,8 @@ public:
         const QString &settings, const QString &name);
     /// Opens the database that an ODBC connection string names, with whatever driver it names
     /// (the tests use SQLite's in place of Access); `name` stands for it in messages.
-    static std::shared_ptr<AccessOdbcFile> openWith(const QString &connectionString, const QString &name);
+    static std::shared_ptr<AccessOdbcFile> openWith(
+        const QString &connectionString, const QString &name);
     ~AccessOdbcFile() override;
     Q_DISABLE_COPY_MOVE(AccessOdbcFile)
 

@@ -82,8 +82,8 @@ void ParadoxDocument::fail(const QString &reason) const
     throw ToolkitError(text, ToolkitError::Kind::Damaged);
 }
 
-void ParadoxDocument::open(const QString &path, const ParadoxStructure &structure,
-                           const QByteArray &image)
+void ParadoxDocument::open(
+    const QString &path, const ParadoxStructure &structure, const QByteArray &image)
 {
     m_path = path;
     FILE *file = openForReading(path, image);

@@ -51,8 +51,8 @@ ParadoxFileLock::Identity identityOfHandle(HANDLE handle)
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(handle, &info))
         return {};
-    return {info.dwVolumeSerialNumber,
-        (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow, true};
+    return {
+        info.dwVolumeSerialNumber, (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow, true};
 }
 #endif
 
@@ -76,8 +76,7 @@ ParadoxFileLock::ParadoxFileLock(const QString &path, Mode mode, int waitMs)
             ToolkitError::Kind::ReadOnly);
     };
     const auto held = [&path] {
-        return ToolkitError(
-            tr("文件 %1 正被其他程序写入（已锁定），请稍后再试").arg(native(path)),
+        return ToolkitError(tr("文件 %1 正被其他程序写入（已锁定），请稍后再试").arg(native(path)),
             ToolkitError::Kind::Locked);
     };
     const auto cannotLock = [&path](const QString &detail) {
@@ -196,9 +195,9 @@ ParadoxFileLock::Identity ParadoxFileLock::identityOf(const QString &path)
 {
 #ifdef Q_OS_WIN
     const std::wstring name = wide(path);
-    HANDLE handle = CreateFileW(name.c_str(), 0,
-        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-        FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle
+        = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return {};
     const Identity result = identityOfHandle(handle);

@@ -4,9 +4,9 @@
 #include "data/storagemessages.h"
 
 #include "common/gbkcodec.h"
-#include "data/paradox/paradoxencoder.h"
 #include "common/toolkiterror.h"
 #include "common/wholefilewriter.h"
+#include "data/paradox/paradoxencoder.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -109,8 +109,8 @@ QByteArray writePacked(WholeFileWriter &out, const ParadoxStructure &structure,
 
     const auto put = [&out](QByteArrayView bytes) {
         if (!out.append(bytes))
-            throw ToolkitError(StorageMessages::writeFailed(QDir::toNativeSeparators(out.target()),
-                SystemError::explained(out.errorString())));
+            throw ToolkitError(StorageMessages::writeFailed(
+                QDir::toNativeSeparators(out.target()), SystemError::explained(out.errorString())));
     };
     // Blocks go out in pieces of about a mebibyte, not one system call each.
     const qsizetype blocksPerPiece = std::max<qsizetype>(1, (1 << 20) / structure.blockSize);

@@ -33,7 +33,8 @@ constexpr int WriteWaitMs = 1000;
 
 ToolkitError lockedError(const QString &path, const QString &detail)
 {
-    return ToolkitError(StorageMessages::fileHeld(native(path), detail), ToolkitError::Kind::Locked);
+    return ToolkitError(
+        StorageMessages::fileHeld(native(path), detail), ToolkitError::Kind::Locked);
 }
 
 ToolkitError writeError(const QString &path, const QString &detail)
@@ -46,7 +47,8 @@ ToolkitError writeError(const QString &path, const QString &detail)
 bool isWriteProtected(const QString &path)
 {
     const QFileInfo info(path);
-    constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    constexpr QFile::Permissions anyWrite
+        = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     return !info.isWritable() || (info.permissions() & anyWrite) == 0;
 }
 
@@ -219,7 +221,8 @@ ToolkitError ParadoxStorage::changedElsewhere() const
     return StorageMessages::changedElsewhere(tr("文件 %1").arg(native(m_path)));
 }
 
-void ParadoxStorage::checkUnchanged(const ParadoxFileLock &lock, const ParadoxRecordList *onDisk) const
+void ParadoxStorage::checkUnchanged(
+    const ParadoxFileLock &lock, const ParadoxRecordList *onDisk) const
 {
     // The lock may sit on a file that another program's rewrite has since renamed away.
     if (lock.identity() != m_identity || ParadoxFileLock::identityOf(m_path) != m_identity)

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "common/toolkiterror.h"
 #include "data/paradox/paradoxdocument.h"
 #include "data/paradox/paradoxfilelock.h"
 #include "data/paradox/paradoxrecordlist.h"
 #include "data/paradox/paradoxstructure.h"
 #include "data/tablestorage.h"
-#include "common/toolkiterror.h"
 
 #include <QByteArray>
 #include <QString>

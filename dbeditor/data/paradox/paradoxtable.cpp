@@ -2,10 +2,10 @@
 #include "data/paradox/paradoxtable.h"
 #include "common/systemerror.h"
 
-#include "data/paradox/paradoximage.h"
-#include "data/paradox/paradoxstorage.h"
 #include "common/toolkiterror.h"
 #include "common/wholefilewriter.h"
+#include "data/paradox/paradoximage.h"
+#include "data/paradox/paradoxstorage.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -7,8 +7,8 @@
 #include "data/storagemessages.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 
@@ -118,8 +118,8 @@ ToolkitError makeError(int rc, const QString &file, const QString &context, cons
     }
     const QString words = conditionWords(rc);
     return ToolkitError(headline + QLatin1Char('\n') + context + QStringLiteral("：")
-                            + (words.isEmpty() ? detail : QStringLiteral("%1（%2）").arg(words, detail)),
-                        kind);
+            + (words.isEmpty() ? detail : QStringLiteral("%1（%2）").arg(words, detail)),
+        kind);
 }
 
 } // namespace
@@ -142,7 +142,8 @@ std::shared_ptr<SqliteFile> SqliteFile::open(const QString &path, bool create)
 
     sqlite3 *db = nullptr;
     // One thread uses a connection (see the class), so SQLite need not lock it on every call.
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+    const int flags
+        = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     const int rc = sqlite3_open_v2(nativeName(path).constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString detail = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
@@ -186,8 +187,8 @@ void SqliteFile::checkPages(const QString &table) const
     const int rc = sqlite3_step(check.get());
     if (rc != SQLITE_ROW)
         throw error(rc, tr("检查数据库"));
-    const QString verdict = QString::fromUtf8(
-        reinterpret_cast<const char *>(sqlite3_column_text(check.get(), 0)));
+    const QString verdict
+        = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(check.get(), 0)));
     if (verdict != QLatin1String("ok"))
         throw makeError(SQLITE_CORRUPT, m_path, tr("检查数据库"), verdict);
 }

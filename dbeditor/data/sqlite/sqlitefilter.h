@@ -20,8 +20,8 @@ namespace SqliteFilter {
 
 struct Condition
 {
-    QString sql;             ///< the condition, with parameters ?1, ?2, ...
-    QList<QVariant> values;  ///< the parameters in order: double or QString
+    QString sql; ///< the condition, with parameters ?1, ?2, ...
+    QList<QVariant> values; ///< the parameters in order: double or QString
 };
 
 /// The condition for `expression` on a table whose fields are the columns `columns` (quoted

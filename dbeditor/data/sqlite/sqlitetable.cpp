@@ -787,7 +787,8 @@ QString SqliteTable::readOnlyReason() const
     if (m_rowid.isEmpty())
         return tr("数据表 %1 没有行号（WITHOUT ROWID），无法确定要修改的行，只能读取").arg(m_name);
     if (m_file->isReadOnly())
-        return tr("数据库文件 %1 是只读的（没有写入权限），只能读取").arg(QDir::toNativeSeparators(m_file->path()));
+        return tr("数据库文件 %1 是只读的（没有写入权限），只能读取")
+            .arg(QDir::toNativeSeparators(m_file->path()));
     return {};
 }
 
@@ -798,7 +799,8 @@ void SqliteTable::checkWritable(const Row &row) const
             tr("数据表 %1 没有行号（WITHOUT ROWID），无法确定要修改的行，不能修改").arg(m_name),
             ToolkitError::Kind::Unsupported);
     if (row.values.size() != m_fields.size())
-        throw ToolkitError(StorageMessages::wrongValueCount(m_name, m_fields.size(), row.values.size()),
+        throw ToolkitError(
+            StorageMessages::wrongValueCount(m_name, m_fields.size(), row.values.size()),
             ToolkitError::Kind::InvalidValue);
     m_file->checkWritable();
 }

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/storage/storageform.h"
 
+#include "common/toolkiterror.h"
 #include "data/paradox/paradoxtable.h"
 #include "data/serverpaths.h"
-#include "data/tabledescriptor.h"
-#include "common/toolkiterror.h"
 #include "data/storagemessages.h"
+#include "data/tabledescriptor.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -60,8 +60,8 @@ bool PresentForms::holds(StorageForm form) const
     return false;
 }
 
-PresentForms findForms(const QString &directory, const QString &accessFileName,
-                       const QString &sqliteFileName)
+PresentForms findForms(
+    const QString &directory, const QString &accessFileName, const QString &sqliteFileName)
 {
     const QString dir = withSlash(directory);
     PresentForms present;
@@ -106,7 +106,7 @@ std::shared_ptr<DatabaseFile> openFile(StorageForm form, const QString &path)
 }
 
 OpenedDatabase open(StorageForm wanted, const QString &directory, const QString &accessFileName,
-                    const QString &sqliteFileName)
+    const QString &sqliteFileName)
 {
     OpenedDatabase db;
     db.directory = withSlash(directory);
@@ -147,7 +147,7 @@ std::unique_ptr<TableStorage> openTable(const OpenedDatabase &database, const QS
         if (!QFileInfo(path).isFile())
             throw ToolkitError(QCoreApplication::translate("StorageForms", "找不到数据表文件 %1")
                                    .arg(QDir::toNativeSeparators(path)),
-                               ToolkitError::Kind::Missing);
+                ToolkitError::Kind::Missing);
         return Paradox::openTable(path);
     }
     return database.file->openTable(tableName);

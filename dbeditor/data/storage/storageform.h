@@ -33,16 +33,16 @@ QString databaseFile(const QString &directory, const QString &fileName);
 struct PresentForms
 {
     bool paradox = false; ///< at least one of the three table files
-    QString accessFile;   ///< the Access file's path; empty when there is none
-    QString sqliteFile;   ///< the SQLite file's path; empty when there is none
+    QString accessFile; ///< the Access file's path; empty when there is none
+    QString sqliteFile; ///< the SQLite file's path; empty when there is none
 
     bool holds(StorageForm form) const;
 };
 
 /// Looks in `directory` for the three Paradox table files and the two database files, without
 /// regard to case.
-PresentForms findForms(const QString &directory, const QString &accessFileName,
-                       const QString &sqliteFileName);
+PresentForms findForms(
+    const QString &directory, const QString &accessFileName, const QString &sqliteFileName);
 
 /// The form a load opens: `wanted` when its files are there, else the first present form of
 /// the fallbacks: Paradox falls back to Access, then SQLite; Access to SQLite, then Paradox;
@@ -56,7 +56,7 @@ std::shared_ptr<DatabaseFile> openFile(StorageForm form, const QString &path);
 struct OpenedDatabase
 {
     StorageForm form = StorageForm::Paradox;
-    QString directory;                  ///< the database directory, ending with "/"
+    QString directory; ///< the database directory, ending with "/"
     std::shared_ptr<DatabaseFile> file; ///< the Access or SQLite file; null for Paradox
 };
 
@@ -65,7 +65,7 @@ struct OpenedDatabase
 /// nothing here (each table is its own file). Throws ToolkitError when a file that exists cannot
 /// be opened.
 OpenedDatabase open(StorageForm wanted, const QString &directory, const QString &accessFileName,
-                    const QString &sqliteFileName);
+    const QString &sqliteFileName);
 
 /// Opens the database of `directory` in `form` and no other, as a command line that names its
 /// form wants: the Access or SQLite file `fileName` of the directory, found without regard to

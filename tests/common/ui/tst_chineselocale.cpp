@@ -6,8 +6,8 @@
 #include <QDate>
 #include <QDialogButtonBox>
 #include <QFileSystemModel>
-#include <QTemporaryDir>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TestChineseLocale : public QObject
@@ -24,7 +24,7 @@ private Q_SLOTS:
 void TestChineseLocale::initTestCase()
 {
     QVERIFY2(installChineseLocale(*QCoreApplication::instance()),
-             "Qt's zh_CN translations are missing (package qt6-translations-l10n)");
+        "Qt's zh_CN translations are missing (package qt6-translations-l10n)");
 }
 
 void TestChineseLocale::standardButtonsAreChinese()
@@ -38,7 +38,7 @@ void TestChineseLocale::datesUseTheChineseLocale()
 {
     const QString text = QLocale().toString(QDate(2026, 12, 15), QLocale::LongFormat);
     QVERIFY2(text.contains(QStringLiteral("年")) && text.contains(QStringLiteral("月")),
-             qPrintable(text));
+        qPrintable(text));
 }
 
 void TestChineseLocale::fileDialogDatesUseTheChineseLocale()
@@ -60,8 +60,10 @@ void TestChineseLocale::fileDialogDatesUseTheChineseLocale()
     const QModelIndex date = dates.mapFromSource(files.index(0, 3, root));
     // Whatever the system's locale, the program's (Chinese) one.
     QCOMPARE(date.data().toString(), QLocale().toString(changed, QLocale::ShortFormat));
-    QVERIFY2(date.data().toString().contains(QStringLiteral("2027")), qPrintable(date.data().toString()));
-    QCOMPARE(dates.index(0, 0, dates.mapFromSource(root)).data().toString(), QStringLiteral("a.txt"));
+    QVERIFY2(date.data().toString().contains(QStringLiteral("2027")),
+        qPrintable(date.data().toString()));
+    QCOMPARE(
+        dates.index(0, 0, dates.mapFromSource(root)).data().toString(), QStringLiteral("a.txt"));
 }
 
 QTEST_MAIN(TestChineseLocale)

@@ -15,7 +15,7 @@ namespace {
 
 CliRun backup(const QStringList &options)
 {
-    return cli(QStringList{QStringLiteral("backup")} + options);
+    return cli(QStringList {QStringLiteral("backup")} + options);
 }
 
 } // namespace
@@ -75,8 +75,7 @@ void TestBackupCommand::paradox()
     QVERIFY(run.out.endsWith(u'\n'));
     const QString folder = QDir::fromNativeSeparators(run.out.trimmed());
     QVERIFY(QFileInfo(folder).isAbsolute());
-    QCOMPARE(QFileInfo(folder).absolutePath(),
-             QDir(m_db + QStringLiteral("/Back")).absolutePath());
+    QCOMPARE(QFileInfo(folder).absolutePath(), QDir(m_db + QStringLiteral("/Back")).absolutePath());
     QVERIFY(QFileInfo(folder).fileName().startsWith(prefix + QStringLiteral("20")));
     QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
         QStringList({"Magic.DB", "Monster.DB", "StdItems.DB"}));
@@ -124,16 +123,19 @@ void TestBackupCommand::nothingToBackUp_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QString>("word"); // the reason word that comes first
-    QTest::newRow("no tables") << QStringList({"--dir", "server"}) << "没有数据表文件" << "missing";
+    QTest::newRow("no tables") << QStringList({"--dir", "server"}) << "没有数据表文件"
+                               << "missing";
     QTest::newRow("no SQLite file")
-        << QStringList({"--dir", "server", "--form", "sqlite"}) << "找不到数据库文件" << "missing";
+        << QStringList({"--dir", "server", "--form", "sqlite"}) << "找不到数据库文件"
+        << "missing";
     QTest::newRow("named file missing: no fallback")
-        << QStringList({"--dir", "server", "--form", "sqlite", "--file", "typo.db"})
-        << "typo.db" << "missing";
+        << QStringList({"--dir", "server", "--form", "sqlite", "--file", "typo.db"}) << "typo.db"
+        << "missing";
     QTest::newRow("no such folder") << QStringList({"--dir", "elsewhere"}) << "找不到数据库目录"
                                     << "missing";
     QTest::newRow("prefix with a separator")
-        << QStringList({"--dir", "server", "--prefix", "../"}) << "../" << "bad value";
+        << QStringList({"--dir", "server", "--prefix", "../"}) << "../"
+        << "bad value";
 }
 
 void TestBackupCommand::nothingToBackUp()
@@ -149,7 +151,7 @@ void TestBackupCommand::nothingToBackUp()
     QCOMPARE(run.exit, 1);
     QCOMPARE(run.out, QString());
     QVERIFY2(run.err.startsWith(QStringLiteral("dbeditor-cli backup: %1: ").arg(word)),
-             qPrintable(run.err));
+        qPrintable(run.err));
     QVERIFY2(run.err.contains(reason), qPrintable(run.err));
     QCOMPARE(
         QDir(m_db).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList {"Other.DB"});

@@ -3,8 +3,8 @@
 #include "common/gbkcodec.h"
 #include "data/databasefile.h"
 #include "data/paradox/paradoxtable.h"
-#include "health/healthkinds.h"
 #include "filebytes.h"
+#include "health/healthkinds.h"
 
 #include <QDir>
 #include <QFile>

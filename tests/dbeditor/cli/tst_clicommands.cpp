@@ -22,31 +22,37 @@ void TestCliCommands::run_data()
     QTest::addColumn<QString>("errPart");
 
     const QString usage = QStringLiteral("Usage: dbeditor-cli COMMAND");
-    QTest::newRow("one third") << QStringList { "calc", "1/3*3" } << 0 << "0.999999999999999\n"
+    QTest::newRow("one third") << QStringList {"calc", "1/3*3"} << 0 << "0.999999999999999\n"
                                << "";
-    QTest::newRow("constant") << QStringList { "calc", "pi*2" } << 0 << "6.28318530717958\n"
+    QTest::newRow("constant") << QStringList {"calc", "pi*2"} << 0 << "6.28318530717958\n"
                               << "";
-    QTest::newRow("large") << QStringList { "calc", "10^20" } << 0 << "1E20\n" << "";
-    QTest::newRow("negative large") << QStringList { "calc", "-1.5*10^20" } << 0 << "-1.5E20\n"
+    QTest::newRow("large") << QStringList {"calc", "10^20"} << 0 << "1E20\n"
+                           << "";
+    QTest::newRow("negative large") << QStringList {"calc", "-1.5*10^20"} << 0 << "-1.5E20\n"
                                     << "";
-    QTest::newRow("small fixed") << QStringList { "calc", "1/100000" } << 0 << "0.00001\n" << "";
-    QTest::newRow("small scientific") << QStringList { "calc", "1/1000000" } << 0 << "1E-6\n"
+    QTest::newRow("small fixed") << QStringList {"calc", "1/100000"} << 0 << "0.00001\n"
+                                 << "";
+    QTest::newRow("small scientific") << QStringList {"calc", "1/1000000"} << 0 << "1E-6\n"
                                       << "";
-    QTest::newRow("blanks inside") << QStringList { "calc", " 2 * 3 " } << 0 << "6\n" << "";
-    QTest::newRow("leading minus") << QStringList { "calc", "-5" } << 0 << "-5\n" << "";
-    QTest::newRow("message") << QStringList { "calc", "1/0" } << 1 << "" << "除数不能为零!;\n";
-    QTest::newRow("two messages") << QStringList { "calc", "x+sin(1)" } << 1 << ""
+    QTest::newRow("blanks inside") << QStringList {"calc", " 2 * 3 "} << 0 << "6\n"
+                                   << "";
+    QTest::newRow("leading minus") << QStringList {"calc", "-5"} << 0 << "-5\n"
+                                   << "";
+    QTest::newRow("message") << QStringList {"calc", "1/0"} << 1 << ""
+                             << "除数不能为零!;\n";
+    QTest::newRow("two messages") << QStringList {"calc", "x+sin(1)"} << 1 << ""
                                   << "函数名有误;无法识别的函数名！;\n";
-    QTest::newRow("fault without message") << QStringList { "calc", "stddev(5)" } << 1 << ""
+    QTest::newRow("fault without message") << QStringList {"calc", "stddev(5)"} << 1 << ""
                                            << "calc: ";
-    QTest::newRow("empty expression") << QStringList { "calc", "" } << 1 << "" << "calc: ";
+    QTest::newRow("empty expression") << QStringList {"calc", ""} << 1 << ""
+                                      << "calc: ";
     QTest::newRow("no command") << QStringList() << 2 << "" << usage;
-    QTest::newRow("unknown command") << QStringList { "frob", "1" } << 2 << ""
+    QTest::newRow("unknown command") << QStringList {"frob", "1"} << 2 << ""
                                      << "unknown command \"frob\"";
-    QTest::newRow("command names are exact") << QStringList { "CALC", "1" } << 2 << "" << usage;
-    QTest::newRow("missing expression") << QStringList { "calc" } << 2 << ""
+    QTest::newRow("command names are exact") << QStringList {"CALC", "1"} << 2 << "" << usage;
+    QTest::newRow("missing expression") << QStringList {"calc"} << 2 << ""
                                         << "calc EXPRESSION";
-    QTest::newRow("extra argument") << QStringList { "calc", "1", "2" } << 2 << "" << usage;
+    QTest::newRow("extra argument") << QStringList {"calc", "1", "2"} << 2 << "" << usage;
 }
 
 void TestCliCommands::run()
@@ -85,8 +91,9 @@ void TestCliCommands::helpOnEveryCommand()
     }
     QVERIFY(names.size() >= 10);
     for (const QString &name : names) {
-        for (const QStringList &args : {QStringList{name, QStringLiteral("--help")},
-                                        QStringList{name, QStringLiteral("--dir"), QStringLiteral("x"), QStringLiteral("-h")}}) {
+        for (const QStringList &args : {QStringList {name, QStringLiteral("--help")},
+                 QStringList {
+                     name, QStringLiteral("--dir"), QStringLiteral("x"), QStringLiteral("-h")}}) {
             const CliRun asked = cli(args);
             QCOMPARE(asked.exit, 0);
             QVERIFY2(asked.out.startsWith(QStringLiteral("Usage: dbeditor-cli %1").arg(name)),

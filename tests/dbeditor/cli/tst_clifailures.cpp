@@ -45,44 +45,49 @@ void TestCliFailures::reasonWordFirst_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("mentions"); // part of the message
-    QTest::newRow("calc") << QStringList {"calc", "1/0"} << "bad value" << "除数不能为零";
-    QTest::newRow("calc without a message")
-        << QStringList {"calc", "stddev(5)"} << "bad value" << "cannot be evaluated";
+    QTest::newRow("calc") << QStringList {"calc", "1/0"} << "bad value"
+                          << "除数不能为零";
+    QTest::newRow("calc without a message") << QStringList {"calc", "stddev(5)"} << "bad value"
+                                            << "cannot be evaluated";
     QTest::newRow("describe: Idx not a number")
-        << QStringList {"describe", "--dir", "@/server", "--idx", "x"} << "bad value" << "--idx";
+        << QStringList {"describe", "--dir", "@/server", "--idx", "x"} << "bad value"
+        << "--idx";
     QTest::newRow("describe: no table")
-        << QStringList {"describe", "--dir", "@/server", "--idx", "1"} << "missing" << "StdItems";
+        << QStringList {"describe", "--dir", "@/server", "--idx", "1"} << "missing"
+        << "StdItems";
     QTest::newRow("droplist: no folder")
         << QStringList {"droplist", "--dir", "@/server", "--monster", "鸡"} << "missing"
         << "drop-list folder";
-    QTest::newRow("export: no table")
-        << QStringList {"export", "--dir", "@/server", "--table", "Magic", "--format", "txt",
-               "--out", "@/out"}
-        << "missing" << "Magic";
+    QTest::newRow("export: no table") << QStringList {"export", "--dir", "@/server", "--table",
+        "Magic", "--format", "txt", "--out", "@/out"}
+                                      << "missing"
+                                      << "Magic";
     QTest::newRow("import: no input file")
         << QStringList {"import", "--dir", "@/server", "--table", "Magic", "--input", "@/none.txt"}
-        << "missing" << "无法读取文件";
+        << "missing"
+        << "无法读取文件";
     QTest::newRow("import: no data")
-        << QStringList {"import", "--dir", "@/server", "--table", "Magic", "--input",
-               "@/blank.txt"}
-        << "bad value" << "请导入或粘贴数据后再进行操作！";
-    QTest::newRow("generate: no server directory")
-        << QStringList {"generate", "--dir", "@/gone", "--engine", "gee", "--form", "paradox",
-               "--tables", "StdItems"}
-        << "missing" << "版本目录不存在，无法生成";
-    QTest::newRow("generate: engine without that form")
-        << QStringList {"generate", "--dir", "@/server", "--engine", "gee", "--form", "access",
-               "--tables", "StdItems"}
-        << "failed" << "该引擎不支持此类数据库";
+        << QStringList {"import", "--dir", "@/server", "--table", "Magic", "--input", "@/blank.txt"}
+        << "bad value"
+        << "请导入或粘贴数据后再进行操作！";
+    QTest::newRow("generate: no server directory") << QStringList {"generate", "--dir", "@/gone",
+        "--engine", "gee", "--form", "paradox", "--tables", "StdItems"}
+                                                   << "missing"
+                                                   << "版本目录不存在，无法生成";
+    QTest::newRow("generate: engine without that form") << QStringList {"generate", "--dir",
+        "@/server", "--engine", "gee", "--form", "access", "--tables", "StdItems"}
+                                                        << "failed"
+                                                        << "该引擎不支持此类数据库";
     QTest::newRow("reload: no game name")
         << QStringList {"reload", "--dir", "@/server", "--table", "Magic"} << "missing"
         << "GameName is empty";
     QTest::newRow("versions: no such folder")
-        << QStringList {"versions", "add", "@/gone"} << "missing" << "版本不存在";
-    QTest::newRow("versions: no such entry")
-        << QStringList {"versions", "remove", "5"} << "missing" << "no entry 5";
-    QTest::newRow("backup: no tables")
-        << QStringList {"backup", "--dir", "@/server"} << "missing" << "没有数据表文件";
+        << QStringList {"versions", "add", "@/gone"} << "missing"
+        << "版本不存在";
+    QTest::newRow("versions: no such entry") << QStringList {"versions", "remove", "5"} << "missing"
+                                             << "no entry 5";
+    QTest::newRow("backup: no tables") << QStringList {"backup", "--dir", "@/server"} << "missing"
+                                       << "没有数据表文件";
 }
 
 void TestCliFailures::reasonWordFirst()

@@ -16,7 +16,7 @@ const QString Gom = FixturesDir + QStringLiteral("/gom-server");
 
 CliRun describe(const QStringList &options)
 {
-    return cli(QStringList{QStringLiteral("describe")} + options);
+    return cli(QStringList {QStringLiteral("describe")} + options);
 }
 
 QString lines(const QStringList &list)

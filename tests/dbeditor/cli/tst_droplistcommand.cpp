@@ -3,8 +3,8 @@
 #include "clirun.h"
 
 #include "common/gbkcodec.h"
-#include "writefailure.h"
 #include "filebytes.h"
+#include "writefailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +15,7 @@
 namespace {
 CliRun droplist(const QStringList &options)
 {
-    return cli(QStringList{QStringLiteral("droplist")} + options);
+    return cli(QStringList {QStringLiteral("droplist")} + options);
 }
 
 } // namespace
@@ -46,7 +46,8 @@ void TestDropListCommand::init()
     m_lists = m_server + QStringLiteral("/Mir200/Envir/MonItems");
     QVERIFY(QDir().mkpath(m_lists));
     QVERIFY(QDir().mkpath(m_server + QStringLiteral("/Mud2/DB")));
-    QVERIFY(writeFile(m_lists + QStringLiteral("/鸡.txt"), *Gbk::encode(QStringLiteral("1/2 鸡肉\r\n1/2 鸡肉\r\n"))));
+    QVERIFY(writeFile(m_lists + QStringLiteral("/鸡.txt"),
+        *Gbk::encode(QStringLiteral("1/2 鸡肉\r\n1/2 鸡肉\r\n"))));
     QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("gom/Mud2/DB"))));
 }
 
@@ -63,8 +64,10 @@ void TestDropListCommand::printSaveCreate()
     run = droplist({"--dir", m_server, "--monster", "鹿", "--save", input});
     QCOMPARE(run.exit, 0);
     // The last line ends with CR LF too.
-    QCOMPARE(bytesOf(m_lists + QStringLiteral("/鹿.txt")), *Gbk::encode(QStringLiteral("1/1 肉\r\n1/50 鹿血\r\n")));
-    QCOMPARE(droplist({"--dir", m_server, "--monster", "鹿"}).out, QStringLiteral("1/1 肉\n1/50 鹿血\n"));
+    QCOMPARE(bytesOf(m_lists + QStringLiteral("/鹿.txt")),
+        *Gbk::encode(QStringLiteral("1/1 肉\r\n1/50 鹿血\r\n")));
+    QCOMPARE(droplist({"--dir", m_server, "--monster", "鹿"}).out,
+        QStringLiteral("1/1 肉\n1/50 鹿血\n"));
 
     run = droplist({"--dir", m_server, "--monster", "羊", "--create"});
     QCOMPARE(run.exit, 0);
@@ -76,15 +79,21 @@ void TestDropListCommand::refusals_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("errPart");
-    QTest::newRow("no list") << QStringList{"--monster", "鹿"} << "no drop list for 鹿";
-    QTest::newRow("no folder") << QStringList{"--dir", "gom", "--monster", "鸡", "--create"}
+    QTest::newRow("no list") << QStringList {"--monster", "鹿"} << "no drop list for 鹿";
+    QTest::newRow("no folder") << QStringList {"--dir", "gom", "--monster", "鸡", "--create"}
                                << "the drop-list folder does not exist";
-    QTest::newRow("create over a list") << QStringList{"--monster", "鸡", "--create"} << "爆率文件已存在";
-    QTest::newRow("path parts") << QStringList{"--monster", "../../x", "--create"} << "不能用作文件名";
-    QTest::newRow("absolute name") << QStringList{"--monster", "/tmp/x", "--save", "in.txt"} << "不能用作文件名";
-    QTest::newRow("not GBK") << QStringList{"--monster", "鸡", "--save", "emoji.txt"} << "不能以GBK保存";
-    QTest::newRow("not UTF-8") << QStringList{"--monster", "鸡", "--save", "latin1.txt"} << "is not UTF-8";
-    QTest::newRow("no input file") << QStringList{"--monster", "鸡", "--save", "none.txt"} << "cannot read";
+    QTest::newRow("create over a list")
+        << QStringList {"--monster", "鸡", "--create"} << "爆率文件已存在";
+    QTest::newRow("path parts") << QStringList {"--monster", "../../x", "--create"}
+                                << "不能用作文件名";
+    QTest::newRow("absolute name")
+        << QStringList {"--monster", "/tmp/x", "--save", "in.txt"} << "不能用作文件名";
+    QTest::newRow("not GBK") << QStringList {"--monster", "鸡", "--save", "emoji.txt"}
+                             << "不能以GBK保存";
+    QTest::newRow("not UTF-8") << QStringList {"--monster", "鸡", "--save", "latin1.txt"}
+                               << "is not UTF-8";
+    QTest::newRow("no input file")
+        << QStringList {"--monster", "鸡", "--save", "none.txt"} << "cannot read";
 }
 
 void TestDropListCommand::refusals()
@@ -92,7 +101,8 @@ void TestDropListCommand::refusals()
     QFETCH(QStringList, options);
     QFETCH(QString, errPart);
     QVERIFY(writeFile(m_dir->filePath(QStringLiteral("in.txt")), "1/1 x\n"));
-    QVERIFY(writeFile(m_dir->filePath(QStringLiteral("emoji.txt")), QString::fromUcs4(U"1/1 \U0001F600").toUtf8()));
+    QVERIFY(writeFile(m_dir->filePath(QStringLiteral("emoji.txt")),
+        QString::fromUcs4(U"1/1 \U0001F600").toUtf8()));
     QVERIFY(writeFile(m_dir->filePath(QStringLiteral("latin1.txt")), "1/1 caf\xe9\n"));
     // File names in the table stand for files in the test's folder.
     for (QString &option : options) {
@@ -101,12 +111,12 @@ void TestDropListCommand::refusals()
             option = m_dir->filePath(option);
     }
     const QByteArray chicken = bytesOf(m_lists + QStringLiteral("/鸡.txt"));
-    const CliRun run = droplist(QStringList{"--dir", m_server} + options);
+    const CliRun run = droplist(QStringList {"--dir", m_server} + options);
     QCOMPARE(run.exit, 1);
     QVERIFY2(run.err.contains(errPart), qPrintable(run.err));
     QCOMPARE(run.out, QString());
     QCOMPARE(bytesOf(m_lists + QStringLiteral("/鸡.txt")), chicken);
-    QCOMPARE(QDir(m_lists).entryList(QDir::Files), QStringList{QStringLiteral("鸡.txt")});
+    QCOMPARE(QDir(m_lists).entryList(QDir::Files), QStringList {QStringLiteral("鸡.txt")});
     QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("gom/Mir200"))));
 }
 
@@ -138,11 +148,12 @@ void TestDropListCommand::failedSaveIsNeverReportedSaved()
 void TestDropListCommand::usage_data()
 {
     QTest::addColumn<QStringList>("options");
-    QTest::newRow("no dir") << QStringList{"--monster", "鸡"};
-    QTest::newRow("no monster") << QStringList{"--dir", "x"};
-    QTest::newRow("both actions") << QStringList{"--dir", "x", "--monster", "鸡", "--create", "--save", "f"};
-    QTest::newRow("unknown option") << QStringList{"--dir", "x", "--monster", "鸡", "--force"};
-    QTest::newRow("missing value") << QStringList{"--dir", "x", "--monster"};
+    QTest::newRow("no dir") << QStringList {"--monster", "鸡"};
+    QTest::newRow("no monster") << QStringList {"--dir", "x"};
+    QTest::newRow("both actions") << QStringList {
+        "--dir", "x", "--monster", "鸡", "--create", "--save", "f"};
+    QTest::newRow("unknown option") << QStringList {"--dir", "x", "--monster", "鸡", "--force"};
+    QTest::newRow("missing value") << QStringList {"--dir", "x", "--monster"};
 }
 
 void TestDropListCommand::usage()
@@ -150,7 +161,8 @@ void TestDropListCommand::usage()
     QFETCH(QStringList, options);
     const CliRun run = droplist(options);
     QCOMPARE(run.exit, 2);
-    QVERIFY2(run.err.contains(QStringLiteral("Usage: dbeditor-cli droplist --dir DIR")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("Usage: dbeditor-cli droplist --dir DIR")),
+        qPrintable(run.err));
 }
 
 QTEST_APPLESS_MAIN(TestDropListCommand)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/clicommands.h"
-#include "clirun.h"
 #include "cli/dumpcommand.h"
+#include "clirun.h"
 #include "common/csvfield.h"
 #include "damagedsqlite.h"
 
@@ -14,7 +14,7 @@ const QString fixturesDir = QStringLiteral(TARNEL_FIXTURES_DIR);
 
 CliRun dump(const QStringList &options)
 {
-    return cli(QStringList{QStringLiteral("dump")} + options);
+    return cli(QStringList {QStringLiteral("dump")} + options);
 }
 } // namespace
 
@@ -37,13 +37,20 @@ void TestDumpCommand::csvField_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("field");
-    QTest::newRow("plain") << "屠龙" << "屠龙";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("blank") << "a b" << "\"a b\"";
-    QTest::newRow("comma") << "a,b" << "\"a,b\"";
-    QTest::newRow("quote") << "say \"hi\"" << "\"say \"\"hi\"\"\"";
-    QTest::newRow("line break") << "a\nb" << "\"a\nb\"";
-    QTest::newRow("carriage return") << "a\rb" << "\"a\rb\"";
+    QTest::newRow("plain") << "屠龙"
+                           << "屠龙";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("blank") << "a b"
+                           << "\"a b\"";
+    QTest::newRow("comma") << "a,b"
+                           << "\"a,b\"";
+    QTest::newRow("quote") << "say \"hi\""
+                           << "\"say \"\"hi\"\"\"";
+    QTest::newRow("line break") << "a\nb"
+                                << "\"a\nb\"";
+    QTest::newRow("carriage return") << "a\rb"
+                                     << "\"a\rb\"";
 }
 
 void TestDumpCommand::csvField()
@@ -60,18 +67,20 @@ void TestDumpCommand::fixtures_data()
     QTest::addColumn<QString>("header");
     const QString gee = fixturesDir + QStringLiteral("/gee-server");
     const QString gom = fixturesDir + QStringLiteral("/gom-server");
-    QTest::newRow("paradox items") << QStringList{QStringLiteral("--dir"), gee} << 1179 << "Idx,Name,";
-    QTest::newRow("paradox skills, database dir")
-        << QStringList{QStringLiteral("--dir"), gee + QStringLiteral("/Mud2/DB"), QStringLiteral("--table"), QStringLiteral("Magic")}
-        << 266 << "MagID,MagName,";
+    QTest::newRow("paradox items")
+        << QStringList {QStringLiteral("--dir"), gee} << 1179 << "Idx,Name,";
+    QTest::newRow("paradox skills, database dir") << QStringList {QStringLiteral("--dir"),
+        gee + QStringLiteral("/Mud2/DB"), QStringLiteral("--table"), QStringLiteral("Magic")}
+                                                  << 266 << "MagID,MagName,";
     QTest::newRow("sqlite monsters")
-        << QStringList{QStringLiteral("--dir"), gee, QStringLiteral("--form"), QStringLiteral("sqlite"), QStringLiteral("--table"), QStringLiteral("Monster")}
+        << QStringList {QStringLiteral("--dir"), gee, QStringLiteral("--form"),
+               QStringLiteral("sqlite"), QStringLiteral("--table"), QStringLiteral("Monster")}
         << 951 << "Name,";
     QTest::newRow("no form named: falls back to access")
         << QStringList {QStringLiteral("--dir"), gom} << 735 << "Idx,Name,";
-    QTest::newRow("access items")
-        << QStringList{QStringLiteral("--dir"), gom, QStringLiteral("--form"), QStringLiteral("access")}
-        << 735 << "Idx,Name,";
+    QTest::newRow("access items") << QStringList {QStringLiteral("--dir"), gom,
+        QStringLiteral("--form"), QStringLiteral("access")}
+                                  << 735 << "Idx,Name,";
 }
 
 void TestDumpCommand::fixtures()
@@ -96,7 +105,7 @@ void TestDumpCommand::filter()
     const QString gee = fixturesDir + QStringLiteral("/gee-server");
     for (const QString &form : {QStringLiteral("paradox"), QStringLiteral("sqlite")}) {
         const CliRun weapons = dump({QStringLiteral("--dir"), gee, QStringLiteral("--form"), form,
-                                  QStringLiteral("--filter"), QStringLiteral("stdmode=5 or StdMode=6")});
+            QStringLiteral("--filter"), QStringLiteral("stdmode=5 or StdMode=6")});
         QCOMPARE(weapons.exit, 0);
         const QStringList lines = weapons.out.split(u'\n', Qt::SkipEmptyParts);
         QVERIFY2(lines.size() > 10, qPrintable(form));
@@ -114,18 +123,26 @@ void TestDumpCommand::errors_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<int>("exit");
     QTemporaryDir empty;
-    QTest::newRow("no dir") << QStringList{QStringLiteral("--table"), QStringLiteral("Magic")} << 2;
-    QTest::newRow("bad form") << QStringList{QStringLiteral("--dir"), QStringLiteral("/x"), QStringLiteral("--form"), QStringLiteral("dbase")} << 2;
-    QTest::newRow("unknown option") << QStringList{QStringLiteral("--dir"), QStringLiteral("/x"), QStringLiteral("--verbose"), QStringLiteral("1")} << 2;
-    QTest::newRow("value missing") << QStringList{QStringLiteral("--dir")} << 2;
-    QTest::newRow("no tables") << QStringList{QStringLiteral("--dir"), QStringLiteral("/nonexistent/server")} << 1;
+    QTest::newRow("no dir") << QStringList {QStringLiteral("--table"), QStringLiteral("Magic")}
+                            << 2;
+    QTest::newRow("bad form") << QStringList {QStringLiteral("--dir"), QStringLiteral("/x"),
+        QStringLiteral("--form"), QStringLiteral("dbase")}
+                              << 2;
+    QTest::newRow("unknown option") << QStringList {QStringLiteral("--dir"), QStringLiteral("/x"),
+        QStringLiteral("--verbose"), QStringLiteral("1")}
+                                    << 2;
+    QTest::newRow("value missing") << QStringList {QStringLiteral("--dir")} << 2;
+    QTest::newRow("no tables") << QStringList {QStringLiteral("--dir"),
+        QStringLiteral("/nonexistent/server")}
+                               << 1;
     // A form named is obeyed or refused, never fallen back from.
     QTest::newRow("access named, none there") << QStringList {QStringLiteral("--dir"),
         fixturesDir + QStringLiteral("/gee-server"), QStringLiteral("--form"),
         QStringLiteral("access")} << 1;
-    QTest::newRow("bad filter")
-        << QStringList{QStringLiteral("--dir"), fixturesDir + QStringLiteral("/gee-server"), QStringLiteral("--filter"), QStringLiteral("Colour=1")}
-        << 1;
+    QTest::newRow("bad filter") << QStringList {QStringLiteral("--dir"),
+        fixturesDir + QStringLiteral("/gee-server"), QStringLiteral("--filter"),
+        QStringLiteral("Colour=1")}
+                                << 1;
 }
 
 void TestDumpCommand::errors()

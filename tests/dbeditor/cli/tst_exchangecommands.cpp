@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "clirun.h"
 #include "common/gbkcodec.h"
-#include "writefailure.h"
 #include "filebytes.h"
 #include "gbkbytes.h"
+#include "writefailure.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -20,7 +20,7 @@ namespace {
 
 CliRun generate(const QStringList &options)
 {
-    return cli(QStringList{QStringLiteral("generate")} + options);
+    return cli(QStringList {QStringLiteral("generate")} + options);
 }
 
 /// A server whose GEE Paradox tables hold three items, one monster and one skill.

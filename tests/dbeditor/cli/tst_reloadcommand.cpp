@@ -14,7 +14,7 @@
 namespace {
 CliRun reload(const QStringList &options)
 {
-    return cli(QStringList{QStringLiteral("reload")} + options);
+    return cli(QStringList {QStringLiteral("reload")} + options);
 }
 } // namespace
 
@@ -42,7 +42,8 @@ void TestReloadCommand::init()
     QVERIFY(QDir().mkpath(m_server + QStringLiteral("/Mud2/DB")));
     QFile ini(m_server + QStringLiteral("/Config.ini"));
     QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write(*Gbk::encode(QStringLiteral("[GameConf]\r\nGameName=测试服\r\nGameDirectory=D:\\MirServer\\\r\n")));
+    ini.write(*Gbk::encode(
+        QStringLiteral("[GameConf]\r\nGameName=测试服\r\nGameDirectory=D:\\MirServer\\\r\n")));
 }
 
 void TestReloadCommand::cleanup()
@@ -55,25 +56,27 @@ void TestReloadCommand::namesTheWindowsAndPosts()
     auto fake = std::make_unique<FakeServerWindows>();
     FakeServerWindows *windows = fake.get();
     const auto server = windows->add({0, L"TFrmMain", L"测试服 [商业版]",
-                                      (m_server + QStringLiteral("/Mir200/M2Server.exe")).toStdWString()});
+        (m_server + QStringLiteral("/Mir200/M2Server.exe")).toStdWString()});
     ServerWindows::install(std::move(fake));
 
     const CliRun run = reload({"--dir", m_server + "/Mud2/DB", "--table", "monster"});
     QCOMPARE(run.exit, 0);
     QCOMPARE(run.err, QString());
     const QString native = QDir::toNativeSeparators(m_server);
-    QCOMPARE(run.out, QStringLiteral("Config.ini: %1\n"
-                                     "GameName: 测试服\n"
-                                     "GameDirectory: D:\\MirServer\\\n"
-                                     "GEE console window: \"GeeM2引擎控制台-测试服 [D:\\MirServer\\]\"\n"
-                                     "GEE server window: \"测试服 [无限版]\" (class TFrmMain)\n"
-                                     "GOM console window: \"GameOfMir引擎控制台 [测试服 D:\\MirServer\\]\"\n"
-                                     "GOM server window: \"测试服 [商业版]\" (class TFrmMain)\n"
-                                     "preferred executable: %2\n"
-                                     "posted command 6 to the GOM server window of the preferred executable\n")
-                          .arg(QDir::toNativeSeparators(m_server + QStringLiteral("/Config.ini")),
-                               native + QDir::toNativeSeparators(QStringLiteral("/Mir200/M2Server.exe"))));
-    QVERIFY(windows->posted == (std::vector<std::pair<ServerWindows::Handle, unsigned>>{{server, 6u}}));
+    QCOMPARE(run.out,
+        QStringLiteral("Config.ini: %1\n"
+                       "GameName: 测试服\n"
+                       "GameDirectory: D:\\MirServer\\\n"
+                       "GEE console window: \"GeeM2引擎控制台-测试服 [D:\\MirServer\\]\"\n"
+                       "GEE server window: \"测试服 [无限版]\" (class TFrmMain)\n"
+                       "GOM console window: \"GameOfMir引擎控制台 [测试服 D:\\MirServer\\]\"\n"
+                       "GOM server window: \"测试服 [商业版]\" (class TFrmMain)\n"
+                       "preferred executable: %2\n"
+                       "posted command 6 to the GOM server window of the preferred executable\n")
+            .arg(QDir::toNativeSeparators(m_server + QStringLiteral("/Config.ini")),
+                native + QDir::toNativeSeparators(QStringLiteral("/Mir200/M2Server.exe"))));
+    QVERIFY(windows->posted
+        == (std::vector<std::pair<ServerWindows::Handle, unsigned>> {{server, 6u}}));
 }
 
 void TestReloadCommand::nothingFound()
@@ -82,7 +85,8 @@ void TestReloadCommand::nothingFound()
     const CliRun run = reload({"--dir", m_server, "--table", "StdItems"});
     QCOMPARE(run.exit, 1);
     QVERIFY(run.out.contains(QStringLiteral("GEE server window: \"测试服 [无限版]\"")));
-    QVERIFY2(run.err.contains(QStringLiteral("暂不支持加载该类型引擎，请手动加载")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("暂不支持加载该类型引擎，请手动加载")),
+        qPrintable(run.err));
 }
 
 void TestReloadCommand::emptyGameName()
@@ -103,11 +107,11 @@ void TestReloadCommand::emptyGameName()
 void TestReloadCommand::usage_data()
 {
     QTest::addColumn<QStringList>("options");
-    QTest::newRow("no table") << QStringList{"--dir", "x"};
-    QTest::newRow("unknown table") << QStringList{"--dir", "x", "--table", "Items"};
-    QTest::newRow("no dir") << QStringList{"--table", "Magic"};
-    QTest::newRow("missing value") << QStringList{"--dir", "x", "--table"};
-    QTest::newRow("unknown option") << QStringList{"--dir", "x", "--table", "Magic", "--gom", "1"};
+    QTest::newRow("no table") << QStringList {"--dir", "x"};
+    QTest::newRow("unknown table") << QStringList {"--dir", "x", "--table", "Items"};
+    QTest::newRow("no dir") << QStringList {"--table", "Magic"};
+    QTest::newRow("missing value") << QStringList {"--dir", "x", "--table"};
+    QTest::newRow("unknown option") << QStringList {"--dir", "x", "--table", "Magic", "--gom", "1"};
 }
 
 void TestReloadCommand::usage()
@@ -115,7 +119,8 @@ void TestReloadCommand::usage()
     QFETCH(QStringList, options);
     const CliRun run = reload(options);
     QCOMPARE(run.exit, 2);
-    QVERIFY2(run.err.contains(QStringLiteral("Usage: dbeditor-cli reload --dir DIR")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("Usage: dbeditor-cli reload --dir DIR")),
+        qPrintable(run.err));
 }
 
 QTEST_APPLESS_MAIN(TestReloadCommand)

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/clicommands.h"
 #include "clirun.h"
+#include "common/toolkiterror.h"
 #include "data/databasefile.h"
 #include "data/dataset.h"
 #include "data/paradox/paradoxfilelock.h"
 #include "data/paradox/paradoxtable.h"
-#include "common/toolkiterror.h"
 #include "failureof.h"
 
 #include <QDir>
@@ -22,7 +22,7 @@ const QString fixturesDir = QStringLiteral(TARNEL_FIXTURES_DIR);
 /// `set` run inside this process.
 CliRun set(const QStringList &options)
 {
-    return cli(QStringList{QStringLiteral("set")} + options);
+    return cli(QStringList {QStringLiteral("set")} + options);
 }
 
 /// `set` run as a program of its own: another writer of the same table.
@@ -65,7 +65,8 @@ void makeItems(const QTemporaryDir &dir, const QString &form)
         return;
     }
     const auto file = openSqliteFile(dir.filePath(QStringLiteral("GEEM2.DB")), true);
-    file->execute(QStringLiteral("Create table StdItems(Idx integer,Name string(30),StdMode integer)"));
+    file->execute(
+        QStringLiteral("Create table StdItems(Idx integer,Name string(30),StdMode integer)"));
     const auto table = file->openTable(QStringLiteral("StdItems"));
     table->beginBulk();
     for (int i = 0; i < 300; ++i) {
@@ -80,7 +81,8 @@ QString storedText(const QTemporaryDir &dir, const QString &form, int recNo, con
 {
     std::unique_ptr<TableStorage> storage = form == QLatin1String("paradox")
         ? Paradox::openTable(dir.filePath(QStringLiteral("StdItems.DB")))
-        : openSqliteFile(dir.filePath(QStringLiteral("GEEM2.DB")))->openTable(QStringLiteral("StdItems"));
+        : openSqliteFile(dir.filePath(QStringLiteral("GEEM2.DB")))
+              ->openTable(QStringLiteral("StdItems"));
     Dataset dataset(std::move(storage));
     dataset.setRecNo(recNo);
     return dataset.fieldText(field);
@@ -112,22 +114,26 @@ private Q_SLOTS:
 void TestSetCommand::usage_data()
 {
     QTest::addColumn<QStringList>("options");
-    const QStringList table {QStringLiteral("--dir"), QStringLiteral("/x"), QStringLiteral("--table"),
-        QStringLiteral("StdItems")};
-    const QStringList cell {QStringLiteral("--field"), QStringLiteral("Name"), QStringLiteral("--value"),
-        QStringLiteral("x")};
+    const QStringList table {QStringLiteral("--dir"), QStringLiteral("/x"),
+        QStringLiteral("--table"), QStringLiteral("StdItems")};
+    const QStringList cell {QStringLiteral("--field"), QStringLiteral("Name"),
+        QStringLiteral("--value"), QStringLiteral("x")};
     QTest::newRow("no table") << (QStringList {QStringLiteral("--dir"), QStringLiteral("/x"),
                                       QStringLiteral("--row"), QStringLiteral("1")}
-                                  + cell);
+        + cell);
     QTest::newRow("no row") << table + cell;
-    QTest::newRow("row and idx")
-        << table + QStringList {QStringLiteral("--row"), QStringLiteral("1"), QStringLiteral("--idx"), QStringLiteral("1")} + cell;
-    QTest::newRow("no value")
-        << table + QStringList {QStringLiteral("--row"), QStringLiteral("1"), QStringLiteral("--field"), QStringLiteral("Name")};
+    QTest::newRow("row and idx") << table
+            + QStringList {QStringLiteral("--row"), QStringLiteral("1"), QStringLiteral("--idx"),
+                QStringLiteral("1")}
+            + cell;
+    QTest::newRow("no value") << table
+            + QStringList {QStringLiteral("--row"), QStringLiteral("1"), QStringLiteral("--field"),
+                QStringLiteral("Name")};
     QTest::newRow("row not a number")
         << table + QStringList {QStringLiteral("--row"), QStringLiteral("two")} + cell;
     QTest::newRow("a filter") << table
-            + QStringList {QStringLiteral("--row"), QStringLiteral("1"), QStringLiteral("--filter"), QStringLiteral("Idx=1")}
+            + QStringList {QStringLiteral("--row"), QStringLiteral("1"), QStringLiteral("--filter"),
+                QStringLiteral("Idx=1")}
             + cell;
     QTest::newRow("option without value") << table + QStringList {QStringLiteral("--row")};
 }
@@ -146,7 +152,7 @@ void TestSetCommand::writes_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<int>("exit");
     QTest::addColumn<QString>("reason"); // the first word on stderr after the prefix
-    QTest::addColumn<int>("row");        // where to look afterwards
+    QTest::addColumn<int>("row"); // where to look afterwards
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("stored");
     for (const char *form : {"paradox", "sqlite"}) {
@@ -156,33 +162,49 @@ void TestSetCommand::writes_data()
                 out << QString::fromUtf8(item);
             return out;
         };
-        QTest::addRow("%s by row", form) << QString::fromLatin1(form)
+        QTest::addRow("%s by row", form)
+            << QString::fromLatin1(form)
             << opts({"--row", "2", "--field", "name", "--value", "新名字"}) << 0 << QString() << 2
-            << "Name" << "新名字";
-        QTest::addRow("%s by Idx", form) << QString::fromLatin1(form)
+            << "Name"
+            << "新名字";
+        QTest::addRow("%s by Idx", form)
+            << QString::fromLatin1(form)
             << opts({"--idx", "7", "--field", "StdMode", "--value", "42"}) << 0 << QString() << 7
-            << "StdMode" << "42";
-        QTest::addRow("%s blank", form) << QString::fromLatin1(form)
-            << opts({"--row", "3", "--field", "Name", "--value", ""}) << 0 << QString() << 3
-            << "Name" << "";
-        QTest::addRow("%s expected value", form) << QString::fromLatin1(form)
+            << "StdMode"
+            << "42";
+        QTest::addRow("%s blank", form)
+            << QString::fromLatin1(form) << opts({"--row", "3", "--field", "Name", "--value", ""})
+            << 0 << QString() << 3 << "Name"
+            << "";
+        QTest::addRow("%s expected value", form)
+            << QString::fromLatin1(form)
             << opts({"--row", "4", "--field", "Name", "--value", "甲", "--expect", "物品4"}) << 0
-            << QString() << 4 << "Name" << "甲";
-        QTest::addRow("%s other value than expected", form) << QString::fromLatin1(form)
+            << QString() << 4 << "Name"
+            << "甲";
+        QTest::addRow("%s other value than expected", form)
+            << QString::fromLatin1(form)
             << opts({"--row", "4", "--field", "Name", "--value", "甲", "--expect", "物品5"}) << 1
-            << "conflict" << 4 << "Name" << "物品4";
-        QTest::addRow("%s bad value", form) << QString::fromLatin1(form)
+            << "conflict" << 4 << "Name"
+            << "物品4";
+        QTest::addRow("%s bad value", form)
+            << QString::fromLatin1(form)
             << opts({"--row", "5", "--field", "StdMode", "--value", "many"}) << 1 << "bad value"
-            << 5 << "StdMode" << "4";
-        QTest::addRow("%s no such field", form) << QString::fromLatin1(form)
+            << 5 << "StdMode"
+            << "4";
+        QTest::addRow("%s no such field", form)
+            << QString::fromLatin1(form)
             << opts({"--row", "5", "--field", "Colour", "--value", "1"}) << 1 << "missing" << 5
-            << "StdMode" << "4";
-        QTest::addRow("%s no such row", form) << QString::fromLatin1(form)
+            << "StdMode"
+            << "4";
+        QTest::addRow("%s no such row", form)
+            << QString::fromLatin1(form)
             << opts({"--row", "301", "--field", "Name", "--value", "x"}) << 1 << "missing" << 300
-            << "Name" << "物品300";
-        QTest::addRow("%s no such Idx", form) << QString::fromLatin1(form)
-            << opts({"--idx", "0", "--field", "Name", "--value", "x"}) << 1 << "missing" << 1
-            << "Name" << "物品1";
+            << "Name"
+            << "物品300";
+        QTest::addRow("%s no such Idx", form)
+            << QString::fromLatin1(form) << opts({"--idx", "0", "--field", "Name", "--value", "x"})
+            << 1 << "missing" << 1 << "Name"
+            << "物品1";
     }
 }
 
@@ -230,10 +252,12 @@ void TestSetCommand::refusedForms()
     QSKIP("Access files are written on Windows");
 #endif
     run = set({QStringLiteral("--dir"), gom, QStringLiteral("--form"), QStringLiteral("access"),
-        QStringLiteral("--table"), QStringLiteral("Magic"), QStringLiteral("--row"), QStringLiteral("1"),
-        QStringLiteral("--field"), QStringLiteral("MagName"), QStringLiteral("--value"), QStringLiteral("x")});
+        QStringLiteral("--table"), QStringLiteral("Magic"), QStringLiteral("--row"),
+        QStringLiteral("1"), QStringLiteral("--field"), QStringLiteral("MagName"),
+        QStringLiteral("--value"), QStringLiteral("x")});
     QCOMPARE(run.exit, 1);
-    QVERIFY2(run.err.startsWith(QStringLiteral("dbeditor-cli set: read-only:")), qPrintable(run.err));
+    QVERIFY2(
+        run.err.startsWith(QStringLiteral("dbeditor-cli set: read-only:")), qPrintable(run.err));
 }
 
 void TestSetCommand::paradoxHeldByAnotherWriter()
@@ -243,13 +267,15 @@ void TestSetCommand::paradoxHeldByAnotherWriter()
     QTemporaryDir dir;
     makeItems(dir, QStringLiteral("paradox"));
     const QString path = dir.filePath(QStringLiteral("StdItems.DB"));
-    const QStringList cell {QStringLiteral("--row"), QStringLiteral("10"), QStringLiteral("--field"),
-        QStringLiteral("Name"), QStringLiteral("--value"), QStringLiteral("别人的")};
+    const QStringList cell {QStringLiteral("--row"), QStringLiteral("10"),
+        QStringLiteral("--field"), QStringLiteral("Name"), QStringLiteral("--value"),
+        QStringLiteral("别人的")};
     {
         ParadoxFileLock held(path, ParadoxFileLock::Mode::Exclusive, 0);
         const CliRun run = setElsewhere(on(dir, QStringLiteral("paradox")) + cell);
         QCOMPARE(run.exit, 1);
-        QVERIFY2(run.err.startsWith(QStringLiteral("dbeditor-cli set: locked:")), qPrintable(run.err));
+        QVERIFY2(
+            run.err.startsWith(QStringLiteral("dbeditor-cli set: locked:")), qPrintable(run.err));
     }
     QCOMPARE(storedText(dir, QStringLiteral("paradox"), 10, QStringLiteral("Name")),
         QStringLiteral("物品10"));
@@ -299,7 +325,8 @@ void TestSetCommand::sqliteEditAfterAnotherChange()
     // refused and the edit stays open, so nothing of the other change is lost.
     QTemporaryDir dir;
     makeItems(dir, QStringLiteral("sqlite"));
-    Dataset mine(openSqliteFile(dir.filePath(QStringLiteral("GEEM2.DB")))->openTable(QStringLiteral("StdItems")));
+    Dataset mine(openSqliteFile(dir.filePath(QStringLiteral("GEEM2.DB")))
+                     ->openTable(QStringLiteral("StdItems")));
     mine.setRecNo(20);
     mine.setFieldText(QStringLiteral("StdMode"), QStringLiteral("5"));
 
@@ -327,7 +354,8 @@ void TestSetCommand::sqliteEditAfterAnotherChange()
             QStringLiteral("StdMode"), QStringLiteral("--value"), QStringLiteral("6"),
             QStringLiteral("--expect"), QStringLiteral("19")});
     QCOMPARE(run.exit, 1);
-    QVERIFY2(run.err.startsWith(QStringLiteral("dbeditor-cli set: conflict:")), qPrintable(run.err));
+    QVERIFY2(
+        run.err.startsWith(QStringLiteral("dbeditor-cli set: conflict:")), qPrintable(run.err));
     QCOMPARE(storedText(dir, QStringLiteral("sqlite"), 20, QStringLiteral("StdMode")),
         QStringLiteral("5"));
 }

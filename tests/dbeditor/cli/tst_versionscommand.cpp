@@ -15,7 +15,7 @@
 namespace {
 CliRun versions(const QStringList &arguments)
 {
-    return cli(QStringList{QStringLiteral("versions")} + arguments);
+    return cli(QStringList {QStringLiteral("versions")} + arguments);
 }
 } // namespace
 
@@ -60,15 +60,15 @@ void TestVersionsCommand::addListPickRemove()
     QCOMPARE(run.exit, 0);
     QCOMPARE(run.out, QStringLiteral("1\t%1\t三峡传奇\n").arg(gee));
     QCOMPARE(versions({"add", comma}).exit, 0);
-    QCOMPARE(versions({"list"}).out,
-             QStringLiteral("1\t%1\t三峡传奇\n2\t%2\t\n").arg(gee, comma));
+    QCOMPARE(versions({"list"}).out, QStringLiteral("1\t%1\t三峡传奇\n2\t%2\t\n").arg(gee, comma));
 
     run = versions({"pick", "2"});
     QCOMPARE(run.exit, 0);
     QCOMPARE(run.out, comma + u'\n');
     SettingsStore store;
     QCOMPARE(store.readText(Setting::serverDirectory), comma);
-    QCOMPARE(store.readText(Setting::versionListPaths), u'"' + comma + QStringLiteral("\",") + gee + u',');
+    QCOMPARE(store.readText(Setting::versionListPaths),
+        u'"' + comma + QStringLiteral("\",") + gee + u',');
     QCOMPARE(versions({"list"}).out, QStringLiteral("1\t%1\t\n2\t%2\t三峡传奇\n").arg(comma, gee));
 
     QCOMPARE(versions({"remove", "1"}).exit, 0);
@@ -80,15 +80,16 @@ void TestVersionsCommand::refusals_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exit");
     QTest::addColumn<QString>("errPart");
-    QTest::newRow("no folder") << QStringList{"add", "/no/such/folder"} << 1 << "版本不存在，请重新选择！";
-    QTest::newRow("twice") << QStringList{"add", "LISTED"} << 1 << "请勿重复添加！";
-    QTest::newRow("no such entry") << QStringList{"pick", "2"} << 1 << "no entry 2";
-    QTest::newRow("entry zero") << QStringList{"remove", "0"} << 1 << "no entry 0";
-    QTest::newRow("not a number") << QStringList{"pick", "first"} << 2 << "whole number";
-    QTest::newRow("no action") << QStringList{} << 2 << "Usage: dbeditor-cli versions";
-    QTest::newRow("unknown action") << QStringList{"clear"} << 2 << "unknown action";
-    QTest::newRow("missing value") << QStringList{"add"} << 2 << "wrong arguments";
-    QTest::newRow("extra value") << QStringList{"list", "x"} << 2 << "wrong arguments";
+    QTest::newRow("no folder") << QStringList {"add", "/no/such/folder"} << 1
+                               << "版本不存在，请重新选择！";
+    QTest::newRow("twice") << QStringList {"add", "LISTED"} << 1 << "请勿重复添加！";
+    QTest::newRow("no such entry") << QStringList {"pick", "2"} << 1 << "no entry 2";
+    QTest::newRow("entry zero") << QStringList {"remove", "0"} << 1 << "no entry 0";
+    QTest::newRow("not a number") << QStringList {"pick", "first"} << 2 << "whole number";
+    QTest::newRow("no action") << QStringList {} << 2 << "Usage: dbeditor-cli versions";
+    QTest::newRow("unknown action") << QStringList {"clear"} << 2 << "unknown action";
+    QTest::newRow("missing value") << QStringList {"add"} << 2 << "wrong arguments";
+    QTest::newRow("extra value") << QStringList {"list", "x"} << 2 << "wrong arguments";
 }
 
 void TestVersionsCommand::refusals()

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "data/tablestorage.h"
 #include "common/toolkiterror.h"
+#include "data/tablestorage.h"
 
 /// A table kept in memory that records what was written to it, for dataset tests.
 class MemoryStorage final : public TableStorage
@@ -16,7 +16,7 @@ public:
         bool failReads = false; ///< reads refused as by another program's lock
         bool readOnly = false;
         int bulkDepth = 0;
-        int bulkGroups = 0;     ///< outermost groups begun
+        int bulkGroups = 0; ///< outermost groups begun
         int writesInGroups = 0; ///< writes made inside a group
     };
 

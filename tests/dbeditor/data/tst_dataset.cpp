@@ -15,7 +15,7 @@ const QList<Field> fields = {
 
 Row row(qint64 idx, const QString &name, qint64 stdMode)
 {
-    return Row{{idx, name, stdMode}, 0};
+    return Row {{idx, name, stdMode}, 0};
 }
 
 /// Idx of every stored row, in file order.
@@ -67,7 +67,7 @@ void TestDataset::init()
 {
     m_shared = std::make_shared<MemoryStorage::Shared>();
     m_shared->rows = {row(1, QStringLiteral("木剑"), 5), row(2, QStringLiteral("金创药"), 0),
-                      row(3, QStringLiteral("屠龙"), 5), row(4, QStringLiteral("头盔"), 15)};
+        row(3, QStringLiteral("屠龙"), 5), row(4, QStringLiteral("头盔"), 15)};
     m_ds = std::make_unique<Dataset>(std::make_unique<MemoryStorage>(fields, m_shared));
 }
 
@@ -96,7 +96,7 @@ void TestDataset::editAndPost()
     m_ds->setFieldText(2, QString());
     m_ds->next(); // leaving the row posts it
     QCOMPARE(m_ds->state(), Dataset::State::Browse);
-    QCOMPARE(m_shared->log, QStringList{QStringLiteral("update 1")});
+    QCOMPARE(m_shared->log, QStringList {QStringLiteral("update 1")});
     QCOMPARE(m_shared->rows[1].values[1].toString(), QStringLiteral("强效金创药"));
     QVERIFY(!m_shared->rows[1].values[2].isValid()); // blank, not 0
 
@@ -124,8 +124,8 @@ void TestDataset::insertBeforeCurrent()
     QVERIFY(m_ds->isPendingRow(2));
     m_ds->setFieldText(0, QStringLiteral("9"));
     m_ds->post();
-    QCOMPARE(m_shared->log, QStringList{QStringLiteral("insert 2")});
-    QCOMPARE(storedIdx(*m_shared), (QList<qint64>{1, 2, 9, 3, 4}));
+    QCOMPARE(m_shared->log, QStringList {QStringLiteral("insert 2")});
+    QCOMPARE(storedIdx(*m_shared), (QList<qint64> {1, 2, 9, 3, 4}));
     QCOMPARE(m_ds->recNo(), 3);
     QCOMPARE(m_ds->fieldText(0), QStringLiteral("9"));
 }
@@ -141,7 +141,7 @@ void TestDataset::appendAndCancel()
     m_ds->append();
     m_ds->setFieldText(1, QStringLiteral("新"));
     m_ds->first(); // moving away posts
-    QCOMPARE(m_shared->log, QStringList{QStringLiteral("insert 4")});
+    QCOMPARE(m_shared->log, QStringList {QStringLiteral("insert 4")});
     QCOMPARE(m_shared->rows.last().values[1].toString(), QStringLiteral("新"));
 }
 
@@ -149,7 +149,7 @@ void TestDataset::removeClosesGap()
 {
     m_ds->setRecNo(2);
     m_ds->remove();
-    QCOMPARE(storedIdx(*m_shared), (QList<qint64>{1, 3, 4}));
+    QCOMPARE(storedIdx(*m_shared), (QList<qint64> {1, 3, 4}));
     QCOMPARE(m_ds->fieldText(0), QStringLiteral("3"));
     m_ds->last();
     m_ds->remove();
@@ -223,9 +223,9 @@ void TestDataset::filterAndSearch()
     m_ds->setFilter(QStringLiteral("StdMode=5 or StdMode=15"));
     QCOMPARE(m_ds->recordCount(), 4); // not in force until switched on
     m_ds->setFiltered(true);
-    QCOMPARE(visibleIdx(*m_ds), (QList<qint64>{1, 3, 4}));
+    QCOMPARE(visibleIdx(*m_ds), (QList<qint64> {1, 3, 4}));
     m_ds->setSearchText(QStringLiteral("龙"));
-    QCOMPARE(visibleIdx(*m_ds), (QList<qint64>{3}));
+    QCOMPARE(visibleIdx(*m_ds), (QList<qint64> {3}));
     m_ds->setSearchText(QString());
     m_ds->setFiltered(false);
     QCOMPARE(m_ds->recordCount(), 4);
@@ -235,7 +235,7 @@ void TestDataset::filterFollowsChanges()
 {
     m_ds->setFilter(QStringLiteral("StdMode=5"));
     m_ds->setFiltered(true);
-    QCOMPARE(visibleIdx(*m_ds), (QList<qint64>{1, 3}));
+    QCOMPARE(visibleIdx(*m_ds), (QList<qint64> {1, 3}));
 
     // Insert before the second visible row: file position 2.
     m_ds->setRecNo(2);
@@ -243,19 +243,19 @@ void TestDataset::filterFollowsChanges()
     m_ds->setFieldText(0, QStringLiteral("7"));
     m_ds->setFieldText(2, QStringLiteral("5"));
     m_ds->post();
-    QCOMPARE(storedIdx(*m_shared), (QList<qint64>{1, 2, 7, 3, 4}));
-    QCOMPARE(visibleIdx(*m_ds), (QList<qint64>{1, 7, 3}));
+    QCOMPARE(storedIdx(*m_shared), (QList<qint64> {1, 2, 7, 3, 4}));
+    QCOMPARE(visibleIdx(*m_ds), (QList<qint64> {1, 7, 3}));
 
     // A row posted out of the filter leaves the view.
     m_ds->setFieldText(2, QStringLiteral("6"));
     m_ds->post();
-    QCOMPARE(visibleIdx(*m_ds), (QList<qint64>{1, 3}));
+    QCOMPARE(visibleIdx(*m_ds), (QList<qint64> {1, 3}));
 
     // Deleting a visible row keeps the others addressed right.
     m_ds->first();
     m_ds->remove();
-    QCOMPARE(visibleIdx(*m_ds), (QList<qint64>{3}));
-    QCOMPARE(storedIdx(*m_shared), (QList<qint64>{2, 7, 3, 4}));
+    QCOMPARE(visibleIdx(*m_ds), (QList<qint64> {3}));
+    QCOMPARE(storedIdx(*m_shared), (QList<qint64> {2, 7, 3, 4}));
     m_ds->setFieldText(1, QStringLiteral("改"));
     m_ds->post();
     QCOMPARE(m_shared->rows[2].values[1].toString(), QStringLiteral("改"));
@@ -267,7 +267,7 @@ void TestDataset::badFilterKeepsFilter()
     m_ds->setFiltered(true);
     QVERIFY_THROWS_EXCEPTION(ToolkitError, m_ds->setFilter(QStringLiteral("Colour=1")));
     QCOMPARE(m_ds->filter(), QStringLiteral("StdMode=0"));
-    QCOMPARE(visibleIdx(*m_ds), (QList<qint64>{2}));
+    QCOMPARE(visibleIdx(*m_ds), (QList<qint64> {2}));
 }
 
 void TestDataset::suspendedDisplayResetsOnce()
@@ -339,8 +339,8 @@ void TestDataset::rowOfStored()
 
     m_ds->setFilter(QStringLiteral("StdMode=5 or StdMode=15"));
     m_ds->setFiltered(true);
-    const QList<int> filtered = {m_ds->rowOfStored(0), m_ds->rowOfStored(1), m_ds->rowOfStored(2),
-                                 m_ds->rowOfStored(3)};
+    const QList<int> filtered
+        = {m_ds->rowOfStored(0), m_ds->rowOfStored(1), m_ds->rowOfStored(2), m_ds->rowOfStored(3)};
     QCOMPARE(filtered, (QList<int> {0, -1, 1, 2}));
     for (int index = 0; index < 4; ++index) {
         const int row = m_ds->rowOfStored(index);

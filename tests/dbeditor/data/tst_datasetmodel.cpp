@@ -17,11 +17,11 @@ private Q_SLOTS:
 void TestDatasetModel::showsAndEdits()
 {
     const QList<Field> fields = {{QStringLiteral("Idx"), FieldType::Long, 0, false},
-                                 {QStringLiteral("Name"), FieldType::Alpha, 30, false},
-                                 {QStringLiteral("HP"), FieldType::Number, 0, false}};
+        {QStringLiteral("Name"), FieldType::Alpha, 30, false},
+        {QStringLiteral("HP"), FieldType::Number, 0, false}};
     auto shared = std::make_shared<MemoryStorage::Shared>();
-    shared->rows = {Row{{qint64(1), QStringLiteral("鸡"), 5.0}, 0},
-                    Row{{qint64(2), QStringLiteral("鹿"), QVariant()}, 0}};
+    shared->rows = {Row {{qint64(1), QStringLiteral("鸡"), 5.0}, 0},
+        Row {{qint64(2), QStringLiteral("鹿"), QVariant()}, 0}};
     Dataset ds(std::make_unique<MemoryStorage>(fields, shared));
     DatasetModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);

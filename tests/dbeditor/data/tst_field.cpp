@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "data/field.h"
 #include "common/gbkcodec.h"
 #include "common/toolkiterror.h"
+#include "data/field.h"
 
 #include <QDate>
 #include <QTest>
@@ -21,7 +21,7 @@ private Q_SLOTS:
 namespace {
 Field field(FieldType type, int size = 0)
 {
-    return Field{QStringLiteral("F"), type, size, false};
+    return Field {QStringLiteral("F"), type, size, false};
 }
 } // namespace
 
@@ -32,17 +32,26 @@ void TestField::fromText_data()
     QTest::addColumn<QVariant>("value");
     QTest::newRow("empty is null") << field(FieldType::Long) << QString() << QVariant();
     QTest::newRow("empty alpha is null") << field(FieldType::Alpha, 30) << QString() << QVariant();
-    QTest::newRow("zero is not null") << field(FieldType::Short) << QStringLiteral("0") << QVariant(qint64(0));
-    QTest::newRow("short bound") << field(FieldType::Short) << QStringLiteral("-32767") << QVariant(qint64(-32767));
-    QTest::newRow("blanks around") << field(FieldType::Long) << QStringLiteral(" 12 ") << QVariant(qint64(12));
+    QTest::newRow("zero is not null")
+        << field(FieldType::Short) << QStringLiteral("0") << QVariant(qint64(0));
+    QTest::newRow("short bound") << field(FieldType::Short) << QStringLiteral("-32767")
+                                 << QVariant(qint64(-32767));
+    QTest::newRow("blanks around")
+        << field(FieldType::Long) << QStringLiteral(" 12 ") << QVariant(qint64(12));
     QTest::newRow("number") << field(FieldType::Number) << QStringLiteral("1.5") << QVariant(1.5);
-    QTest::newRow("sqlite integer") << field(FieldType::Integer) << QStringLiteral("9000000000") << QVariant(qint64(9000000000));
-    QTest::newRow("alpha fits") << field(FieldType::Alpha, 4) << QStringLiteral("屠龙") << QVariant(QStringLiteral("屠龙"));
+    QTest::newRow("sqlite integer") << field(FieldType::Integer) << QStringLiteral("9000000000")
+                                    << QVariant(qint64(9000000000));
+    QTest::newRow("alpha fits") << field(FieldType::Alpha, 4) << QStringLiteral("屠龙")
+                                << QVariant(QStringLiteral("屠龙"));
     // Five bytes hold two characters; half of the third would be left, so it goes whole.
-    QTest::newRow("alpha cut at character") << field(FieldType::Alpha, 5) << QStringLiteral("屠龙刀") << QVariant(QStringLiteral("屠龙"));
-    QTest::newRow("alpha cut mixed") << field(FieldType::Alpha, 4) << QStringLiteral("a屠龙") << QVariant(QStringLiteral("a屠"));
-    QTest::newRow("logical") << field(FieldType::Logical) << QStringLiteral("True") << QVariant(true);
-    QTest::newRow("date") << field(FieldType::Date) << QStringLiteral("2020-09-08") << QVariant(QDate(2020, 9, 8));
+    QTest::newRow("alpha cut at character") << field(FieldType::Alpha,
+        5) << QStringLiteral("屠龙刀") << QVariant(QStringLiteral("屠龙"));
+    QTest::newRow("alpha cut mixed")
+        << field(FieldType::Alpha, 4) << QStringLiteral("a屠龙") << QVariant(QStringLiteral("a屠"));
+    QTest::newRow("logical") << field(FieldType::Logical) << QStringLiteral("True")
+                             << QVariant(true);
+    QTest::newRow("date") << field(FieldType::Date) << QStringLiteral("2020-09-08")
+                          << QVariant(QDate(2020, 9, 8));
 }
 
 void TestField::fromText()
@@ -88,11 +97,13 @@ void TestField::text_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("text");
     QTest::newRow("null") << QVariant() << int(FieldType::Long) << QString();
-    QTest::newRow("whole double") << QVariant(120.0) << int(FieldType::Number) << QStringLiteral("120");
+    QTest::newRow("whole double") << QVariant(120.0) << int(FieldType::Number)
+                                  << QStringLiteral("120");
     QTest::newRow("fraction") << QVariant(0.25) << int(FieldType::Number) << QStringLiteral("0.25");
     QTest::newRow("negative") << QVariant(-3.5) << int(FieldType::Real) << QStringLiteral("-3.5");
     QTest::newRow("zero") << QVariant(qint64(0)) << int(FieldType::Short) << QStringLiteral("0");
-    QTest::newRow("text in integer column") << QVariant(QStringLiteral("x1")) << int(FieldType::Integer) << QStringLiteral("x1");
+    QTest::newRow("text in integer column")
+        << QVariant(QStringLiteral("x1")) << int(FieldType::Integer) << QStringLiteral("x1");
 }
 
 void TestField::text()

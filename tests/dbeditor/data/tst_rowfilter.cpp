@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "data/rowfilter.h"
 #include "common/toolkiterror.h"
+#include "data/rowfilter.h"
 
 #include <QTest>
 
@@ -13,7 +13,8 @@ const QList<Field> itemFields = {
     {QStringLiteral("HP"), FieldType::Number, 0, false},
 };
 
-QList<QVariant> item(qint64 idx, const QString &name, qint64 stdMode, qint64 shape, QVariant hp = {})
+QList<QVariant> item(
+    qint64 idx, const QString &name, qint64 stdMode, qint64 shape, QVariant hp = {})
 {
     return {idx, name.isNull() ? QVariant() : QVariant(name), stdMode, shape, hp};
 }
@@ -44,7 +45,8 @@ void TestRowFilter::accepts_data()
     QTest::newRow("or") << "Stdmode=5 or Stdmode=6" << weapon << true;
     QTest::newRow("or, neither") << "Stdmode=6 or Stdmode=8" << weapon << false;
     // and binds tighter: weapons, or stones of shape 1 to 3.
-    const QString joined = QStringLiteral("Stdmode=5 or Stdmode=6 or Stdmode=7 and Shape>=1 and Shape<=3");
+    const QString joined
+        = QStringLiteral("Stdmode=5 or Stdmode=6 or Stdmode=7 and Shape>=1 and Shape<=3");
     QTest::newRow("precedence, weapon") << joined << weapon << true;
     QTest::newRow("precedence, stone") << joined << stone << true;
     QTest::newRow("precedence, big stone") << joined << bigStone << false;

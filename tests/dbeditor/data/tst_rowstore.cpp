@@ -26,9 +26,8 @@ void TestRowStore::valuesComeBackTyped_data()
 {
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QVariant>("expected");
-    const auto same = [](const char *name, const QVariant &value) {
-        QTest::newRow(name) << value << value;
-    };
+    const auto same
+        = [](const char *name, const QVariant &value) { QTest::newRow(name) << value << value; };
     same("null", QVariant());
     same("zero", QVariant(qint64(0)));
     same("negative", QVariant(qint64(-32767)));
@@ -80,7 +79,8 @@ void TestRowStore::rowChangesKeepTheOthers()
     for (int round = 0; round < 3; ++round) {
         for (int i = 0; i < model.size(); i += 2) {
             const Row row {
-                {qint64(-i), QStringLiteral("改%1-%2").arg(round).arg(i).repeated(8), QVariant()}, i};
+                {qint64(-i), QStringLiteral("改%1-%2").arg(round).arg(i).repeated(8), QVariant()},
+                i};
             store.replace(i, row);
             model[i] = row;
         }
@@ -140,8 +140,8 @@ void TestRowStore::textsAsValueTextGivesThem()
         std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min(), 1234.0, -7.0,
         999999999999999.0, 1e15, -1e15, 9007199254740991.0, 0.1, -0.0, 1e300,
         QStringLiteral("屠龙刀 Dragon"), QStringLiteral(""), QStringLiteral("42"),
-        QStringLiteral("\U0001F600"), QByteArray("\x00\xFF", 2), true, false,
-        QDate(2001, 2, 3), qint64(1)};
+        QStringLiteral("\U0001F600"), QByteArray("\x00\xFF", 2), true, false, QDate(2001, 2, 3),
+        qint64(1)};
     QStringList texts;
     for (const QVariant &value : values) {
         QByteArray packed;

@@ -21,10 +21,14 @@ void TestServerPaths::databaseDirectory_data()
 {
     QTest::addColumn<QString>("serverDir");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("server") << "D:\\MirServer" << "D:/MirServer/Mud2/DB/";
-    QTest::newRow("mud2") << "D:\\MirServer\\Mud2" << "D:/MirServer/Mud2/DB/";
-    QTest::newRow("db") << "D:\\MirServer\\Mud2\\DB" << "D:/MirServer/Mud2/DB/";
-    QTest::newRow("slashes") << "/srv/gee/Mud2" << "/srv/gee/Mud2/DB/";
+    QTest::newRow("server") << "D:\\MirServer"
+                            << "D:/MirServer/Mud2/DB/";
+    QTest::newRow("mud2") << "D:\\MirServer\\Mud2"
+                          << "D:/MirServer/Mud2/DB/";
+    QTest::newRow("db") << "D:\\MirServer\\Mud2\\DB"
+                        << "D:/MirServer/Mud2/DB/";
+    QTest::newRow("slashes") << "/srv/gee/Mud2"
+                             << "/srv/gee/Mud2/DB/";
     QTest::newRow("lower case is not the folder") << "d:\\mirserver\\mud2\\db"
                                                   << "d:/mirserver/mud2/db/Mud2/DB/";
 }
@@ -40,15 +44,24 @@ void TestServerPaths::serverRoot_data()
 {
     QTest::addColumn<QString>("serverDir");
     QTest::addColumn<QString>("root");
-    QTest::newRow("server") << "D:\\MirServer" << "D:/MirServer";
-    QTest::newRow("db folder") << "D:\\MirServer\\Mud2\\DB" << "D:/MirServer";
-    QTest::newRow("db folder with separator") << "D:\\MirServer\\Mud2\\DB\\" << "D:/MirServer";
-    QTest::newRow("mud2") << "D:\\MirServer\\Mud2" << "D:/MirServer";
-    QTest::newRow("two levels deep") << "E:\\Game\\MirServer" << "E:/Game/MirServer";
-    QTest::newRow("drive") << "D:\\" << "D:/";
-    QTest::newRow("linux") << "/srv/gee/mud2/db" << "/srv/gee";
-    QTest::newRow("db alone is not mud2") << "/srv/gee/DB" << "/srv/gee/DB";
-    QTest::newRow("name ending in mud2") << "/srv/OldMud2" << "/srv/OldMud2";
+    QTest::newRow("server") << "D:\\MirServer"
+                            << "D:/MirServer";
+    QTest::newRow("db folder") << "D:\\MirServer\\Mud2\\DB"
+                               << "D:/MirServer";
+    QTest::newRow("db folder with separator") << "D:\\MirServer\\Mud2\\DB\\"
+                                              << "D:/MirServer";
+    QTest::newRow("mud2") << "D:\\MirServer\\Mud2"
+                          << "D:/MirServer";
+    QTest::newRow("two levels deep") << "E:\\Game\\MirServer"
+                                     << "E:/Game/MirServer";
+    QTest::newRow("drive") << "D:\\"
+                           << "D:/";
+    QTest::newRow("linux") << "/srv/gee/mud2/db"
+                           << "/srv/gee";
+    QTest::newRow("db alone is not mud2") << "/srv/gee/DB"
+                                          << "/srv/gee/DB";
+    QTest::newRow("name ending in mud2") << "/srv/OldMud2"
+                                         << "/srv/OldMud2";
 }
 
 void TestServerPaths::serverRoot()
@@ -69,11 +82,11 @@ void TestServerPaths::findExisting()
 
     const QString base = dir.path();
     QCOMPARE(ServerPaths::findExisting(base + QStringLiteral("/Mud2/DB/StdItems.DB")),
-             base + QStringLiteral("/mud2/db/stditems.db"));
+        base + QStringLiteral("/mud2/db/stditems.db"));
     QCOMPARE(ServerPaths::findExisting(base + QStringLiteral("\\Mud2\\DB\\")),
-             base + QStringLiteral("/mud2/db/"));
+        base + QStringLiteral("/mud2/db/"));
     QCOMPARE(ServerPaths::findExisting(base + QStringLiteral("/Mud2/DB/Magic.DB")),
-             base + QStringLiteral("/Mud2/DB/Magic.DB"));
+        base + QStringLiteral("/Mud2/DB/Magic.DB"));
 }
 
 QTEST_APPLESS_MAIN(TestServerPaths)

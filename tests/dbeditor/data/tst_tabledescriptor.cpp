@@ -29,13 +29,24 @@ void TestTableDescriptor::storedNames_data()
     QTest::addColumn<QString>("chineseSetting");
     QTest::addColumn<QString>("leftPanelSetting");
     QTest::addColumn<QString>("rightPanelSetting");
-    QTest::newRow("items") << TableId::Items << "StdItems" << "物品" << 1 << "物品" << "物品表"
-                           << "是否开启物品中文" << "物品左面板是否显示" << "物品右面板是否显示";
-    QTest::newRow("monsters") << TableId::Monsters << "Monster" << "怪物" << 0 << "怪物"
-                              << "怪物表" << "是否开启怪物中文" << "怪物左面板是否显示"
+    QTest::newRow("items") << TableId::Items << "StdItems"
+                           << "物品" << 1 << "物品"
+                           << "物品表"
+                           << "是否开启物品中文"
+                           << "物品左面板是否显示"
+                           << "物品右面板是否显示";
+    QTest::newRow("monsters") << TableId::Monsters << "Monster"
+                              << "怪物" << 0 << "怪物"
+                              << "怪物表"
+                              << "是否开启怪物中文"
+                              << "怪物左面板是否显示"
                               << "怪物右面板是否显示";
-    QTest::newRow("skills") << TableId::Skills << "Magic" << "技能" << 1 << "技能" << "技能表"
-                            << "是否开启技能中文" << "技能左面板是否显示" << "技能右面板是否显示";
+    QTest::newRow("skills") << TableId::Skills << "Magic"
+                            << "技能" << 1 << "技能"
+                            << "技能表"
+                            << "是否开启技能中文"
+                            << "技能左面板是否显示"
+                            << "技能右面板是否显示";
 }
 
 void TestTableDescriptor::storedNames()

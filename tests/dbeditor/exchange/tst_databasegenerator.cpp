@@ -364,9 +364,8 @@ void TestDatabaseGenerator::notGenerated_data()
                                    << unsupported << "该引擎不支持此类数据库";
     QTest::newRow("Gom in SQLite") << int(Engine::Gom) << int(StorageForm::Sqlite) << true
                                    << unsupported << "该引擎不支持此类数据库";
-    QTest::newRow("no server directory")
-        << int(Engine::Gee) << int(StorageForm::Paradox) << false
-        << QStringLiteral("Missing") << "版本目录不存在，无法生成";
+    QTest::newRow("no server directory") << int(Engine::Gee) << int(StorageForm::Paradox) << false
+                                         << QStringLiteral("Missing") << "版本目录不存在，无法生成";
 }
 
 void TestDatabaseGenerator::notGenerated()
@@ -400,7 +399,7 @@ void TestDatabaseGenerator::existingTargetsRefused()
     const QByteArray sqliteBefore = bytesOf(gee + QStringLiteral("/GEEM2.DB"));
     Outcome<GeneratedDatabase> result = DatabaseGenerator(
         optionsFor(server.path(), Engine::Gee, StorageForm::Sqlite, {"StdItems", "Monster"}))
-                                  .run();
+                                            .run();
     QCOMPARE(endOf(result), QStringLiteral("General"));
     QVERIFY2(textOf(result).contains(QStringLiteral("Monster")), qPrintable(textOf(result)));
     QCOMPARE(bytesOf(gee + QStringLiteral("/GEEM2.DB")), sqliteBefore);
@@ -616,7 +615,7 @@ void TestDatabaseGenerator::accessRefusedOffWindows()
     QTemporaryDir server;
     const Outcome<GeneratedDatabase> result = DatabaseGenerator(
         optionsFor(server.path(), Engine::Gom, StorageForm::Access, {"StdItems"}))
-                                        .run();
+                                                  .run();
     QCOMPARE(endOf(result), QStringLiteral("Unsupported"));
     QVERIFY2(textOf(result).contains(QStringLiteral("Access")), qPrintable(textOf(result)));
     QCOMPARE(
@@ -790,8 +789,9 @@ void TestDatabaseGenerator::conversionStops()
     options.importExisting = true;
     options.backup = copyingBackup(server.path());
     if (cause == QLatin1String("backup"))
-        options.backup
-            = [](const QString &) { return Outcome<>::failed(ToolkitError::Kind::General, QStringLiteral("disk full")); };
+        options.backup = [](const QString &) {
+            return Outcome<>::failed(ToolkitError::Kind::General, QStringLiteral("disk full"));
+        };
     if (cause == QLatin1String("writer")) {
         // Another program adds an item after the rows were read.
         options.progress = [&db](const GenerationProgress &progress) {

@@ -3,9 +3,9 @@
 
 #include "common/gbkcodec.h"
 #include "failureof.h"
-#include "writefailure.h"
 #include "filebytes.h"
 #include "gbkbytes.h"
+#include "writefailure.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -52,7 +52,10 @@ private Q_SLOTS:
     void linksMadeAfterLocatingAreRefused();
 
 private:
-    QString monItems() const { return m_dir->filePath(QStringLiteral("server/Mir200/Envir/MonItems")); }
+    QString monItems() const
+    {
+        return m_dir->filePath(QStringLiteral("server/Mir200/Envir/MonItems"));
+    }
     QString root() const { return m_dir->filePath(QStringLiteral("server")); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -103,7 +106,7 @@ void TestDropListFile::nameProblem()
     QFETCH(bool, accepted);
     QCOMPARE(DropListFile::nameProblem(name).isEmpty(), accepted);
     QCOMPARE(failureOf([&] { DropListFile::locate(root(), name); }),
-             accepted ? QStringLiteral("no error") : QStringLiteral("InvalidValue"));
+        accepted ? QStringLiteral("no error") : QStringLiteral("InvalidValue"));
 }
 
 void TestDropListFile::refusedNamesWriteNothing_data()
@@ -123,9 +126,9 @@ void TestDropListFile::refusedNamesWriteNothing()
     QVERIFY(QDir().mkpath(monItems() + QStringLiteral("/sub")));
     const QStringList before = filesBelow(m_dir->path());
     QCOMPARE(failureOf([&] { DropListFile::locate(root(), name).create(); }),
-             QStringLiteral("InvalidValue"));
+        QStringLiteral("InvalidValue"));
     QCOMPARE(failureOf([&] { DropListFile::locate(root(), name).save(QStringLiteral("x")); }),
-             QStringLiteral("InvalidValue"));
+        QStringLiteral("InvalidValue"));
     QCOMPARE(filesBelow(m_dir->path()), before);
 }
 
@@ -134,16 +137,17 @@ void TestDropListFile::roundTrip_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("saved");
-    const QByteArray crlf = gbk(QStringLiteral("1/2 金币  1800\r\n1/15 金创药(小量)\r\n\r\n#注释\r\n"));
+    const QByteArray crlf
+        = gbk(QStringLiteral("1/2 金币  1800\r\n1/15 金创药(小量)\r\n\r\n#注释\r\n"));
     QTest::newRow("crlf") << crlf << QStringLiteral("1/2 金币  1800\n1/15 金创药(小量)\n\n#注释\n")
                           << crlf;
     const QByteArray open = gbk(QStringLiteral("1/1\t肉\r\n1/10\t干肉"));
-    QTest::newRow("no final line end") << open << QStringLiteral("1/1\t肉\n1/10\t干肉")
-                                       << open + QByteArray("\r\n");
+    QTest::newRow("no final line end")
+        << open << QStringLiteral("1/1\t肉\n1/10\t干肉") << open + QByteArray("\r\n");
     QTest::newRow("empty") << QByteArray() << QString() << QByteArray();
-    QTest::newRow("lf becomes crlf") << gbk(QStringLiteral("1/2 鸡肉\n1/2 鸡肉\n"))
-                                     << QStringLiteral("1/2 鸡肉\n1/2 鸡肉\n")
-                                     << gbk(QStringLiteral("1/2 鸡肉\r\n1/2 鸡肉\r\n"));
+    QTest::newRow("lf becomes crlf")
+        << gbk(QStringLiteral("1/2 鸡肉\n1/2 鸡肉\n")) << QStringLiteral("1/2 鸡肉\n1/2 鸡肉\n")
+        << gbk(QStringLiteral("1/2 鸡肉\r\n1/2 鸡肉\r\n"));
     QTest::newRow("lone cr") << QByteArray("a\rb\r") << QStringLiteral("a\nb\n")
                              << QByteArray("a\r\nb\r\n");
 }
@@ -172,8 +176,8 @@ void TestDropListFile::fixtureList()
     for (const QString &name : names) {
         QVERIFY(QFile::copy(fixture + u'/' + name, monItems() + u'/' + name));
         // A copy keeps the read-only attribute on Windows; these copies are ours to write.
-        QVERIFY(QFile::setPermissions(monItems() + u'/' + name,
-                                      QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(
+            QFile::setPermissions(monItems() + u'/' + name, QFile::ReadOwner | QFile::WriteOwner));
     }
 
     const DropListFile chicken = DropListFile::locate(root(), QStringLiteral("鸡"));
@@ -208,7 +212,7 @@ void TestDropListFile::foldersAndFileFoundWithoutCase()
     QCOMPARE(file.read(), QStringLiteral("1/1 肉\n"));
     file.save(QStringLiteral("1/2 肉\n"));
     QCOMPARE(bytesOf(lower + QStringLiteral("/羊.TXT")), gbk(QStringLiteral("1/2 肉\r\n")));
-    QCOMPARE(QDir(lower).entryList(QDir::Files), QStringList{QStringLiteral("羊.TXT")});
+    QCOMPARE(QDir(lower).entryList(QDir::Files), QStringList {QStringLiteral("羊.TXT")});
 }
 
 void TestDropListFile::missingFolderIsNeverMade()
@@ -289,7 +293,7 @@ void TestDropListFile::linkOutOfTheFolderIsRefused()
     QVERIFY(writeFile(outside, "secret\r\n"));
     QVERIFY(QFile::link(outside, monItems() + QStringLiteral("/鸡.txt")));
     QCOMPARE(failureOf([&] { DropListFile::locate(root(), QStringLiteral("鸡")); }),
-             QStringLiteral("InvalidValue"));
+        QStringLiteral("InvalidValue"));
     QCOMPARE(bytesOf(outside), QByteArray("secret\r\n"));
 #endif
 }

@@ -31,22 +31,38 @@ void TestTableLayouts::shapes_data()
     QTest::addColumn<int>("size");
     const int gee = int(Engine::Gee);
     const int gom = int(Engine::Gom);
-    QTest::newRow("gee items 36") << gee << "StdItems" << 58 << 36 << "InsuranceCurrency" << int(FieldType::Long) << 0;
-    QTest::newRow("gee items 37") << gee << "StdItems" << 58 << 37 << "InsuranceGold" << int(FieldType::Long) << 0;
-    QTest::newRow("gee items last") << gee << "StdItems" << 58 << 58 << "Element20" << int(FieldType::Short) << 0;
-    QTest::newRow("gee looks") << gee << "StdItems" << 58 << 9 << "Looks" << int(FieldType::Number) << 0;
-    QTest::newRow("gom looks") << gom << "StdItems" << 61 << 9 << "Looks" << int(FieldType::Long) << 0;
-    QTest::newRow("gom items 60") << gom << "StdItems" << 61 << 60 << "InsuranceGold" << int(FieldType::Number) << 0;
-    QTest::newRow("gom items last") << gom << "StdItems" << 61 << 61 << "InsuranceCurrency" << int(FieldType::Number) << 0;
-    QTest::newRow("item name") << gom << "StdItems" << 61 << 2 << "Name" << int(FieldType::Alpha) << 30;
-    QTest::newRow("gee monster last") << gee << "Monster" << 24 << 24 << "AttackSource" << int(FieldType::Long) << 0;
-    QTest::newRow("gom monster last") << gom << "Monster" << 22 << 22 << "ATTACK_SPD" << int(FieldType::Long) << 0;
-    QTest::newRow("monster mac") << gee << "Monster" << 24 << 12 << "MAC" << int(FieldType::Number) << 0;
-    QTest::newRow("gee magic level pair") << gee << "Magic" << 46 << 13 << "L1Train" << int(FieldType::Number) << 0;
-    QTest::newRow("gom magic last pair") << gom << "Magic" << 44 << 41 << "L15Train" << int(FieldType::Long) << 0;
-    QTest::newRow("gee descr") << gee << "Magic" << 46 << 43 << "Descr" << int(FieldType::Alpha) << 18;
-    QTest::newRow("gom descr") << gom << "Magic" << 44 << 43 << "Descr" << int(FieldType::Alpha) << 30;
-    QTest::newRow("gee magic last") << gee << "Magic" << 46 << 46 << "MaxUpgradeLv" << int(FieldType::Number) << 0;
+    QTest::newRow("gee items 36") << gee << "StdItems" << 58 << 36 << "InsuranceCurrency"
+                                  << int(FieldType::Long) << 0;
+    QTest::newRow("gee items 37") << gee << "StdItems" << 58 << 37 << "InsuranceGold"
+                                  << int(FieldType::Long) << 0;
+    QTest::newRow("gee items last")
+        << gee << "StdItems" << 58 << 58 << "Element20" << int(FieldType::Short) << 0;
+    QTest::newRow("gee looks") << gee << "StdItems" << 58 << 9 << "Looks" << int(FieldType::Number)
+                               << 0;
+    QTest::newRow("gom looks") << gom << "StdItems" << 61 << 9 << "Looks" << int(FieldType::Long)
+                               << 0;
+    QTest::newRow("gom items 60") << gom << "StdItems" << 61 << 60 << "InsuranceGold"
+                                  << int(FieldType::Number) << 0;
+    QTest::newRow("gom items last")
+        << gom << "StdItems" << 61 << 61 << "InsuranceCurrency" << int(FieldType::Number) << 0;
+    QTest::newRow("item name") << gom << "StdItems" << 61 << 2 << "Name" << int(FieldType::Alpha)
+                               << 30;
+    QTest::newRow("gee monster last")
+        << gee << "Monster" << 24 << 24 << "AttackSource" << int(FieldType::Long) << 0;
+    QTest::newRow("gom monster last")
+        << gom << "Monster" << 22 << 22 << "ATTACK_SPD" << int(FieldType::Long) << 0;
+    QTest::newRow("monster mac") << gee << "Monster" << 24 << 12 << "MAC" << int(FieldType::Number)
+                                 << 0;
+    QTest::newRow("gee magic level pair")
+        << gee << "Magic" << 46 << 13 << "L1Train" << int(FieldType::Number) << 0;
+    QTest::newRow("gom magic last pair")
+        << gom << "Magic" << 44 << 41 << "L15Train" << int(FieldType::Long) << 0;
+    QTest::newRow("gee descr") << gee << "Magic" << 46 << 43 << "Descr" << int(FieldType::Alpha)
+                               << 18;
+    QTest::newRow("gom descr") << gom << "Magic" << 44 << 43 << "Descr" << int(FieldType::Alpha)
+                               << 30;
+    QTest::newRow("gee magic last")
+        << gee << "Magic" << 46 << 46 << "MaxUpgradeLv" << int(FieldType::Number) << 0;
 }
 
 void TestTableLayouts::shapes()
@@ -73,15 +89,17 @@ void TestTableLayouts::statements_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("end");
-    QTest::newRow("gom monster") << int(Engine::Gom) << "Monster"
-                                 << "Create table Monster(Name Char(30),Race int,RaceImg int,Appr int,"
-                                 << ",WalkWait int,ATTACK_SPD int)";
+    QTest::newRow("gom monster")
+        << int(Engine::Gom) << "Monster"
+        << "Create table Monster(Name Char(30),Race int,RaceImg int,Appr int,"
+        << ",WalkWait int,ATTACK_SPD int)";
     QTest::newRow("gee monster") << int(Engine::Gee) << "Monster"
                                  << "Create table Monster(Name string(30),Race integer,"
                                  << ",AttackState integer,AttackSource integer)";
     QTest::newRow("gee magic descr") << int(Engine::Gee) << "Magic"
                                      << "Create table Magic(MagID integer,MagName string(30),"
-                                     << ",Delay integer,Descr string(30),MaxTrainLv integer,CanUpgrade integer,MaxUpgradeLv integer)";
+                                     << ",Delay integer,Descr string(30),MaxTrainLv "
+                                        "integer,CanUpgrade integer,MaxUpgradeLv integer)";
 }
 
 void TestTableLayouts::statements()
@@ -103,7 +121,7 @@ void TestTableLayouts::createParadox()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Magic.DB"));
     TableLayouts::createParadoxTable(Engine::Gee, QStringLiteral("Magic"), path);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Magic.DB")});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("Magic.DB")});
     auto table = Paradox::openTable(path);
     const QList<Field> layout = TableLayouts::paradoxFields(Engine::Gee, QStringLiteral("Magic"));
     const QList<Field> stored = table->fields();
@@ -116,7 +134,7 @@ void TestTableLayouts::createParadox()
     QCOMPARE(table->readAll().size(), 0);
 
     // A skill description of 25 bytes is cut to the 18 of the Paradox layout.
-    Row row{QList<QVariant>(46), 0};
+    Row row {QList<QVariant>(46), 0};
     row.values[1] = QStringLiteral("火球术");
     row.values[42] = QStringLiteral("abcdefghijklmnopqrstuvwxy");
     table->insertRow(0, row);
@@ -136,11 +154,11 @@ void TestTableLayouts::createSqlite()
         TableLayouts::createSqlTable(Engine::Gee, table, *file);
     auto magic = file->openTable(QStringLiteral("Magic"));
     QCOMPARE(magic->fields().size(), 46);
-    Row row{QList<QVariant>(46), 0};
+    Row row {QList<QVariant>(46), 0};
     row.values[42] = QStringLiteral("abcdefghijklmnopqrstuvwxy");
     magic->insertRow(0, row);
     QCOMPARE(file->openTable(QStringLiteral("magic"))->readAll().at(0).values[42].toString(),
-             QStringLiteral("abcdefghijklmnopqrstuvwxy"));
+        QStringLiteral("abcdefghijklmnopqrstuvwxy"));
 }
 
 QTEST_APPLESS_MAIN(TestTableLayouts)

@@ -3,9 +3,9 @@
 
 #include "data/paradox/paradoxtable.h"
 #include "failureof.h"
+#include "filebytes.h"
 #include "runmarks.h"
 #include "writefailure.h"
-#include "filebytes.h"
 
 #include <QDir>
 #include <QFile>

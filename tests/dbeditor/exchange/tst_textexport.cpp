@@ -7,8 +7,8 @@
 #include "exchange/safefilename.h"
 #include "exchange/writablefolder.h"
 #include "exchangefixtures.h"
-#include "writefailure.h"
 #include "gbkbytes.h"
+#include "writefailure.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -249,10 +249,11 @@ void TestTextExport::textWithoutGbkFormIsRefused()
     {
         const Outcome<ExportedFiles> failed = TextExport::run(*items, options);
         QVERIFY2(!failed.ok(), "the export went through");
-        QVERIFY2(failed.message().contains(QStringLiteral("第 2 行")), qPrintable(failed.message()));
-        QVERIFY2(failed.message().contains(QStringLiteral("Name")), qPrintable(failed.message()));
         QVERIFY2(
-            failed.message().contains(QDir::toNativeSeparators(path)), qPrintable(failed.message()));
+            failed.message().contains(QStringLiteral("第 2 行")), qPrintable(failed.message()));
+        QVERIFY2(failed.message().contains(QStringLiteral("Name")), qPrintable(failed.message()));
+        QVERIFY2(failed.message().contains(QDir::toNativeSeparators(path)),
+            qPrintable(failed.message()));
     }
     // The earlier file stays whole and nothing else is left behind.
     QCOMPARE(bytesOf(path), QByteArray("earlier"));
@@ -313,8 +314,8 @@ void TestTextExport::lineBreaksAreRefused()
         QVERIFY2(!failed.ok(), "the export went through");
         QVERIFY2(failed.message().contains(QStringLiteral("第 2 行的字段 Name")),
             qPrintable(failed.message()));
-        QVERIFY2(
-            failed.message().contains(QDir::toNativeSeparators(path)), qPrintable(failed.message()));
+        QVERIFY2(failed.message().contains(QDir::toNativeSeparators(path)),
+            qPrintable(failed.message()));
         // Shown on one line, whatever the value holds.
         QVERIFY2(!failed.message().contains(u'\n') && !failed.message().contains(u'\r')
                 && !failed.message().contains(QChar(0)),
@@ -336,7 +337,8 @@ void TestTextExport::unwritableFileIsNamed()
     {
         const Outcome<ExportedFiles> failed = TextExport::run(*items, options);
         QVERIFY2(!failed.ok(), "the export went through");
-        QVERIFY2(failed.message().contains(QStringLiteral("物品.CSV")), qPrintable(failed.message()));
+        QVERIFY2(
+            failed.message().contains(QStringLiteral("物品.CSV")), qPrintable(failed.message()));
     }
 }
 

@@ -30,7 +30,7 @@ std::unique_ptr<Dataset> makeTable(Form form, const QString &dir, TableId table,
 {
     const QString name = table == TableId::Items ? QStringLiteral("StdItems")
         : table == TableId::Monsters             ? QStringLiteral("Monster")
-                                                       : QStringLiteral("Magic");
+                                                 : QStringLiteral("Magic");
     const Field power {QStringLiteral("Power"), FieldType::Number, 0, false};
     QList<Field> fields;
     QString columns;
@@ -186,8 +186,7 @@ void TestTextImport::newIdxCountsFilteredRows()
     items->setFiltered(true);
     items->setSearchText(QStringLiteral("铁"));
     QCOMPARE(items->recordCount(), 1);
-    const Outcome<ImportedRows> result
-        = import(*items, TableId::Items, QStringLiteral("9;新剑;6"));
+    const Outcome<ImportedRows> result = import(*items, TableId::Items, QStringLiteral("9;新剑;6"));
     QVERIFY(result.ok());
     QCOMPARE(contents(*items).last(), QStringLiteral("3|新剑|6|"));
     // Filter and search are back; the new row is not shown by the search.
@@ -227,7 +226,8 @@ void TestTextImport::failureLeavesTheTableAsItWas()
         [&](ImportPhase phase, qint64, qint64) { emptied += phase == ImportPhase::Emptying; });
     QVERIFY(!result.ok());
     QVERIFY(emptied > 0);
-    QVERIFY2(failureText(result).startsWith(QStringLiteral("第 2 行")), qPrintable(failureText(result)));
+    QVERIFY2(
+        failureText(result).startsWith(QStringLiteral("第 2 行")), qPrintable(failureText(result)));
     const QString notice = TextImport::failureNotice(TableId::Skills, result.message());
     QVERIFY2(notice.contains(QStringLiteral("已存储 0 行")), qPrintable(notice));
     QVERIFY(!notice.contains(QStringLiteral("成功")));
@@ -284,7 +284,8 @@ void TestTextImport::emptyingRefusedWhenAnotherProgramChangedTheTable()
     const Outcome<ImportedRows> result
         = import(*items, TableId::Items, QStringLiteral("1;甲;1\n2;乙;2"), true);
     QVERIFY(!result.ok());
-    QVERIFY2(failureText(result).contains(QStringLiteral("其他程序")), qPrintable(failureText(result)));
+    QVERIFY2(
+        failureText(result).contains(QStringLiteral("其他程序")), qPrintable(failureText(result)));
     const QStringList stored {"0|木剑|5|1", "1|别人的剑|6|2", "2|布衣|10|3"};
     QCOMPARE(
         contents(Dataset(openSqliteFile(path)->openTable(QStringLiteral("StdItems")))), stored);
@@ -307,7 +308,8 @@ void TestTextImport::paradoxFailureLeavesTheFileAsItWas()
     QVERIFY(!result.ok());
     QVERIFY(!failureText(result).isEmpty());
     // The lines were fine; writing the group out failed.
-    QVERIFY2(!failureText(result).startsWith(QStringLiteral("第")), qPrintable(failureText(result)));
+    QVERIFY2(
+        !failureText(result).startsWith(QStringLiteral("第")), qPrintable(failureText(result)));
     QCOMPARE(bytesOf(path), onDisk);
 }
 
@@ -317,18 +319,19 @@ void TestTextImport::backupFailureStopsBeforeAnyChange()
     auto items = makeTable(form, m_dir->path(), TableId::Items, threeItems());
     const QStringList before = contents(*items);
     int backups = 0;
-    Outcome<ImportedRows> result = import(*items, TableId::Items, QStringLiteral("1;甲;1"), true,
-        false, [&]() -> Outcome<> {
-            ++backups;
-            return Outcome<>::failed(ToolkitError::Kind::General, QStringLiteral("磁盘已满"));
-        });
+    Outcome<ImportedRows> result
+        = import(*items, TableId::Items, QStringLiteral("1;甲;1"), true, false, [&]() -> Outcome<> {
+              ++backups;
+              return Outcome<>::failed(ToolkitError::Kind::General, QStringLiteral("磁盘已满"));
+          });
     QCOMPARE(backups, 1);
     QVERIFY(!result.ok());
-    QVERIFY2(failureText(result).contains(QStringLiteral("磁盘已满")), qPrintable(failureText(result)));
+    QVERIFY2(
+        failureText(result).contains(QStringLiteral("磁盘已满")), qPrintable(failureText(result)));
     QCOMPARE(contents(*items), before);
 
-    result = import(*items, TableId::Items, QStringLiteral("1;甲;1"), false, false,
-        [&]() -> Outcome<> {
+    result = import(
+        *items, TableId::Items, QStringLiteral("1;甲;1"), false, false, [&]() -> Outcome<> {
             ++backups;
             return Outcome<>::success();
         });
@@ -348,14 +351,15 @@ void TestTextImport::readOnlyTableIsRefused()
         QSKIP("Access files are writable on this system");
     const QByteArray before = bytesOf(copy);
     int backups = 0;
-    const Outcome<ImportedRows> result = import(items, TableId::Items, QStringLiteral("1;甲;1"),
-        true, false, [&]() -> Outcome<> {
-            ++backups;
-            return Outcome<>::success();
-        });
+    const Outcome<ImportedRows> result
+        = import(items, TableId::Items, QStringLiteral("1;甲;1"), true, false, [&]() -> Outcome<> {
+              ++backups;
+              return Outcome<>::success();
+          });
     QVERIFY(!result.ok());
     QCOMPARE(result.kind(), ToolkitError::Kind::ReadOnly);
-    QVERIFY2(failureText(result).contains(QStringLiteral("只能读取")), qPrintable(failureText(result)));
+    QVERIFY2(
+        failureText(result).contains(QStringLiteral("只能读取")), qPrintable(failureText(result)));
     QCOMPARE(backups, 0);
     QCOMPARE(bytesOf(copy), before);
 }
@@ -510,13 +514,12 @@ void TestTextImport::undecodableAndNulValuesAreRejected()
     QCOMPARE(contents(*dataset), stored);
     // What is on disk, read afresh, holds no cut or replaced text either.
     auto reread = form == Form::Paradox
-        ? std::make_unique<Dataset>(Paradox::openTable(
-            m_dir->filePath(kind == TableId::Items ? QStringLiteral("StdItems.DB")
-                                                         : QStringLiteral("Monster.DB"))))
+        ? std::make_unique<Dataset>(Paradox::openTable(m_dir->filePath(
+            kind == TableId::Items ? QStringLiteral("StdItems.DB") : QStringLiteral("Monster.DB"))))
         : std::make_unique<Dataset>(
             openSqliteFile(m_dir->filePath(QStringLiteral("GEEM2.DB")))
                 ->openTable(kind == TableId::Items ? QStringLiteral("StdItems")
-                                                         : QStringLiteral("Monster")));
+                                                   : QStringLiteral("Monster")));
     QCOMPARE(contents(*reread), stored);
 }
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/gbkcodec.h"
+#include "gbkbytes.h"
 #include "health/droplistcheck.h"
 #include "health/droplistline.h"
 #include "health/healthkinds.h"
-#include "gbkbytes.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,10 +2,10 @@
 #include "common/gbkcodec.h"
 #include "data/dataset.h"
 #include "data/paradox/paradoxtable.h"
+#include "filebytes.h"
 #include "health/healthcheck.h"
 #include "health/healthkinds.h"
 #include "shell/textresources.h"
-#include "filebytes.h"
 
 #include <QDir>
 #include <QFile>

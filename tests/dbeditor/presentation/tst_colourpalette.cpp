@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "presentation/colourpalette.h"
 #include "common/toolkiterror.h"
+#include "presentation/colourpalette.h"
 
 #include <QRegularExpression>
 #include <QTest>

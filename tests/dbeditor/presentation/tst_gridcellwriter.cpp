@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "../data/memorystorage.h"
+#include "data/dataset.h"
 #include "presentation/gridcellwriter.h"
 #include "presentation/gridclipboard.h"
-#include "data/dataset.h"
-#include "../data/memorystorage.h"
 
 #include <QTest>
 
@@ -90,43 +90,52 @@ void TestGridCellWriter::paste_data()
     const QList<ToolkitError::Kind> refused {ToolkitError::Kind::InvalidValue};
 
     // A paste stores every row it touched, the last one too, in one bulk group.
-    QTest::newRow("LF block") << "" << "9\t快马\n10\t慢马" << 0 << 0 << true
+    QTest::newRow("LF block") << ""
+                              << "9\t快马\n10\t慢马" << 0 << 0 << true
                               << with({{0, "9|快马|100|1.5"}, {1, "10|慢马|200|1.5"}})
                               << QStringList {"update 0", "update 1"} << none << browse;
     QTest::newRow("CR LF block with a trailing line end")
-        << "" << "9\t快马\r\n10\t慢马\r\n" << 0 << 0 << true
-        << with({{0, "9|快马|100|1.5"}, {1, "10|慢马|200|1.5"}})
+        << ""
+        << "9\t快马\r\n10\t慢马\r\n"
+        << 0 << 0 << true << with({{0, "9|快马|100|1.5"}, {1, "10|慢马|200|1.5"}})
         << QStringList {"update 0", "update 1"} << none << browse;
-    QTest::newRow("short rows") << "" << "7\t8\n9" << 1 << 2 << true
+    QTest::newRow("short rows") << ""
+                                << "7\t8\n9" << 1 << 2 << true
                                 << with({{1, "2|怪物2|7|8"}, {2, "3|怪物3|9|1.5"}})
                                 << QStringList {"update 1", "update 2"} << none << browse;
     QTest::newRow("empty texts blank their fields")
-        << "" << "\t\t" << 0 << 1 << true << with({{0, "1|||"}}) << QStringList {"update 0"}
-        << none << browse;
+        << ""
+        << "\t\t" << 0 << 1 << true << with({{0, "1|||"}}) << QStringList {"update 0"} << none
+        << browse;
     QTest::newRow("into the new row")
-        << "append" << "5\t新马" << 4 << 0 << true << untouched + QStringList {"5|新马||"}
+        << "append"
+        << "5\t新马" << 4 << 0 << true << untouched + QStringList {"5|新马||"}
         << QStringList {"insert 4"} << none << browse;
     QTest::newRow("below an untouched new row the cells follow their rows up")
-        << "insert at 1" << "x2\nx3" << 2 << 1 << true
-        << with({{1, "2|x2|200|1.5"}, {2, "3|x3|300|1.5"}})
+        << "insert at 1"
+        << "x2\nx3" << 2 << 1 << true << with({{1, "2|x2|200|1.5"}, {2, "3|x3|300|1.5"}})
         << QStringList {"update 1", "update 2"} << none << browse;
     // The new row went when the paste left it, so its cells have no row: the paste stops,
     // the row before it written but not stored.
     QTest::newRow("over an untouched new row it stops there")
-        << "append" << "a\nb" << 3 << 1 << false << with({{3, "4|a|400|1.5"}}) << QStringList {}
-        << none << int(Dataset::State::Edit);
+        << "append"
+        << "a\nb" << 3 << 1 << false << with({{3, "4|a|400|1.5"}}) << QStringList {} << none
+        << int(Dataset::State::Edit);
     QTest::newRow("refused cell: the row as before")
-        << "" << "55\tabc" << 2 << 2 << false << untouched << QStringList {} << refused << browse;
+        << ""
+        << "55\tabc" << 2 << 2 << false << untouched << QStringList {} << refused << browse;
     QTest::newRow("refused cell on the third row: the rows before it stay pasted")
-        << "" << "7\n8\nx" << 0 << 2 << false
-        << with({{0, "1|怪物1|7|1.5"}, {1, "2|怪物2|8|1.5"}})
+        << ""
+        << "7\n8\nx" << 0 << 2 << false << with({{0, "1|怪物1|7|1.5"}, {1, "2|怪物2|8|1.5"}})
         << QStringList {"update 0", "update 1"} << refused << browse;
     QTest::newRow("refused cell in the new row: still new and blank")
-        << "append" << "3\tabc" << 4 << 2 << false << untouched + QStringList {"|||"}
-        << QStringList {} << refused << int(Dataset::State::Insert);
+        << "append"
+        << "3\tabc" << 4 << 2 << false << untouched + QStringList {"|||"} << QStringList {}
+        << refused << int(Dataset::State::Insert);
     QTest::newRow("refused cell in a row being edited: the edit as it was")
-        << "edit 1" << "1\tabc" << 1 << 2 << false << with({{1, "2|改|200|1.5"}})
-        << QStringList {} << refused << int(Dataset::State::Edit);
+        << "edit 1"
+        << "1\tabc" << 1 << 2 << false << with({{1, "2|改|200|1.5"}}) << QStringList {} << refused
+        << int(Dataset::State::Edit);
 }
 
 void TestGridCellWriter::paste()
@@ -156,8 +165,8 @@ void TestGridCellWriter::paste()
         = GridClipboard::pastedCells(clip, row, column, allColumns, dataset.recordCount());
     QVERIFY(!cells.isEmpty());
 
-    QCOMPARE(GridCellWriter(dataset, told.recorder()).write(cells, GridCellWriter::LastRow::Store),
-        ok);
+    QCOMPARE(
+        GridCellWriter(dataset, told.recorder()).write(cells, GridCellWriter::LastRow::Store), ok);
     QCOMPARE(table.rows(), rows);
     QCOMPARE(table.shared->log, stored);
     QCOMPARE(told.kinds, reports);
@@ -174,13 +183,14 @@ void TestGridCellWriter::deleteLeavesTheLastRowOpen()
     Dataset &dataset = *table.dataset;
     Reports told;
     const QList<GridCellText> cells = {{1, 1, {}}, {1, 2, {}}, {2, 1, {}}};
-    QVERIFY(GridCellWriter(dataset, told.recorder()).write(cells, GridCellWriter::LastRow::KeepOpen));
+    QVERIFY(
+        GridCellWriter(dataset, told.recorder()).write(cells, GridCellWriter::LastRow::KeepOpen));
     // Row 2 was stored when the cursor left it; row 3 stays open for the user to go on.
     QCOMPARE(table.shared->log, QStringList {"update 1"});
     QCOMPARE(dataset.recNo(), 3);
     QCOMPARE(dataset.state(), Dataset::State::Edit);
-    QCOMPARE(table.rows(),
-        QStringList({"1|怪物1|100|1.5", "2|||1.5", "3||300|1.5", "4|怪物4|400|1.5"}));
+    QCOMPARE(
+        table.rows(), QStringList({"1|怪物1|100|1.5", "2|||1.5", "3||300|1.5", "4|怪物4|400|1.5"}));
     QVERIFY(told.kinds.isEmpty());
 }
 

@@ -46,12 +46,10 @@ void TestGridClipboard::copiedText_data()
     QTest::addColumn<QList<int>>("columns");
     QTest::addColumn<QString>("text");
     QTest::newRow("one cell") << QStringList {"1,1=怪物2"} << inOrder << QStringLiteral("怪物2");
-    QTest::newRow("rectangle")
-        << QStringList {"1,1=怪物2", "1,2=200", "2,1=怪物3", "2,2=300"} << inOrder
-        << QStringLiteral("怪物2\t200\n怪物3\t300");
-    QTest::newRow("rectangle away from the first column")
-        << QStringList {"3,2=a", "3,3=b", "4,2=c", "4,3=d", "5,2=e", "5,3=f"} << inOrder
-        << QStringLiteral("a\tb\nc\td\ne\tf");
+    QTest::newRow("rectangle") << QStringList {"1,1=怪物2", "1,2=200", "2,1=怪物3", "2,2=300"}
+                               << inOrder << QStringLiteral("怪物2\t200\n怪物3\t300");
+    QTest::newRow("rectangle away from the first column") << QStringList {"3,2=a", "3,3=b", "4,2=c",
+        "4,3=d", "5,2=e", "5,3=f"} << inOrder << QStringLiteral("a\tb\nc\td\ne\tf");
     QTest::newRow("unselected cells of the block stay empty")
         << QStringList {"0,0=1", "1,2=200"} << inOrder << QStringLiteral("1\t\t\n\t\t200");
     QTest::newRow("empty texts keep their place")
@@ -85,12 +83,13 @@ void TestGridClipboard::pastedCells_data()
     QTest::newRow("CR LF") << "9\t快马\r\n10\t慢马" << 0 << 0 << inOrder
                            << QStringList {"0,0=9", "0,1=快马", "1,0=10", "1,1=慢马"};
     QTest::newRow("trailing LF") << "a\nb\n" << 0 << 1 << inOrder << QStringList {"0,1=a", "1,1=b"};
-    QTest::newRow("trailing CR LF")
-        << "a\r\nb\r\n" << 0 << 1 << inOrder << QStringList {"0,1=a", "1,1=b"};
+    QTest::newRow("trailing CR LF") << "a\r\nb\r\n"
+                                    << 0 << 1 << inOrder << QStringList {"0,1=a", "1,1=b"};
     QTest::newRow("only the last line end is dropped")
-        << "a\n\n" << 0 << 1 << inOrder << QStringList {"0,1=a", "1,1="};
-    QTest::newRow("a line end alone blanks the cell") << "\n" << 2 << 1 << inOrder
-                                                      << QStringList {"2,1="};
+        << "a\n\n"
+        << 0 << 1 << inOrder << QStringList {"0,1=a", "1,1="};
+    QTest::newRow("a line end alone blanks the cell") << "\n"
+                                                      << 2 << 1 << inOrder << QStringList {"2,1="};
     QTest::newRow("a lone CR is no line end")
         << "a\rb" << 0 << 1 << inOrder << QStringList {"0,1=a\rb"};
     QTest::newRow("short rows fill fewer cells")
@@ -102,8 +101,8 @@ void TestGridClipboard::pastedCells_data()
         << "1\t2\t3\t4" << 0 << 2 << inOrder << QStringList {"0,2=1", "0,3=2"};
     QTest::newRow("cut at the bottom")
         << "5\n6\n7" << 3 << 2 << inOrder << QStringList {"3,2=5", "4,2=6"};
-    QTest::newRow("right in display order")
-        << "a\tb\tc" << 0 << 0 << QList<int> {2, 0, 3, 1} << QStringList {"0,0=a", "0,3=b", "0,1=c"};
+    QTest::newRow("right in display order") << "a\tb\tc" << 0 << 0 << QList<int> {2, 0, 3, 1}
+                                            << QStringList {"0,0=a", "0,3=b", "0,1=c"};
     QTest::newRow("empty text") << "" << 0 << 0 << inOrder << QStringList {};
     QTest::newRow("column not shown") << "a" << 0 << 1 << QList<int> {0, 2} << QStringList {};
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "presentation/integertext.h"
 #include "common/toolkiterror.h"
+#include "presentation/integertext.h"
 
 #include <QTest>
 

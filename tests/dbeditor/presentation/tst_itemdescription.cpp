@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/toolkiterror.h"
 #include "data/dataset.h"
+#include "data/storage/storageform.h"
 #include "presentation/datasetitemrow.h"
 #include "presentation/itemdescription.h"
 #include "presentation/itemrow.h"
-#include "data/storage/storageform.h"
-#include "common/toolkiterror.h"
 
 #include <QDir>
 #include <QTest>

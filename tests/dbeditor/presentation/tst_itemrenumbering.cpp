@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/toolkiterror.h"
 #include "failureof.h"
+#include "filebytes.h"
 #include "otherconnection.h"
 #include "presentation/itemrenumbering.h"
 #include "rowtables.h"
-#include "filebytes.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

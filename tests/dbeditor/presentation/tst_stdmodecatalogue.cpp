@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/toolkiterror.h"
 #include "presentation/stdmodecatalogue.h"
 #include "shell/textresources.h"
-#include "common/toolkiterror.h"
 
 #include <QTest>
 

@@ -24,7 +24,7 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_COMMAND:
         if (FILE *file = _wfopen(recordPath.c_str(), L"ab")) {
             std::fprintf(file, "%llu %lld\n", static_cast<unsigned long long>(wParam),
-                         static_cast<long long>(lParam));
+                static_cast<long long>(lParam));
             std::fclose(file);
         }
         return 0;
@@ -43,7 +43,7 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 bool registerClass(const std::wstring &name)
 {
-    WNDCLASSW windowClass{};
+    WNDCLASSW windowClass {};
     windowClass.lpfnWndProc = windowProc;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = name.c_str();
@@ -80,15 +80,14 @@ int wmain(int argc, wchar_t *argv[])
     HWND parent = nullptr;
     if (!console.empty()) {
         parent = CreateWindowExW(0, L"TFakeConsole", console.c_str(), WS_OVERLAPPEDWINDOW, 0, 0,
-                                 400, 300, nullptr, nullptr, instance, nullptr);
+            400, 300, nullptr, nullptr, instance, nullptr);
         if (!parent)
             return 3;
     }
     const bool inside = parent && !apart;
     const HWND server = CreateWindowExW(0, className.c_str(), title.c_str(),
-                                        inside ? WS_CHILD | WS_VISIBLE : WS_OVERLAPPEDWINDOW, 0, 0,
-                                        200, 100, inside ? parent : nullptr, nullptr, instance,
-                                        nullptr);
+        inside ? WS_CHILD | WS_VISIBLE : WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+        inside ? parent : nullptr, nullptr, instance, nullptr);
     if (!server)
         return 4;
     SetTimer(server, 1, 300000, nullptr);

@@ -30,7 +30,8 @@ int failures = 0;
 
 std::string narrow(const std::wstring &text)
 {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    const int size
+        = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
     std::string out(size > 0 ? size - 1 : 0, '\0');
     if (size > 1)
         WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), size, nullptr, nullptr);
@@ -46,7 +47,8 @@ void check(bool ok, const std::string &scenario, const std::string &what)
 }
 
 template<typename T>
-void compare(const T &actual, const T &expected, const std::string &scenario, const std::string &what)
+void compare(
+    const T &actual, const T &expected, const std::string &scenario, const std::string &what)
 {
     std::ostringstream text;
     text << what;
@@ -84,7 +86,7 @@ std::wstring quoted(const std::wstring &argument)
 struct FakeOptions
 {
     FakeOptions(std::wstring executable, std::wstring title, std::wstring className = L"TFrmMain",
-             std::wstring console = {}, bool apart = false)
+        std::wstring console = {}, bool apart = false)
         : executable(std::move(executable))
         , title(std::move(title))
         , className(std::move(className))
@@ -97,13 +99,13 @@ struct FakeOptions
     std::wstring title;
     std::wstring className;
     std::wstring console; ///< when set, a console window with this title holds the server's
-    bool apart;           ///< the server window stands beside the console, not inside it
+    bool apart; ///< the server window stands beside the console, not inside it
 };
 
 /// A started fake server.
 struct Fake
 {
-    PROCESS_INFORMATION process{};
+    PROCESS_INFORMATION process {};
     std::wstring record;
 };
 
@@ -125,10 +127,10 @@ Fake start(const FakeOptions &options)
         commandLine += L" --console " + quoted(options.console);
     if (options.apart)
         commandLine += L" --apart 1";
-    STARTUPINFOW startup{};
+    STARTUPINFOW startup {};
     startup.cb = sizeof startup;
     if (!CreateProcessW(options.executable.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
-                        nullptr, nullptr, &startup, &fake.process)) {
+            nullptr, nullptr, &startup, &fake.process)) {
         check(false, "start", "cannot start " + narrow(options.executable));
         CloseHandle(ready);
         return fake;
@@ -176,21 +178,21 @@ const std::wstring betaRoot = folder + L"\\servers\\beta";
 const std::wstring alphaServer = alphaRoot + L"\\Mir200\\M2Server.exe";
 const std::wstring betaServer = betaRoot + L"\\Mir200\\M2Server.exe";
 const std::wstring plainFake = folder + L"\\fakeserver.exe";
-const GameConf testServer{L"测试服", L"D:\\MirServer\\"};
+const GameConf testServer {L"测试服", L"D:\\MirServer\\"};
 
 void commandsByPageThroughTheConsole()
 {
     const std::string scenario = "GEE server inside its console, pages 0 1 2";
     Win32ServerWindows windows;
-    Fake fake = start({alphaServer, L"测试服 [无限版]", L"TFrmMain",
-                       consoleTitle(Variant::Gee, testServer)});
+    Fake fake = start(
+        {alphaServer, L"测试服 [无限版]", L"TFrmMain", consoleTitle(Variant::Gee, testServer)});
     // The server window is a child of the console: only the console's children show it.
     check(windows.findTopLevel(serverWindowClass, serverTitle(Variant::Gee, testServer)) == 0,
-          scenario, "the server window is not top-level");
+        scenario, "the server window is not top-level");
     for (int page = 0; page < 3; ++page) {
         const Outcome outcome = reload(windows, reloadCommand(page), testServer, alphaRoot);
         check(outcome.posted && outcome.variant == Variant::Gee, scenario,
-              "page " + std::to_string(page) + " posted to GEE");
+            "page " + std::to_string(page) + " posted to GEE");
         check(outcome.byExecutable, scenario, "chosen for its executable");
     }
     compare(finish(fake), std::string("4 0\n6 0\n5 0\n"), scenario, "commands received");
@@ -273,7 +275,7 @@ void fallbackNeedsTheClass()
         const std::string scenario = "server beside its console";
         Win32ServerWindows windows;
         Fake fake = start({plainFake, L"测试服 [无限版]", L"TFrmMain",
-                           consoleTitle(Variant::Gee, testServer), true});
+            consoleTitle(Variant::Gee, testServer), true});
         const Outcome outcome = reload(windows, reloadCommand(0), testServer, alphaRoot);
         check(outcome.posted && !outcome.byExecutable, scenario, "posted to the top-level window");
         compare(finish(fake), std::string("4 0\n"), scenario, "server received");
@@ -303,9 +305,9 @@ void noServer()
     const std::string scenario = "no server running";
     Win32ServerWindows windows;
     check(!reload(windows, reloadCommand(0), testServer, alphaRoot).posted, scenario,
-          "nothing posted");
+        "nothing posted");
     check(dynamic_cast<Win32ServerWindows *>(&ServerWindows::instance()) != nullptr, scenario,
-          "the platform's services are the Win32 ones");
+        "the platform's services are the Win32 ones");
 }
 
 } // namespace

@@ -2,10 +2,10 @@
 #include "shell/databasebackup.h"
 
 #include "failureof.h"
+#include "filebytes.h"
 #include "killedrun.h"
 #include "runmarks.h"
 #include "writefailure.h"
-#include "filebytes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -145,7 +145,8 @@ void TestDatabaseBackup::copiesFilesUnderTheirBackupNames()
             name.toUtf8() + QByteArray("\0\xff\r\n", 4) + QByteArray(5000, 'x'));
 
     const BackupSource source {form, m_db, file.isEmpty() ? QString() : m_db + u'/' + file};
-    const Outcome<BackupFolder> result = DatabaseBackup::AutoBack(source, QStringLiteral("手动_"), when);
+    const Outcome<BackupFolder> result
+        = DatabaseBackup::AutoBack(source, QStringLiteral("手动_"), when);
     QVERIFY2(result.ok(), qPrintable(whyNot(result)));
     const QString folder = m_db + QStringLiteral("/Back/手动_2024年03月05日14时07分09秒");
     QCOMPARE(result.value().folder, folder);
@@ -207,10 +208,12 @@ void TestDatabaseBackup::sameSecondGetsItsOwnFolder()
     const BackupSource source {StorageForm::Paradox, m_db, {}};
     QStringList folders;
     for (int i = 0; i < 3; ++i) {
-        const Outcome<BackupFolder> result = DatabaseBackup::AutoBack(source, QStringLiteral("导入_"), when);
+        const Outcome<BackupFolder> result
+            = DatabaseBackup::AutoBack(source, QStringLiteral("导入_"), when);
         QVERIFY2(result.ok(), qPrintable(whyNot(result)));
         folders << QFileInfo(result.value().folder).fileName();
-        QCOMPARE(entriesOf(result.value().folder), QStringList({"Magic.DB", "Monster.DB", "StdItems.DB"}));
+        QCOMPARE(entriesOf(result.value().folder),
+            QStringList({"Magic.DB", "Monster.DB", "StdItems.DB"}));
         QCOMPARE(bytesOf(result.value().folder + QStringLiteral("/StdItems.DB")),
             bytesOf(m_db + QStringLiteral("/StdItems.DB")));
     }
@@ -236,16 +239,19 @@ void TestDatabaseBackup::failureLeavesNothing_data()
                                       << "Herodb.MDB" << QString() << false << "找不到数据库文件"
                                       << "Missing";
     QTest::newRow("no file name") << StorageForm::Sqlite << QStringList {"GEEM2.DB"} << QString()
-                                  << QString() << false << "找不到数据库文件" << "Missing";
+                                  << QString() << false << "找不到数据库文件"
+                                  << "Missing";
     QTest::newRow("not an SQLite file") << StorageForm::Sqlite << QStringList {"GEEM2.DB"}
                                         << "GEEM2.DB" << QString() << false << "GEEM2.DB"
                                         << "General";
     QTest::newRow("not an SQLite file, Back kept")
         << StorageForm::Sqlite << QStringList {"GEEM2.DB"} << "GEEM2.DB" << QString() << true
-        << "GEEM2.DB" << "General";
+        << "GEEM2.DB"
+        << "General";
     QTest::newRow("prefix leaving the folder")
         << StorageForm::Paradox << QStringList {"StdItems.DB"} << QString() << "../../x" << false
-        << "../../x" << "InvalidValue";
+        << "../../x"
+        << "InvalidValue";
     QTest::newRow("prefix with a colon") << StorageForm::Paradox << QStringList {"StdItems.DB"}
                                          << QString() << "a:b" << false << "a:b"
                                          << "InvalidValue";
@@ -328,8 +334,8 @@ void TestDatabaseBackup::foldersOfKilledBackupsGo()
         = {running, otherMachine, notOurs, earlier, QFileInfo(result.value().folder).fileName()};
     expected.sort();
     QCOMPARE(entriesOf(back), expected);
-    QCOMPARE(
-        QFileInfo(result.value().folder).fileName(), QStringLiteral("手动_2024年03月05日14时07分09秒"));
+    QCOMPARE(QFileInfo(result.value().folder).fileName(),
+        QStringLiteral("手动_2024年03月05日14时07分09秒"));
 }
 
 void TestDatabaseBackup::realServerFiles_data()
@@ -362,7 +368,8 @@ void TestDatabaseBackup::realServerFiles()
     // The database directory is given in another case than it has on disk.
     const QString typed = m_dir->filePath(QStringLiteral("mud2/db"));
     const BackupSource source {form, typed, file.isEmpty() ? QString() : typed + u'/' + file};
-    const Outcome<BackupFolder> result = DatabaseBackup::AutoBack(source, QStringLiteral("生成前_"), when);
+    const Outcome<BackupFolder> result
+        = DatabaseBackup::AutoBack(source, QStringLiteral("生成前_"), when);
     QVERIFY2(result.ok(), qPrintable(whyNot(result)));
     QCOMPARE(QFileInfo(result.value().folder).dir().absolutePath(),
         QDir(m_db + QStringLiteral("/Back")).absolutePath());
@@ -397,7 +404,8 @@ void TestDatabaseBackup::killedBackupIsClearedByTheNext()
         = DatabaseBackup::AutoBack({StorageForm::Paradox, m_db, {}}, QStringLiteral("手动_"), when);
     QVERIFY2(result.ok(), qPrintable(whyNot(result)));
     QCOMPARE(entriesOf(back), QStringList {QFileInfo(result.value().folder).fileName()});
-    QCOMPARE(entriesOf(result.value().folder), QStringList({"Magic.DB", "Monster.DB", "StdItems.DB"}));
+    QCOMPARE(
+        entriesOf(result.value().folder), QStringList({"Magic.DB", "Monster.DB", "StdItems.DB"}));
 }
 
 int main(int argc, char *argv[])

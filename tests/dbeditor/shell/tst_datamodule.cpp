@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/toolkiterror.h"
 #include "data/databasefile.h"
-#include "shell/datamodule.h"
 #include "data/dataset.h"
 #include "data/paradox/paradoxtable.h"
 #include "promptrecorder.h"
+#include "shell/datamodule.h"
 #include "shell/settingnames.h"
 #include "shell/settingsstore.h"
-#include "common/toolkiterror.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,15 +18,16 @@
 namespace {
 
 const QList<Field> nameAndNumber = {{QStringLiteral("Name"), FieldType::Alpha, 30, false},
-                                    {QStringLiteral("Idx"), FieldType::Long, 0, true}};
+    {QStringLiteral("Idx"), FieldType::Long, 0, true}};
 
 /// A database directory with the Paradox tables and/or an SQLite file, each table holding one
 /// row whose name tells where it came from.
 void makeDatabase(const QString &dir, bool paradox, bool sqlite, const QString &tag)
 {
     QDir().mkpath(dir);
-    for (const QString &table : {QStringLiteral("StdItems"), QStringLiteral("Monster"), QStringLiteral("Magic")}) {
-        Row row{{tag + table, qint64(1)}, 0};
+    for (const QString &table :
+        {QStringLiteral("StdItems"), QStringLiteral("Monster"), QStringLiteral("Magic")}) {
+        Row row {{tag + table, qint64(1)}, 0};
         if (paradox) {
             const QString path = dir + u'/' + table + QStringLiteral(".DB");
             Paradox::createTable(path, table, nameAndNumber);
@@ -34,7 +35,8 @@ void makeDatabase(const QString &dir, bool paradox, bool sqlite, const QString &
         }
         if (sqlite) {
             auto file = openSqliteFile(dir + QStringLiteral("/GEEM2.DB"), true);
-            file->execute(QStringLiteral("Create table %1(Name string(30),Idx integer)").arg(table));
+            file->execute(
+                QStringLiteral("Create table %1(Name string(30),Idx integer)").arg(table));
             file->openTable(table)->insertRow(0, row);
         }
     }
@@ -82,7 +84,7 @@ void TestDataModule::init()
     m_store = std::make_unique<SettingsStore>(m_dir->filePath(QStringLiteral("settings.ini")));
     m_store->writeText(Setting::accessFileName, QStringLiteral("Herodb.MDB"));
     m_store->writeText(Setting::sqliteFileName, QStringLiteral("GEEM2.DB"));
-    m_state = EditorState{};
+    m_state = EditorState {};
     auto prompt = std::make_unique<PromptRecorder>();
     m_prompt = prompt.get();
     Prompt::install(std::move(prompt));
@@ -122,8 +124,8 @@ void TestDataModule::opens()
     QFETCH(int, openedMode);
     QFETCH(QString, status);
     const QString db = m_dir->filePath(QStringLiteral("Mud2/DB/"));
-    const QString prefix =
-        opened == StorageForm::Paradox ? QStringLiteral("px-") : QStringLiteral("sq-");
+    const QString prefix
+        = opened == StorageForm::Paradox ? QStringLiteral("px-") : QStringLiteral("sq-");
     makeDatabase(db, paradox, sqlite, prefix);
     m_store->writeInteger(Setting::connectionMode, storedMode);
 
@@ -155,7 +157,7 @@ void TestDataModule::nothingToOpen()
     // The tables of the directory before do not stay behind an empty one.
     QVERIFY(!module.OpenDatabase(m_dir->filePath(QStringLiteral("empty/"))));
     QCOMPARE(module.statusText(), QString());
-    QCOMPARE(m_prompt->texts(), QStringList{QStringLiteral("读取失败，请检查数据库是否存在！！")});
+    QCOMPARE(m_prompt->texts(), QStringList {QStringLiteral("读取失败，请检查数据库是否存在！！")});
     for (TableId table : allTables) {
         QVERIFY(earlier[int(table)].isNull());
         QCOMPARE(module.currentDataset(table), nullptr);
@@ -178,16 +180,16 @@ void TestDataModule::oneFormOpenAtATime_data()
     QTest::addColumn<QStringList>("directories");
     QTest::addColumn<QStringList>("tags");
     QTest::newRow("paradox, sqlite, paradox")
-        << QList<int>{1, 3, 1} << QStringList{"both", "both", "both"}
-        << QStringList{"px-", "sq-", "px-"};
+        << QList<int> {1, 3, 1} << QStringList {"both", "both", "both"}
+        << QStringList {"px-", "sq-", "px-"};
     QTest::newRow("sqlite, then paradox by fallback")
-        << QList<int>{3, 3} << QStringList{"both", "paradox"} << QStringList{"sq-", "pp-"};
+        << QList<int> {3, 3} << QStringList {"both", "paradox"} << QStringList {"sq-", "pp-"};
     QTest::newRow("paradox, then sqlite by fallback")
-        << QList<int>{1, 1} << QStringList{"both", "sqlite"} << QStringList{"px-", "ss-"};
+        << QList<int> {1, 1} << QStringList {"both", "sqlite"} << QStringList {"px-", "ss-"};
     QTest::newRow("sqlite of two directories")
-        << QList<int>{3, 3} << QStringList{"both", "sqlite"} << QStringList{"sq-", "ss-"};
+        << QList<int> {3, 3} << QStringList {"both", "sqlite"} << QStringList {"sq-", "ss-"};
     QTest::newRow("paradox of two directories")
-        << QList<int>{1, 1} << QStringList{"both", "paradox"} << QStringList{"px-", "pp-"};
+        << QList<int> {1, 1} << QStringList {"both", "paradox"} << QStringList {"px-", "pp-"};
 }
 
 void TestDataModule::oneFormOpenAtATime()

@@ -23,8 +23,8 @@ private Q_SLOTS:
 namespace {
 /// A server root with "mud2/db" and a GBK "CONFIG.INI" (found without regard to case).
 QString makeServer(const QTemporaryDir &dir,
-                   const QString &config = QStringLiteral(
-                       "[GameConf]\r\nGameDirectory=D:\\MirServer\\\r\nGameName=测试服\r\n"))
+    const QString &config
+    = QStringLiteral("[GameConf]\r\nGameDirectory=D:\\MirServer\\\r\nGameName=测试服\r\n"))
 {
     const QString root = dir.filePath(QStringLiteral("MirServer"));
     QDir().mkpath(root + QStringLiteral("/Mud2/DB"));
@@ -38,11 +38,15 @@ QString makeServer(const QTemporaryDir &dir,
 void TestServerReloader::readsTheServerRootsConfig_data()
 {
     QTest::addColumn<QString>("config");
-    QTest::newRow("plain") << QStringLiteral("[GameConf]\r\nGameDirectory=D:\\MirServer\\\r\nGameName=测试服\r\n");
+    QTest::newRow("plain") << QStringLiteral(
+        "[GameConf]\r\nGameDirectory=D:\\MirServer\\\r\nGameName=测试服\r\n");
     // As the Windows profile functions read them: blanks around a value and its quotes go.
-    QTest::newRow("blanks around") << QStringLiteral("[GameConf]\r\nGameDirectory = D:\\MirServer\\ \r\nGameName = 测试服 \r\n");
-    QTest::newRow("tabs") << QStringLiteral("[GameConf]\r\nGameDirectory=\tD:\\MirServer\\\t\r\nGameName=\t测试服\t\r\n");
-    QTest::newRow("quoted") << QStringLiteral("[GameConf]\r\nGameDirectory=\"D:\\MirServer\\\"\r\nGameName= '测试服'\r\n");
+    QTest::newRow("blanks around") << QStringLiteral(
+        "[GameConf]\r\nGameDirectory = D:\\MirServer\\ \r\nGameName = 测试服 \r\n");
+    QTest::newRow("tabs") << QStringLiteral(
+        "[GameConf]\r\nGameDirectory=\tD:\\MirServer\\\t\r\nGameName=\t测试服\t\r\n");
+    QTest::newRow("quoted") << QStringLiteral(
+        "[GameConf]\r\nGameDirectory=\"D:\\MirServer\\\"\r\nGameName= '测试服'\r\n");
 }
 
 void TestServerReloader::readsTheServerRootsConfig()
@@ -57,9 +61,9 @@ void TestServerReloader::readsTheServerRootsConfig()
     QCOMPARE(reloader.config().gameDirectory, QStringLiteral("D:\\MirServer\\"));
     QCOMPARE(reloader.serverTitle(ServerReload::Variant::Gee), QStringLiteral("测试服 [无限版]"));
     QCOMPARE(reloader.consoleTitle(ServerReload::Variant::Gom),
-             QStringLiteral("GameOfMir引擎控制台 [测试服 D:\\MirServer\\]"));
+        QStringLiteral("GameOfMir引擎控制台 [测试服 D:\\MirServer\\]"));
     QCOMPARE(reloader.serverExecutable(),
-             QDir::toNativeSeparators(root + QStringLiteral("/Mir200/M2Server.exe")));
+        QDir::toNativeSeparators(root + QStringLiteral("/Mir200/M2Server.exe")));
 }
 
 void TestServerReloader::commandOfTheShownPage_data()
@@ -80,7 +84,7 @@ void TestServerReloader::commandOfTheShownPage()
     FakeServerWindows windows;
     // Two servers of this name; the one started from this root's Mir200 takes the command.
     const auto ours = windows.add({0, L"TFrmMain", L"测试服 [商业版]",
-                                   (root + QStringLiteral("/Mir200/M2Server.exe")).toStdWString()});
+        (root + QStringLiteral("/Mir200/M2Server.exe")).toStdWString()});
     windows.add({0, L"TFrmMain", L"测试服 [商业版]", L"C:\\Other\\Mir200\\M2Server.exe"});
     const ServerReload::Outcome outcome = ServerReloader(root).reload(TableId(page), windows);
     QVERIFY(outcome.posted);
@@ -102,7 +106,7 @@ void TestServerReloader::missingConfigFindsNothing()
     QVERIFY(windows.posted.empty());
     QVERIFY2(reloader.notFoundNotice().startsWith(
                  QStringLiteral("暂不支持加载该类型引擎，请手动加载\r\n未找到服务端配置文件：")),
-             qPrintable(reloader.notFoundNotice()));
+        qPrintable(reloader.notFoundNotice()));
 }
 
 QTEST_APPLESS_MAIN(TestServerReloader)

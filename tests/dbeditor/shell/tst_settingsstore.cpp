@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/toolkiterror.h"
+#include "promptrecorder.h"
+#include "refusedpaths.h"
 #include "shell/settingnames.h"
 #include "shell/settingsinitialiser.h"
 #include "shell/settingsstore.h"
 #include "shell/textresources.h"
-#include "common/toolkiterror.h"
-#include "promptrecorder.h"
-#include "refusedpaths.h"
 
 #include <QFile>
 #include <QScopeGuard>
@@ -80,14 +80,17 @@ void TestSettingsStore::valuesRoundTrip()
 void TestSettingsStore::linesAndSubKeys()
 {
     SettingsStore store(iniPath("lines.ini"));
-    store.writeLines(QStringLiteral("方案"), QStringLiteral("物品"), QStringLiteral("a,b,\r\n"), false);
+    store.writeLines(
+        QStringLiteral("方案"), QStringLiteral("物品"), QStringLiteral("a,b,\r\n"), false);
     store.writeLines(QStringLiteral("方案"), QString(), QStringLiteral("x\r\ny\r\nz"), true);
-    QCOMPARE(store.readText(QStringLiteral("物品"), QStringLiteral("方案")), QStringLiteral("a,b,\r\n"));
+    QCOMPARE(
+        store.readText(QStringLiteral("物品"), QStringLiteral("方案")), QStringLiteral("a,b,\r\n"));
     QCOMPARE(store.readText(QStringLiteral("1"), QStringLiteral("\\方案")), QStringLiteral("y"));
     QStringList names = store.valueNames(QStringLiteral("方案"));
     names.sort();
-    QCOMPARE(names, (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
-                                 QStringLiteral("物品")}));
+    QCOMPARE(names,
+        (QStringList {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
+            QStringLiteral("物品")}));
 }
 
 void TestSettingsStore::deleteKey()
@@ -119,7 +122,7 @@ void TestSettingsStore::unwritableStoreKeepsTheRunGoing()
     QCOMPARE(store.readInteger(Setting::connectionMode), 2);
     QCOMPARE(prompt->texts().size(), 1);
     QVERIFY2(prompt->texts()[0].contains(QDir::toNativeSeparators(iniPath("blocked.ini"))),
-             qPrintable(prompt->texts()[0]));
+        qPrintable(prompt->texts()[0]));
     QVERIFY(!SettingsStore(iniPath("blocked.ini")).exists());
 }
 
@@ -129,16 +132,28 @@ void TestSettingsStore::refusedWrites_data()
     QTest::addColumn<QString>("user"); // "none", "writable", "refused"
     QTest::addColumn<QString>("told"); // what the one message says; empty: no message
     QTest::addColumn<bool>("kept"); // a new store reads the values
-    QTest::newRow("writable") << "writable" << "none" << "" << true;
-    QTest::newRow("writable, user store unused") << "writable" << "writable" << "" << true;
-    QTest::newRow("refused, no user store") << "refused" << "none" << "不会保留" << false;
-    QTest::newRow("refused, user store") << "refused" << "writable" << "当前用户" << true;
-    QTest::newRow("refused, user store refused") << "refused" << "refused" << "也不能写入" << false;
+    QTest::newRow("writable") << "writable"
+                              << "none"
+                              << "" << true;
+    QTest::newRow("writable, user store unused") << "writable"
+                                                 << "writable"
+                                                 << "" << true;
+    QTest::newRow("refused, no user store") << "refused"
+                                            << "none"
+                                            << "不会保留" << false;
+    QTest::newRow("refused, user store") << "refused"
+                                         << "writable"
+                                         << "当前用户" << true;
+    QTest::newRow("refused, user store refused") << "refused"
+                                                 << "refused"
+                                                 << "也不能写入" << false;
 #ifndef Q_OS_WIN
-    QTest::newRow("refused with values, user store")
-        << "refused with values" << "writable" << "当前用户" << true;
-    QTest::newRow("refused with values, no user store")
-        << "refused with values" << "none" << "不会保留" << false;
+    QTest::newRow("refused with values, user store") << "refused with values"
+                                                     << "writable"
+                                                     << "当前用户" << true;
+    QTest::newRow("refused with values, no user store") << "refused with values"
+                                                        << "none"
+                                                        << "不会保留" << false;
 #endif
 }
 
@@ -165,7 +180,7 @@ void TestSettingsStore::refusedWrites()
         machineBytes = seedFile.readAll();
         machinePath = RefusedPaths::iniFileQSettingsCannotReplace(dir.path(), machineBytes);
         QCOMPARE(SettingsStore(machinePath).readText(Setting::serverDirectory),
-                 QStringLiteral("E:\\Admin"));
+            QStringLiteral("E:\\Admin"));
     }
     const QString userPath = user == QLatin1String("refused")
         ? RefusedPaths::belowRegularFile(dir.path(), QStringLiteral("user.ini"))
@@ -194,7 +209,7 @@ void TestSettingsStore::refusedWrites()
         QCOMPARE(prompt->texts().size(), 1);
         QVERIFY2(prompt->texts()[0].contains(told), qPrintable(prompt->texts()[0]));
         QVERIFY2(prompt->texts()[0].contains(QDir::toNativeSeparators(machinePath)),
-                 qPrintable(prompt->texts()[0]));
+            qPrintable(prompt->texts()[0]));
     }
     QCOMPARE(store.inMemoryOnly(), !kept);
     QCOMPARE(store.readText(Setting::serverDirectory), QStringLiteral("D:\\MirServer"));
@@ -252,9 +267,9 @@ void TestSettingsStore::initialise()
     QVERIFY_THROWS_EXCEPTION(ToolkitError, store.readInteger(Setting::versionListPaths));
 
     QCOMPARE(store.readText(QStringLiteral("物品"), Setting::builtInScheme),
-             LoadTextResource(QStringLiteral("STDITEMS")));
+        LoadTextResource(QStringLiteral("STDITEMS")));
     QCOMPARE(store.readText(QStringLiteral("89"), Setting::builtInScheme).section(u',', 3, 3),
-             QStringLiteral("隐藏属性"));
+        QStringLiteral("隐藏属性"));
     QCOMPARE(store.valueNames(Setting::builtInScheme).size(), 90 + 3);
 }
 
@@ -264,11 +279,16 @@ void TestSettingsStore::resources_data()
     QTest::addColumn<int>("lines");
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("end");
-    QTest::newRow("MAGIC") << "magic" << 1 << "技能序号,技能名称," << "是否可升级,升级上限,";
-    QTest::newRow("MONSTER") << "Monster" << 1 << "怪物名称,攻击类型," << "行走等待,攻击速度,";
-    QTest::newRow("STDITEMS") << "STDITEMS" << 2 << "序号,名称,分类,无," << "出售价格,库存量,\r\n";
-    QTest::newRow("STDITEMSI") << "STDITEMSI" << 90 << "序号,名称,分类,药物类型," << "出售价格,库存量";
-    QTest::newRow("STDMODE") << "StdMode" << 91 << "0,药品,药品,\u3000\r\n" << "90,杂物,灵玉,\u3000";
+    QTest::newRow("MAGIC") << "magic" << 1 << "技能序号,技能名称,"
+                           << "是否可升级,升级上限,";
+    QTest::newRow("MONSTER") << "Monster" << 1 << "怪物名称,攻击类型,"
+                             << "行走等待,攻击速度,";
+    QTest::newRow("STDITEMS") << "STDITEMS" << 2 << "序号,名称,分类,无,"
+                              << "出售价格,库存量,\r\n";
+    QTest::newRow("STDITEMSI") << "STDITEMSI" << 90 << "序号,名称,分类,药物类型,"
+                               << "出售价格,库存量";
+    QTest::newRow("STDMODE") << "StdMode" << 91 << "0,药品,药品,\u3000\r\n"
+                             << "90,杂物,灵玉,\u3000";
 }
 
 void TestSettingsStore::resources()
@@ -304,8 +324,8 @@ std::pair<DWORD, QByteArray> registryValue(const QString &keyPath, const QString
     DWORD size = 0;
     RegQueryValueExW(key, wide(name), nullptr, &type, nullptr, &size);
     QByteArray bytes(qsizetype(size), '\0');
-    RegQueryValueExW(key, wide(name), nullptr, &type, reinterpret_cast<BYTE *>(bytes.data()),
-                     &size);
+    RegQueryValueExW(
+        key, wide(name), nullptr, &type, reinterpret_cast<BYTE *>(bytes.data()), &size);
     RegCloseKey(key);
     return {type, bytes};
 }
@@ -347,13 +367,13 @@ void TestSettingsStore::machineRegistry()
     const auto text = registryValue(keyPath, Setting::serverDirectory);
     QCOMPARE(text.first, DWORD(REG_SZ));
     QCOMPARE(QString::fromWCharArray(reinterpret_cast<const wchar_t *>(text.second.constData())),
-             QStringLiteral("D:\\MirServer"));
+        QStringLiteral("D:\\MirServer"));
     QCOMPARE(registryValue(keyPath, Setting::backupPeriod),
-             std::make_pair(DWORD(REG_DWORD), dword(-600)));
+        std::make_pair(DWORD(REG_DWORD), dword(-600)));
     QCOMPARE(registryValue(keyPath, Setting::downKeyAppends),
-             std::make_pair(DWORD(REG_DWORD), dword(1)));
+        std::make_pair(DWORD(REG_DWORD), dword(1)));
     QCOMPARE(registryValue(keyPath + u'\\' + Setting::builtInScheme, QStringLiteral("89")).first,
-             DWORD(REG_SZ));
+        DWORD(REG_SZ));
 
     // Read back through a store of its own.
     const SettingsStore again;
@@ -361,7 +381,7 @@ void TestSettingsStore::machineRegistry()
     QCOMPARE(again.readInteger(Setting::backupPeriod), -600);
     QCOMPARE(again.readFlag(Setting::downKeyAppends), true);
     QCOMPARE(again.readText(QStringLiteral("物品"), Setting::builtInScheme),
-             LoadTextResource(QStringLiteral("STDITEMS")));
+        LoadTextResource(QStringLiteral("STDITEMS")));
 
     store.deleteKey(Setting::builtInScheme);
     QVERIFY(again.valueNames(Setting::builtInScheme).isEmpty());

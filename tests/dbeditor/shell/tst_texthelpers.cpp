@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/toolkiterror.h"
 #include "shell/engineerrors.h"
 #include "shell/searchstate.h"
 #include "shell/texthelpers.h"
-#include "common/toolkiterror.h"
 
 #include <QTest>
 
@@ -23,14 +23,15 @@ void TestTextHelpers::splitList_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("parts");
-    QTest::newRow("example") << "a, b,,c," << QStringList{"a", "b", "", "c"};
-    QTest::newRow("first keeps spaces") << " a ,b" << QStringList{" a ", "b"};
-    QTest::newRow("only delimiter") << "," << QStringList{""};
-    QTest::newRow("empty") << "" << QStringList{};
-    QTest::newRow("no delimiter") << "abc" << QStringList{"abc"};
-    QTest::newRow("control characters after a delimiter") << "a,\t b" << QStringList{"a", "b"};
-    QTest::newRow("blanks before a delimiter stay") << "a, b ,c" << QStringList{"a", "b ", "c"};
-    QTest::newRow("full-width space kept") << "0,药品,药品,\u3000" << QStringList{"0", "药品", "药品", "\u3000"};
+    QTest::newRow("example") << "a, b,,c," << QStringList {"a", "b", "", "c"};
+    QTest::newRow("first keeps spaces") << " a ,b" << QStringList {" a ", "b"};
+    QTest::newRow("only delimiter") << "," << QStringList {""};
+    QTest::newRow("empty") << "" << QStringList {};
+    QTest::newRow("no delimiter") << "abc" << QStringList {"abc"};
+    QTest::newRow("control characters after a delimiter") << "a,\t b" << QStringList {"a", "b"};
+    QTest::newRow("blanks before a delimiter stay") << "a, b ,c" << QStringList {"a", "b ", "c"};
+    QTest::newRow("full-width space kept")
+        << "0,药品,药品,\u3000" << QStringList {"0", "药品", "药品", "\u3000"};
 }
 
 void TestTextHelpers::splitList()
@@ -72,7 +73,7 @@ void TestTextHelpers::hexToColor()
 void TestTextHelpers::fieldSearch()
 {
     QCOMPARE(fieldSearchFilter(QStringLiteral("Name"), QStringLiteral("O'Neil")),
-             QStringLiteral("Name='O''Neil'"));
+        QStringLiteral("Name='O''Neil'"));
     QCOMPARE(fieldSearchCaption(QStringLiteral("Name")), QStringLiteral("搜索    Name   字段"));
     QCOMPARE(fieldSearchCaption(QString()), QStringLiteral("搜索    请点击字段名称选择"));
 }
@@ -80,11 +81,15 @@ void TestTextHelpers::fieldSearch()
 void TestTextHelpers::engineErrors()
 {
     using Kind = ToolkitError::Kind;
-    QVERIFY(EngineErrors::explain(QStringLiteral("Table is busy $210D"), Kind::General)->text.startsWith(QStringLiteral("共享冲突")));
-    QVERIFY(EngineErrors::explain(QStringLiteral("file held"), Kind::Locked)->text.startsWith(QStringLiteral("共享冲突")));
+    QVERIFY(EngineErrors::explain(QStringLiteral("Table is busy $210D"), Kind::General)
+                ->text.startsWith(QStringLiteral("共享冲突")));
+    QVERIFY(EngineErrors::explain(QStringLiteral("file held"), Kind::Locked)
+                ->text.startsWith(QStringLiteral("共享冲突")));
     QVERIFY(EngineErrors::explain(QStringLiteral("x $2108"), Kind::General)->switchToAccess);
-    QVERIFY(EngineErrors::explain(QStringLiteral("$2501"), Kind::General)->text.startsWith(QStringLiteral("缓存不足")));
-    QVERIFY(!EngineErrors::explain(QStringLiteral("'abc' is not a valid integer"), Kind::InvalidValue));
+    QVERIFY(EngineErrors::explain(QStringLiteral("$2501"), Kind::General)
+                ->text.startsWith(QStringLiteral("缓存不足")));
+    QVERIFY(
+        !EngineErrors::explain(QStringLiteral("'abc' is not a valid integer"), Kind::InvalidValue));
     QVERIFY(!EngineErrors::explain(QStringLiteral("damaged"), Kind::Damaged));
 }
 

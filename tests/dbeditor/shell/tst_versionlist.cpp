@@ -13,15 +13,16 @@
 namespace {
 /// A server folder with, when `gameName` is set, a Config.ini (GBK) under the name `iniName`.
 QString makeServer(const QTemporaryDir &dir, const QString &name, const QString &gameName = {},
-                   const QString &iniName = QStringLiteral("Config.ini"))
+    const QString &iniName = QStringLiteral("Config.ini"))
 {
     const QString path = dir.filePath(name);
     QDir().mkpath(path);
     if (!gameName.isNull()) {
         QFile ini(path + u'/' + iniName);
         if (ini.open(QIODevice::WriteOnly))
-            ini.write(*Gbk::encode(QStringLiteral("[Client]\r\nServerPort=1\r\n[gameconf]\r\nGameName=")
-                                   + gameName + QStringLiteral("\r\n")));
+            ini.write(
+                *Gbk::encode(QStringLiteral("[Client]\r\nServerPort=1\r\n[gameconf]\r\nGameName=")
+                    + gameName + QStringLiteral("\r\n")));
     }
     return path;
 }
@@ -54,17 +55,20 @@ void TestVersionList::parseStored_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("values");
-    QTest::newRow("written by the dialog") << "D:\\MirServer,E:\\Gom," << QStringList{"D:\\MirServer", "E:\\Gom"};
-    QTest::newRow("old split rules") << "a, b,,c," << QStringList{"a", "b", "", "c"};
-    QTest::newRow("first keeps its blanks") << "  a,b" << QStringList{"  a", "b"};
-    QTest::newRow("last trimmed") << "a, b  " << QStringList{"a", "b"};
-    QTest::newRow("empty") << "" << QStringList{};
-    QTest::newRow("one empty name") << "," << QStringList{""};
-    QTest::newRow("quoted comma") << "\"D:\\Mir,Server\",E:\\Gom," << QStringList{"D:\\Mir,Server", "E:\\Gom"};
-    QTest::newRow("quoted quote") << "\"say \"\"hi\"\"\",x," << QStringList{"say \"hi\"", "x"};
-    QTest::newRow("quoted blanks") << "a,\" b \"," << QStringList{"a", " b "};
-    QTest::newRow("quoted last without comma") << "a,\"b,c\"" << QStringList{"a", "b,c"};
-    QTest::newRow("old value starting with a quote") << "\"abc,def," << QStringList{"\"abc", "def"};
+    QTest::newRow("written by the dialog")
+        << "D:\\MirServer,E:\\Gom," << QStringList {"D:\\MirServer", "E:\\Gom"};
+    QTest::newRow("old split rules") << "a, b,,c," << QStringList {"a", "b", "", "c"};
+    QTest::newRow("first keeps its blanks") << "  a,b" << QStringList {"  a", "b"};
+    QTest::newRow("last trimmed") << "a, b  " << QStringList {"a", "b"};
+    QTest::newRow("empty") << "" << QStringList {};
+    QTest::newRow("one empty name") << "," << QStringList {""};
+    QTest::newRow("quoted comma") << "\"D:\\Mir,Server\",E:\\Gom,"
+                                  << QStringList {"D:\\Mir,Server", "E:\\Gom"};
+    QTest::newRow("quoted quote") << "\"say \"\"hi\"\"\",x," << QStringList {"say \"hi\"", "x"};
+    QTest::newRow("quoted blanks") << "a,\" b \"," << QStringList {"a", " b "};
+    QTest::newRow("quoted last without comma") << "a,\"b,c\"" << QStringList {"a", "b,c"};
+    QTest::newRow("old value starting with a quote")
+        << "\"abc,def," << QStringList {"\"abc", "def"};
 }
 
 void TestVersionList::parseStored()
@@ -77,12 +81,12 @@ void TestVersionList::storedFormRoundTrip_data()
 {
     QTest::addColumn<QStringList>("values");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("plain, unquoted") << QStringList{"D:\\MirServer", "E:\\Game Servers\\Gom"}
+    QTest::newRow("plain, unquoted") << QStringList {"D:\\MirServer", "E:\\Game Servers\\Gom"}
                                      << "D:\\MirServer,E:\\Game Servers\\Gom,";
-    QTest::newRow("comma") << QStringList{"D:\\a,b", "c"} << "\"D:\\a,b\",c,";
-    QTest::newRow("quote") << QStringList{"传奇\"一\"", ""} << "\"传奇\"\"一\"\"\",,";
-    QTest::newRow("blanks at the ends") << QStringList{"x", " y"} << "x,\" y\",";
-    QTest::newRow("nothing") << QStringList{} << "";
+    QTest::newRow("comma") << QStringList {"D:\\a,b", "c"} << "\"D:\\a,b\",c,";
+    QTest::newRow("quote") << QStringList {"传奇\"一\"", ""} << "\"传奇\"\"一\"\"\",,";
+    QTest::newRow("blanks at the ends") << QStringList {"x", " y"} << "x,\" y\",";
+    QTest::newRow("nothing") << QStringList {} << "";
 }
 
 void TestVersionList::storedFormRoundTrip()
@@ -100,8 +104,8 @@ void TestVersionList::loadPadsMissingNames()
     store.writeText(Setting::versionListPaths, QStringLiteral("A,B,C,"));
     store.writeText(Setting::versionListNames, QStringLiteral("one,"));
     const VersionList list = VersionList::load(store);
-    const QList<VersionList::Entry> expected
-        = {{QStringLiteral("A"), QStringLiteral("one")}, {QStringLiteral("B"), {}}, {QStringLiteral("C"), {}}};
+    const QList<VersionList::Entry> expected = {{QStringLiteral("A"), QStringLiteral("one")},
+        {QStringLiteral("B"), {}}, {QStringLiteral("C"), {}}};
     QCOMPARE(list.entries(), expected);
 
     store.writeText(Setting::versionListPaths, QStringLiteral("   "));
@@ -113,12 +117,16 @@ void TestVersionList::samePath_data()
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<bool>("same");
-    QTest::newRow("separators") << "D:\\MirServer" << "D:/MirServer/" << true;
-    QTest::newRow("other folder") << "D:\\MirServer" << "D:\\MirServer2" << false;
+    QTest::newRow("separators") << "D:\\MirServer"
+                                << "D:/MirServer/" << true;
+    QTest::newRow("other folder") << "D:\\MirServer"
+                                  << "D:\\MirServer2" << false;
 #ifdef Q_OS_WIN
-    QTest::newRow("case, Windows") << "D:\\MirServer" << "d:\\mirserver" << true;
+    QTest::newRow("case, Windows") << "D:\\MirServer"
+                                   << "d:\\mirserver" << true;
 #else
-    QTest::newRow("case, elsewhere") << "/srv/MirServer" << "/srv/mirserver" << false;
+    QTest::newRow("case, elsewhere") << "/srv/MirServer"
+                                     << "/srv/mirserver" << false;
 #endif
 }
 
@@ -133,8 +141,8 @@ void TestVersionList::add()
 {
     QTemporaryDir dir;
     const QString gee = makeServer(dir, QStringLiteral("gee"), QStringLiteral("GeeM2"));
-    const QString gom = makeServer(dir, QStringLiteral("gom"), QStringLiteral("三峡传奇"),
-                                   QStringLiteral("config.INI"));
+    const QString gom = makeServer(
+        dir, QStringLiteral("gom"), QStringLiteral("三峡传奇"), QStringLiteral("config.INI"));
     const QString bare = makeServer(dir, QStringLiteral("bare"));
     VersionList list;
     QCOMPARE(list.add(gee), VersionList::AddResult::Added);
@@ -171,7 +179,7 @@ void TestVersionList::pickAndRemove()
     list.remove(3);
     list.remove(1);
     list.ADDXZ(store);
-    QCOMPARE(paths(VersionList::load(store)), (QStringList{"p3", "p2", "p5"}));
+    QCOMPARE(paths(VersionList::load(store)), (QStringList {"p3", "p2", "p5"}));
     QCOMPARE(store.readText(Setting::versionListNames), QStringLiteral("n3,n2,n5,"));
 }
 

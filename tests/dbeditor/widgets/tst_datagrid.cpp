@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "widgets/datagrid.h"
-#include "presentation/columnwidthpolicy.h"
 #include "data/datasetmodel.h"
+#include "presentation/columnwidthpolicy.h"
 #include "testtable.h"
+#include "widgets/datagrid.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QHeaderView>
-#include <QScrollBar>
-#include <QSignalSpy>
 #include <QContextMenuEvent>
-#include <QTest>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
 
 using Cell = QPair<int, int>;
 
@@ -224,7 +224,7 @@ void TestDataGrid::downWhileTypingOnLastRow()
     QVERIFY(editor && editor != grid.get());
     QTest::keyClick(editor, Qt::Key_Down);
     // The typed text is kept and stored before the new row starts.
-    QCOMPARE(table.shared->log, QStringList{"update 2"});
+    QCOMPARE(table.shared->log, QStringList {"update 2"});
     QCOMPARE(table.shared->rows[2].values[2].toLongLong(), 5);
     QCOMPARE(table.dataset->recordCount(), 4);
     QCOMPARE(table.dataset->state(), Dataset::State::Insert);
@@ -529,7 +529,8 @@ void TestDataGrid::columnsFitTitlesAndValues()
     QVERIFY(grid->model()->setData(grid->model()->index(0, 1), QString(14, QChar(u'字'))));
     table.dataset->post();
     grid->fitColumns(false);
-    QVERIFY(grid->columnWidth(1) <= std::max(ColumnWidthPolicy::defaultCap, header->sectionSizeHint(1)));
+    QVERIFY(grid->columnWidth(1)
+        <= std::max(ColumnWidthPolicy::defaultCap, header->sectionSizeHint(1)));
     // A column the user narrowed keeps its width.
     const int narrow = header->minimumSectionSize() + 1;
     QVERIFY(narrow < header->sectionSizeHint(1));
@@ -540,7 +541,8 @@ void TestDataGrid::columnsFitTitlesAndValues()
     const QFontMetrics rows(grid->verticalHeader()->font());
     QVERIFY(grid->verticalHeader()->width() > rows.horizontalAdvance(QStringLiteral("999999")));
     auto *counter = grid->findChild<QLabel *>(QStringLiteral("positionPanel"));
-    QVERIFY(counter->width() > counter->fontMetrics().horizontalAdvance(QStringLiteral("999999/999999")));
+    QVERIFY(counter->width()
+        > counter->fontMetrics().horizontalAdvance(QStringLiteral("999999/999999")));
 }
 
 void TestDataGrid::refusedMoveIsReported()
@@ -617,9 +619,8 @@ void TestDataGrid::rowMenuOnEveryCell()
     auto grid = shownGrid(table, 520);
     grid->setFrozenColumns(2, 0);
     QCoreApplication::processEvents();
-    QTableView *target = view == QLatin1String("grid")
-        ? static_cast<QTableView *>(grid.get())
-        : grid->findChild<QTableView *>(view);
+    QTableView *target = view == QLatin1String("grid") ? static_cast<QTableView *>(grid.get())
+                                                       : grid->findChild<QTableView *>(view);
     QVERIFY(target && target->isVisible());
     // A cell this view shows: a frozen one in the overlay, a scrolling one in the grid.
     const QModelIndex cell = grid->model()->index(3, view == QLatin1String("grid") ? 3 : 1);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "widgets/dbnavigator.h"
-#include "testtable.h"
 #include "../../support/promptrecorder.h"
+#include "testtable.h"
+#include "widgets/dbnavigator.h"
 
 #include <QSignalSpy>
 #include <QTest>

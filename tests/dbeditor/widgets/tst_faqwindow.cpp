@@ -46,7 +46,10 @@ void TestFaqWindow::pages()
         auto *label = qobject_cast<QLabel *>(tabs->widget(i));
         QTRY_VERIFY(label->isVisible());
         QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
-                 qPrintable(QStringLiteral("%1 needs %2 of %3").arg(i).arg(label->heightForWidth(label->width())).arg(label->height())));
+            qPrintable(QStringLiteral("%1 needs %2 of %3")
+                           .arg(i)
+                           .arg(label->heightForWidth(label->width()))
+                           .arg(label->height())));
     }
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "widgets/folderedit.h"
 #include "common/ui/pickers.h"
+#include "widgets/folderedit.h"
 
 #include <QLineEdit>
 #include <QPushButton>

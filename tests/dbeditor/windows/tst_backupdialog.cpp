@@ -5,8 +5,8 @@
 #include "data/dataset.h"
 #include "data/storage/storageform.h"
 #include "shell/databasebackup.h"
-#include "windows/backupdialog.h"
 #include "windowparts.h"
+#include "windows/backupdialog.h"
 
 #include <QComboBox>
 #include <QDir>

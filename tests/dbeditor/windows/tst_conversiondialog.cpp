@@ -7,9 +7,9 @@
 #include "exchange/tablelayouts.h"
 #include "promptrecorder.h"
 #include "shell/settingnames.h"
+#include "windowparts.h"
 #include "windows/mainwindow.h"
 #include "windows/tablepage.h"
-#include "windowparts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -206,10 +206,11 @@ void TestConversionDialog::convertsEveryRowOfTheFilteredTable()
     QVERIFY2(backups[0].startsWith(QStringLiteral("生成前_")), qPrintable(backups[0]));
     // The notice says the live table was replaced and where its backup went.
     QCOMPARE(m_prompt->texts(),
-        QStringList {QStringLiteral("Gom引擎数据库生成完毕！,保存目录为程序Gom目录下\r\n"
-                                    "正在使用的数据表已换成新的：%1\r\n换之前的数据表已备份到：%2")
+        QStringList {
+            QStringLiteral("Gom引擎数据库生成完毕！,保存目录为程序Gom目录下\r\n"
+                           "正在使用的数据表已换成新的：%1\r\n换之前的数据表已备份到：%2")
                 .arg(QDir::toNativeSeparators(server + QStringLiteral("/Mud2/DB/StdItems.DB")),
-                     QDir::toNativeSeparators(back + u'/' + backups[0]))});
+                    QDir::toNativeSeparators(back + u'/' + backups[0]))});
     auto saved = Paradox::openTable(back + u'/' + backups[0] + QStringLiteral("/StdItems.DB"));
     QCOMPARE(saved->fields().size(), 58);
     const QList<Row> savedRows = saved->readAll();

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "../data/memorystorage.h"
-#include "windows/colourdropdown.h"
-#include "widgets/datagrid.h"
+#include "common/errorguard.h"
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
-#include "windows/dropdowneditors.h"
-#include "common/errorguard.h"
-#include "windows/placeholderdropdown.h"
 #include "promptrecorder.h"
 #include "shell/settingnames.h"
 #include "shell/settingsstore.h"
+#include "widgets/datagrid.h"
+#include "windows/colourdropdown.h"
+#include "windows/dropdowneditors.h"
+#include "windows/placeholderdropdown.h"
 #include "windows/stdmodedropdown.h"
 
 #include <QApplication>
@@ -485,16 +485,16 @@ void TestDropDownEditors::frozenColumnKeepsItsButton()
     QVERIFY(overlay->isVisible());
     QVERIFY(overlay->itemDelegateForColumn(index.column()));
     QVERIFY(overlay->itemDelegateForColumn(index.column())
-            != m_grid->itemDelegateForColumn(index.column()));
+        != m_grid->itemDelegateForColumn(index.column()));
 
     const QRect rect = overlay->visualRect(index);
-    QTest::mouseClick(overlay->viewport(), Qt::LeftButton, {},
-                      QPoint(rect.right() - 4, rect.center().y()));
+    QTest::mouseClick(
+        overlay->viewport(), Qt::LeftButton, {}, QPoint(rect.right() - 4, rect.center().y()));
     QDialog *window = form(editor);
     QVERIFY(window->isVisible());
     QCOMPARE(m_dataset->recNo(), 2);
-    QCOMPARE(window->frameGeometry().top(),
-             overlay->viewport()->mapToGlobal(rect.bottomLeft()).y() + 1);
+    QCOMPARE(
+        window->frameGeometry().top(), overlay->viewport()->mapToGlobal(rect.bottomLeft()).y() + 1);
     window->reject();
 
     // The cell's line editor, opened in the overlay, carries the button too.

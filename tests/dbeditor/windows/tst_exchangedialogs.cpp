@@ -4,12 +4,12 @@
 #include "data/databasefile.h"
 #include "data/dataset.h"
 #include "exchange/writablefolder.h"
+#include "filebytes.h"
 #include "promptrecorder.h"
 #include "shell/settingnames.h"
 #include "shell/settingsstore.h"
 #include "windows/exportdialog.h"
 #include "windows/importdialog.h"
-#include "filebytes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -189,7 +189,8 @@ void TestExchangeDialogs::importStoresAndListsRejectedValues()
     dialog.prepare();
     QCOMPARE(dialog.table(), TableId::Monsters);
     child<QCheckBox>(&dialog, "EmptyFirstBox")->setChecked(false);
-    child<QPlainTextEdit>(&dialog, "ImportText")->setPlainText(QStringLiteral("Name,Race\n鹿,2\n羊,many"));
+    child<QPlainTextEdit>(&dialog, "ImportText")
+        ->setPlainText(QStringLiteral("Name,Race\n鹿,2\n羊,many"));
     dialog.startImport();
 
     QCOMPARE(m_tables[1]->storedRowCount(), 2);
@@ -219,7 +220,8 @@ void TestExchangeDialogs::importFailureIsNeverASuccess()
     ImportDialog dialog(withBackup);
     m_current = TableId::Skills;
     dialog.prepare();
-    child<QPlainTextEdit>(&dialog, "ImportText")->setPlainText(QStringLiteral("1;火球术;3\n2;boom;4"));
+    child<QPlainTextEdit>(&dialog, "ImportText")
+        ->setPlainText(QStringLiteral("1;火球术;3\n2;boom;4"));
     dialog.startImport();
     QCOMPARE(backups, 1);
     QCOMPARE(m_prompt->shown.size(), 1);
@@ -242,7 +244,8 @@ void TestExchangeDialogs::importLoadsFiles()
     file.write(*Gbk::encode(u"1;木剑;5\r\n\r\n  \r\n2;铁剑;6\r\n"));
     file.close();
     QVERIFY(dialog.loadFile(path));
-    QCOMPARE(child<QPlainTextEdit>(&dialog, "ImportText")->toPlainText(), QStringLiteral("1;木剑;5\n2;铁剑;6"));
+    QCOMPARE(child<QPlainTextEdit>(&dialog, "ImportText")->toPlainText(),
+        QStringLiteral("1;木剑;5\n2;铁剑;6"));
 
     QVERIFY(!dialog.loadFile(m_dir->filePath(QStringLiteral("missing.txt"))));
     QVERIFY(child<QPlainTextEdit>(&dialog, "ImportText")->toPlainText().isEmpty());

@@ -6,10 +6,10 @@
 #include "testserver.h"
 #include "widgets/datagrid.h"
 #include "widgets/folderedit.h"
+#include "windowparts.h"
 #include "windows/frozencolumnsdialog.h"
 #include "windows/mainwindow.h"
 #include "windows/tablepage.h"
-#include "windowparts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -107,9 +107,10 @@ void TestFrozenColumnsDialog::controlsCarryTheirNames()
     QCOMPARE(m_dialog->objectName(), QStringLiteral("TForm6"));
     QCOMPARE(m_dialog->windowTitle(), QStringLiteral("锁定字段设置"));
     // Each named box stands in the row of its table, in the group of its side.
-    const std::pair<TableId, QString> rows[] = {{TableId::Items, QStringLiteral("物品字段锁定列数：")},
-        {TableId::Monsters, QStringLiteral("怪物字段锁定列数：")},
-        {TableId::Skills, QStringLiteral("技能字段锁定列数：")}};
+    const std::pair<TableId, QString> rows[]
+        = {{TableId::Items, QStringLiteral("物品字段锁定列数：")},
+            {TableId::Monsters, QStringLiteral("怪物字段锁定列数：")},
+            {TableId::Skills, QStringLiteral("技能字段锁定列数：")}};
     for (const auto &[table, label] : rows) {
         for (bool left : {true, false}) {
             QSpinBox *count = countBox(table, left);
@@ -119,7 +120,8 @@ void TestFrozenColumnsDialog::controlsCarryTheirNames()
             QVERIFY(group);
             QCOMPARE(lock->parentWidget(), group);
             QCOMPARE(group->title(),
-                left ? QStringLiteral("锁定字段 （左列锁定）") : QStringLiteral("锁定字段 （右列锁定）"));
+                left ? QStringLiteral("锁定字段 （左列锁定）")
+                     : QStringLiteral("锁定字段 （右列锁定）"));
             auto *grid = qobject_cast<QGridLayout *>(group->layout());
             QVERIFY(grid);
             int row = -1, column = -1, rowSpan = 0, columnSpan = 0;

@@ -6,14 +6,14 @@
 #include "data/dataset.h"
 #include "data/paradox/paradoxtable.h"
 #include "exchange/tablelayouts.h"
+#include "filebytes.h"
 #include "promptrecorder.h"
 #include "widgets/datagrid.h"
+#include "windowparts.h"
 #include "windows/droplistpanel.h"
 #include "windows/healthdialog.h"
 #include "windows/mainwindow.h"
 #include "windows/tablepage.h"
-#include "filebytes.h"
-#include "windowparts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -174,8 +174,8 @@ void TestHealthDialog::findingsByKind()
     QCOMPARE(entry->text(1), QStringLiteral("3"));
     QCOMPARE(entry->text(2), QStringLiteral("Name"));
     QCOMPARE(entry->text(3), QStringLiteral("木剑"));
-    QCOMPARE(
-        partOf<QLabel>(*dialog, "HealthSummary")->text(), QStringLiteral("发现 3 处问题，双击一处可转到它所在的行。"));
+    QCOMPARE(partOf<QLabel>(*dialog, "HealthSummary")->text(),
+        QStringLiteral("发现 3 处问题，双击一处可转到它所在的行。"));
     QVERIFY(m_prompt->shown.isEmpty());
     QVERIFY(window->errorStatus().isEmpty());
 }
@@ -200,7 +200,9 @@ void TestHealthDialog::doubleClickGoesToTheRow()
     QCOMPARE(items->dataset()->recordCount(), 1);
     doubleClick(partOf<QTreeWidget>(*dialog, "HealthFindings"), entry);
     QCOMPARE(items->dataset()->recNo(), 1);
-    QVERIFY2(partOf<QLabel>(*dialog, "HealthSummary")->text().contains(QStringLiteral("第 3 行现在不能显示")),
+    QVERIFY2(partOf<QLabel>(*dialog, "HealthSummary")
+                 ->text()
+                 .contains(QStringLiteral("第 3 行现在不能显示")),
         qPrintable(partOf<QLabel>(*dialog, "HealthSummary")->text()));
     items->searchTextChanged(QString());
     doubleClick(partOf<QTreeWidget>(*dialog, "HealthFindings"), entry);

@@ -1,29 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/databasefile.h"
-#include "widgets/datagrid.h"
 #include "data/dataset.h"
-#include "widgets/folderedit.h"
-#include "windows/mainwindow.h"
-#include "windows/backupdialog.h"
-#include <QTreeWidget>
+#include "data/datasetmodel.h"
 #include "data/paradox/paradoxtable.h"
+#include "data/recordmodel.h"
+#include "exchange/tablelayouts.h"
 #include "promptrecorder.h"
 #include "refusedpaths.h"
-#include "shell/settingnames.h"
 #include "shell/backupschedule.h"
+#include "shell/captions.h"
+#include "shell/itemcategories.h"
+#include "shell/settingnames.h"
 #include "shell/settingsinitialiser.h"
 #include "shell/texthelpers.h"
-#include "data/datasetmodel.h"
-#include "windows/tablepage.h"
-#include "windows/categorynotebook.h"
-#include "shell/itemcategories.h"
-#include "shell/captions.h"
-#include "exchange/tablelayouts.h"
-#include "windows/schemeeditor.h"
-#include "windows/iteminfopanel.h"
-#include "data/recordmodel.h"
-#include "windows/itempanelcontroller.h"
+#include "widgets/datagrid.h"
+#include "widgets/folderedit.h"
 #include "windowparts.h"
+#include "windows/backupdialog.h"
+#include "windows/categorynotebook.h"
+#include "windows/iteminfopanel.h"
+#include "windows/itempanelcontroller.h"
+#include "windows/mainwindow.h"
+#include "windows/schemeeditor.h"
+#include "windows/tablepage.h"
+#include <QTreeWidget>
 
 #include <QListWidget>
 #include <QTableView>
@@ -35,36 +35,37 @@
 #include <QAction>
 #include <QDir>
 #include <QDirIterator>
-#include <QFileInfo>
-#include <QTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QToolButton>
-#include <QRadioButton>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 namespace {
 
 const QList<Field> fields = {{QStringLiteral("Idx"), FieldType::Long, 0, true},
-                             {QStringLiteral("Name"), FieldType::Alpha, 30, false},
-                             {QStringLiteral("StdMode"), FieldType::Short, 0, true}};
+    {QStringLiteral("Name"), FieldType::Alpha, 30, false},
+    {QStringLiteral("StdMode"), FieldType::Short, 0, true}};
 
 /// A server directory with Paradox tables and, when asked, an SQLite file; names carry `tag`.
 void makeServer(const QString &server, const QString &tag, bool sqlite)
 {
     const QString db = server + QStringLiteral("/Mud2/DB/");
     QDir().mkpath(db);
-    for (const QString &table : {QStringLiteral("StdItems"), QStringLiteral("Monster"), QStringLiteral("Magic")}) {
-        const QList<Row> rows = {Row{{qint64(1), tag + QStringLiteral("木剑"), qint64(5)}, 0},
-                                 Row{{qint64(2), tag + QStringLiteral("O'Neil"), qint64(5)}, 0},
-                                 Row{{qint64(3), tag + QStringLiteral("屠龙"), qint64(6)}, 0}};
+    for (const QString &table :
+        {QStringLiteral("StdItems"), QStringLiteral("Monster"), QStringLiteral("Magic")}) {
+        const QList<Row> rows = {Row {{qint64(1), tag + QStringLiteral("木剑"), qint64(5)}, 0},
+            Row {{qint64(2), tag + QStringLiteral("O'Neil"), qint64(5)}, 0},
+            Row {{qint64(3), tag + QStringLiteral("屠龙"), qint64(6)}, 0}};
         const QString path = db + table + QStringLiteral(".DB");
         Paradox::createTable(path, table, fields);
         auto storage = Paradox::openTable(path);
@@ -74,8 +75,10 @@ void makeServer(const QString &server, const QString &tag, bool sqlite)
         }
         if (sqlite) {
             auto file = openSqliteFile(db + QStringLiteral("GEEM2.DB"), true);
-            file->execute(QStringLiteral("Create table %1(Idx integer,Name string(30),StdMode integer)").arg(table));
-            Row row{{qint64(9), QStringLiteral("sq-") + table, qint64(1)}, 0};
+            file->execute(
+                QStringLiteral("Create table %1(Idx integer,Name string(30),StdMode integer)")
+                    .arg(table));
+            Row row {{qint64(9), QStringLiteral("sq-") + table, qint64(1)}, 0};
             file->openTable(table)->insertRow(0, row);
         }
     }
@@ -161,7 +164,7 @@ void TestMainWindow::firstStartInitialises()
     QCOMPARE(window->settings().readText(Setting::version), QStringLiteral("3.0.0.153"));
     QCOMPARE(folderBoxOf(*window)->text(), QStringLiteral("D:\\MirServer"));
     // Nothing at D:\MirServer here: the load says so in a message box (mode 0).
-    QCOMPARE(m_prompt->texts(), QStringList{QStringLiteral("读取失败，请检查数据库是否存在！！")});
+    QCOMPARE(m_prompt->texts(), QStringList {QStringLiteral("读取失败，请检查数据库是否存在！！")});
     QCOMPARE(statusPanelOf(*window, 0)->text(), QStringLiteral("数据库连接方式："));
 }
 
@@ -170,9 +173,15 @@ void TestMainWindow::versionMessages_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("serverAfter");
-    QTest::newRow("older settings") << "3.0.0.99" << "当前配置文件版本号较低，建议初始化以获得更多功能！" << "E:\\Kept";
-    QTest::newRow("newer settings") << "3.0.0.200" << "当前版本较低，某些功能可能无法使用！" << "E:\\Kept";
-    QTest::newRow("other shape initialises") << "3.1" << "" << "D:\\MirServer";
+    QTest::newRow("older settings") << "3.0.0.99"
+                                    << "当前配置文件版本号较低，建议初始化以获得更多功能！"
+                                    << "E:\\Kept";
+    QTest::newRow("newer settings") << "3.0.0.200"
+                                    << "当前版本较低，某些功能可能无法使用！"
+                                    << "E:\\Kept";
+    QTest::newRow("other shape initialises") << "3.1"
+                                             << ""
+                                             << "D:\\MirServer";
 }
 
 void TestMainWindow::versionMessages()
@@ -208,7 +217,8 @@ void TestMainWindow::loadsAndFollowsTheFolderBox()
 
     folderBoxOf(*window)->setText(serverPath("two") + QStringLiteral("/Mud2"));
     QCOMPARE(pageOf(*window, TableId::Monsters)->dataset()->fieldText(1), QStringLiteral("b-木剑"));
-    QCOMPARE(window->settings().readText(Setting::serverDirectory), serverPath("two") + QStringLiteral("/Mud2"));
+    QCOMPARE(window->settings().readText(Setting::serverDirectory),
+        serverPath("two") + QStringLiteral("/Mud2"));
     QCOMPARE(pageOf(*window, TableId::Skills)->grid()->model()->rowCount(), 3);
 }
 
@@ -219,11 +229,12 @@ void TestMainWindow::storageFormSwitch()
     m_prompt->shown.clear();
     window->findChild<QAction *>(QStringLiteral("S3"))->trigger();
     QCOMPARE(window->state().connectionMode, StorageForm::Sqlite);
-    QCOMPARE(pageOf(*window, TableId::Items)->dataset()->fieldText(1),
-             QStringLiteral("sq-StdItems"));
+    QCOMPARE(
+        pageOf(*window, TableId::Items)->dataset()->fieldText(1), QStringLiteral("sq-StdItems"));
     QCOMPARE(statusPanelOf(*window, 1)->text(), QStringLiteral("SQLite数据库"));
-    QCOMPARE(m_prompt->texts(), QStringList{QStringLiteral(
-        "程序已切换至SQLite连接\r\n如需修改，请手动选择模式！\r\n如数据库文件不存在，将自定切换至Paradox数据库读取")});
+    QCOMPARE(m_prompt->texts(),
+        QStringList {QStringLiteral("程序已切换至SQLite连接\r\n如需修改，请手动选择模式！\r\n如数据"
+                                    "库文件不存在，将自定切换至Paradox数据库读取")});
     QCOMPARE(pageOf(*window, TableId::Items)->grid()->columnWidth(1), 200);
 
     // Access is stored, but there is no Access file: SQLite stays, the notice still comes.
@@ -250,10 +261,10 @@ void TestMainWindow::refusedSettingsStillLoadTheServer()
     QFETCH(bool, userStore);
     // The machine-wide store lies below a regular file: every write is refused, even root's.
     qputenv("TARNEL_DBEDITOR_SETTINGS",
-            RefusedPaths::belowRegularFile(m_dir->path(), QStringLiteral("settings.ini")).toUtf8());
+        RefusedPaths::belowRegularFile(m_dir->path(), QStringLiteral("settings.ini")).toUtf8());
     if (userStore)
-        qputenv("TARNEL_DBEDITOR_USER_SETTINGS",
-                m_dir->filePath(QStringLiteral("user.ini")).toUtf8());
+        qputenv(
+            "TARNEL_DBEDITOR_USER_SETTINGS", m_dir->filePath(QStringLiteral("user.ini")).toUtf8());
     makeServer(serverPath("gee"), QStringLiteral("p-"), true);
     const auto storeMessages = [this] {
         return m_prompt->texts().filter(QRegularExpression(QStringLiteral("^设置不能写入")));
@@ -261,18 +272,19 @@ void TestMainWindow::refusedSettingsStillLoadTheServer()
     {
         auto window = makeWindow(serverPath("gee"));
         QVERIFY(pageOf(*window, TableId::Items)->dataset());
-        QCOMPARE(pageOf(*window, TableId::Items)->dataset()->fieldText(1), QStringLiteral("p-木剑"));
+        QCOMPARE(
+            pageOf(*window, TableId::Items)->dataset()->fieldText(1), QStringLiteral("p-木剑"));
         QCOMPARE(statusPanelOf(*window, 1)->text(), QStringLiteral("BDE数据库"));
         QCOMPARE(storeMessages().size(), 1);
-        QVERIFY2(storeMessages()[0].contains(userStore ? QStringLiteral("当前用户")
-                                                       : QStringLiteral("不会保留")),
-                 qPrintable(storeMessages()[0]));
+        QVERIFY2(storeMessages()[0].contains(
+                     userStore ? QStringLiteral("当前用户") : QStringLiteral("不会保留")),
+            qPrintable(storeMessages()[0]));
 
         // The form chosen is the form loaded, whether or not the store could keep it.
         window->findChild<QAction *>(QStringLiteral("S3"))->trigger();
         QCOMPARE(window->state().connectionMode, StorageForm::Sqlite);
         QCOMPARE(pageOf(*window, TableId::Items)->dataset()->fieldText(1),
-                 QStringLiteral("sq-StdItems"));
+            QStringLiteral("sq-StdItems"));
         QVERIFY(m_prompt->texts().last().startsWith(QStringLiteral("程序已切换至SQLite连接")));
         QCOMPARE(storeMessages().size(), 1);
     }
@@ -284,8 +296,8 @@ void TestMainWindow::refusedSettingsStillLoadTheServer()
     if (userStore) {
         QCOMPARE(folderBoxOf(*again)->text(), serverPath("gee"));
         QCOMPARE(again->state().connectionMode, StorageForm::Sqlite);
-        QCOMPARE(pageOf(*again, TableId::Items)->dataset()->fieldText(1),
-                 QStringLiteral("sq-StdItems"));
+        QCOMPARE(
+            pageOf(*again, TableId::Items)->dataset()->fieldText(1), QStringLiteral("sq-StdItems"));
         QCOMPARE(m_prompt->texts(), QStringList());
     } else {
         QCOMPARE(folderBoxOf(*again)->text(), QStringLiteral("D:\\MirServer"));
@@ -310,7 +322,7 @@ void TestMainWindow::fuzzyAndFieldSearch()
     box->setText(QStringLiteral("x"));
     m_prompt->shown.clear();
     window->findChild<QPushButton *>(QStringLiteral("Button2"))->click();
-    QCOMPARE(m_prompt->texts(), QStringList{QStringLiteral("请单击要搜索字段标题名称！")});
+    QCOMPARE(m_prompt->texts(), QStringList {QStringLiteral("请单击要搜索字段标题名称！")});
     QCOMPARE(items->dataset()->recordCount(), 3);
 
     items->chooseSearchField(QStringLiteral("Name"));
@@ -354,7 +366,8 @@ void TestMainWindow::errorHandler()
 {
     auto window = makeWindow();
     m_prompt->shown.clear();
-    window->handleError(QStringLiteral("'abc' is not a valid integer"), ToolkitError::Kind::InvalidValue);
+    window->handleError(
+        QStringLiteral("'abc' is not a valid integer"), ToolkitError::Kind::InvalidValue);
     QVERIFY(m_prompt->shown.isEmpty());
     window->handleError(QStringLiteral("table held"), ToolkitError::Kind::Locked);
     QVERIFY(m_prompt->texts().value(0).startsWith(QStringLiteral("共享冲突")));
@@ -370,17 +383,20 @@ void TestMainWindow::errorsStayInTheStatusBar_data()
     QTest::addColumn<bool>("box");
     QTest::addColumn<QString>("status");
     QTest::newRow("refused value")
-        << QStringLiteral("字段 Ac 不能接受值 'x1'：不是整数") << ToolkitError::Kind::InvalidValue << false
-        << QStringLiteral("输入未被接受：字段 Ac 不能接受值 'x1'：不是整数");
+        << QStringLiteral("字段 Ac 不能接受值 'x1'：不是整数") << ToolkitError::Kind::InvalidValue
+        << false << QStringLiteral("输入未被接受：字段 Ac 不能接受值 'x1'：不是整数");
     QTest::newRow("changed elsewhere")
-        << QStringLiteral("数据表 StdItems 的这一行 在读取之后已被其他程序修改") << ToolkitError::Kind::Conflict
-        << false << QStringLiteral("修改没有保存：数据表 StdItems 的这一行 在读取之后已被其他程序修改");
-    QTest::newRow("read only")
-        << QStringLiteral("此平台上的Access数据库只能读取，不能修改") << ToolkitError::Kind::ReadOnly << false
-        << QStringLiteral("修改没有保存：此平台上的Access数据库只能读取，不能修改");
+        << QStringLiteral("数据表 StdItems 的这一行 在读取之后已被其他程序修改")
+        << ToolkitError::Kind::Conflict << false
+        << QStringLiteral("修改没有保存：数据表 StdItems 的这一行 在读取之后已被其他程序修改");
+    QTest::newRow("read only") << QStringLiteral("此平台上的Access数据库只能读取，不能修改")
+                               << ToolkitError::Kind::ReadOnly << false
+                               << QStringLiteral(
+                                      "修改没有保存：此平台上的Access数据库只能读取，不能修改");
     QTest::newRow("damaged, two lines")
-        << QStringLiteral("文件 StdItems.DB 已损坏\r\n记录块超出文件") << ToolkitError::Kind::Damaged
-        << false << QStringLiteral("操作失败：文件 StdItems.DB 已损坏 记录块超出文件");
+        << QStringLiteral("文件 StdItems.DB 已损坏\r\n记录块超出文件")
+        << ToolkitError::Kind::Damaged << false
+        << QStringLiteral("操作失败：文件 StdItems.DB 已损坏 记录块超出文件");
     // The engine conditions keep their box and are in the status bar as well.
     QTest::newRow("held by another program")
         << QStringLiteral("文件 Magic.DB 正被其他程序写入") << ToolkitError::Kind::Locked << true
@@ -426,7 +442,7 @@ void TestMainWindow::readOnlyTableSaysWhy()
     grid->setCurrentIndex(grid->model()->index(0, 1));
     QTest::keyClick(grid, Qt::Key_X);
     // The first try says why in a box, and the status bar says it too.
-    QCOMPARE(m_prompt->texts(), QStringList{page->dataset()->readOnlyReason()});
+    QCOMPARE(m_prompt->texts(), QStringList {page->dataset()->readOnlyReason()});
     QVERIFY(window->errorStatus().contains(QStringLiteral("StdItems.DB")));
     QTest::keyClick(grid, Qt::Key_Y);
     QCOMPARE(m_prompt->shown.size(), 1);
@@ -510,7 +526,7 @@ void TestMainWindow::itemPanelFitsDescriptionAndCategories()
     QVERIFY(QTest::qWaitForWindowExposed(again.get()));
     // The categories keep their height; the description takes the rest of the panel.
     QTRY_COMPARE(again->findChild<QSplitter *>(QStringLiteral("ItemPanelSplit"))->sizes().value(1),
-                 stored[2].toInt());
+        stored[2].toInt());
 }
 
 void TestMainWindow::firstWindowFitsTheScreen_data()
@@ -536,13 +552,13 @@ void TestMainWindow::firstWindowFitsTheScreen()
     const QRect available = window->screen()->availableGeometry();
     // Frame and title bar included, whatever the screen this run was given.
     QTRY_VERIFY2(available.contains(window->frameGeometry()),
-                 qPrintable(QStringLiteral("%1x%2 at %3,%4 on %5x%6")
-                                .arg(window->frameGeometry().width())
-                                .arg(window->frameGeometry().height())
-                                .arg(window->frameGeometry().x())
-                                .arg(window->frameGeometry().y())
-                                .arg(available.width())
-                                .arg(available.height())));
+        qPrintable(QStringLiteral("%1x%2 at %3,%4 on %5x%6")
+                       .arg(window->frameGeometry().width())
+                       .arg(window->frameGeometry().height())
+                       .arg(window->frameGeometry().x())
+                       .arg(window->frameGeometry().y())
+                       .arg(available.width())
+                       .arg(available.height())));
     QStatusBar *status = window->statusBar();
     QVERIFY(status->isVisible());
     QVERIFY(available.contains(QRect(status->mapToGlobal(QPoint()), status->size())));
@@ -575,14 +591,14 @@ void TestMainWindow::categoryFilterText_data()
 {
     QTest::addColumn<QStringList>("boxes");
     QTest::addColumn<QString>("filter");
-    QTest::newRow("none") << QStringList{} << "";
-    QTest::newRow("necklaces") << QStringList{"ZB7"} << "Stdmode=19 or Stdmode=20 or Stdmode=21";
-    QTest::newRow("list order, not click order") << QStringList{"ZB9", "ZB1"}
-        << "Stdmode=5 or Stdmode=6 or Stdmode=22 or Stdmode=23";
-    QTest::newRow("weapons and blood stones") << QStringList{"ZB17", "ZB1"}
-        << "Stdmode=5 or Stdmode=6 or Stdmode=7 and Shape>=1 and Shape<=3";
-    QTest::newRow("gee jewel box") << QStringList{"Geezy4"}
-        << "Overlap=2 or Overlap=3 or Overlap=5 or Overlap=6 or Overlap=7";
+    QTest::newRow("none") << QStringList {} << "";
+    QTest::newRow("necklaces") << QStringList {"ZB7"} << "Stdmode=19 or Stdmode=20 or Stdmode=21";
+    QTest::newRow("list order, not click order")
+        << QStringList {"ZB9", "ZB1"} << "Stdmode=5 or Stdmode=6 or Stdmode=22 or Stdmode=23";
+    QTest::newRow("weapons and blood stones") << QStringList {
+        "ZB17", "ZB1"} << "Stdmode=5 or Stdmode=6 or Stdmode=7 and Shape>=1 and Shape<=3";
+    QTest::newRow("gee jewel box") << QStringList {
+        "Geezy4"} << "Overlap=2 or Overlap=3 or Overlap=5 or Overlap=6 or Overlap=7";
 }
 
 void TestMainWindow::categoryFilterText()
@@ -659,7 +675,7 @@ void TestMainWindow::captionsFollowTheItemRow()
         const int fieldCount = int(items->fields().size());
         int pos = 0;
         for (qint64 stdMode : {5, 15, 95, 100}) {
-            Row row{QList<QVariant>(fieldCount), 0};
+            Row row {QList<QVariant>(fieldCount), 0};
             row.values[0] = qint64(pos);
             row.values[2] = stdMode;
             items->insertRow(pos++, row);
@@ -667,7 +683,9 @@ void TestMainWindow::captionsFollowTheItemRow()
     }
     auto window = makeWindow(serverPath("cap"));
     DataGrid *grid = pageOf(*window, TableId::Items)->grid();
-    auto title = [grid](int column) { return grid->model()->headerData(column, Qt::Horizontal).toString(); };
+    auto title = [grid](int column) {
+        return grid->model()->headerData(column, Qt::Horizontal).toString();
+    };
     QCOMPARE(title(3), QStringLiteral("Shape"));
 
     window->findChild<QCheckBox *>(QStringLiteral("ZW1"))->click();
@@ -676,9 +694,8 @@ void TestMainWindow::captionsFollowTheItemRow()
     QVERIFY(window->settings().readFlag(Setting::itemsChinese));
 
     Dataset *items = pageOf(*window, TableId::Items)->dataset();
-    const QList<std::pair<int, QStringList>> rows = {
-        {1, {"装配外观", "幸运"}}, {2, {"隐藏属性", "防御下限"}}, {3, {"隐藏属性", "防御下限"}},
-        {4, {"无", "防御下限"}}};
+    const QList<std::pair<int, QStringList>> rows = {{1, {"装配外观", "幸运"}},
+        {2, {"隐藏属性", "防御下限"}}, {3, {"隐藏属性", "防御下限"}}, {4, {"无", "防御下限"}}};
     for (const auto &[recNo, expected] : rows) {
         items->setRecNo(recNo);
         window->DBGridEhShowCN();
@@ -701,14 +718,18 @@ void TestMainWindow::captionsFollowTheItemRow()
 void TestMainWindow::captionRules()
 {
     const QStringList current = {"a", "b", "c", "d"};
-    QCOMPARE(Captions::applied(current, {"x", "", "z"}, 4), (QStringList{"x", "", "z", "d"}));
-    QCOMPARE(Captions::applied(current, {"x", "y", "z", "w", "v"}, 2), (QStringList{"x", "y", "c", "d"}));
-    QCOMPARE(Captions::applied({}, {"x"}, 3), QStringList{"x"});
-    QCOMPARE(Captions::itemRowValueName(QStringLiteral("0")), std::optional<QString>(QStringLiteral("0")));
-    QCOMPARE(Captions::itemRowValueName(QStringLiteral("89")), std::optional<QString>(QStringLiteral("89")));
+    QCOMPARE(Captions::applied(current, {"x", "", "z"}, 4), (QStringList {"x", "", "z", "d"}));
+    QCOMPARE(Captions::applied(current, {"x", "y", "z", "w", "v"}, 2),
+        (QStringList {"x", "y", "c", "d"}));
+    QCOMPARE(Captions::applied({}, {"x"}, 3), QStringList {"x"});
+    QCOMPARE(Captions::itemRowValueName(QStringLiteral("0")),
+        std::optional<QString>(QStringLiteral("0")));
+    QCOMPARE(Captions::itemRowValueName(QStringLiteral("89")),
+        std::optional<QString>(QStringLiteral("89")));
     QCOMPARE(Captions::itemRowValueName(QStringLiteral("95")), std::nullopt);
     QCOMPARE(Captions::itemRowValueName(QStringLiteral("-1")), std::nullopt);
-    QCOMPARE(Captions::itemRowValueName(QStringLiteral("500000")), std::optional<QString>(QStringLiteral("物品")));
+    QCOMPARE(Captions::itemRowValueName(QStringLiteral("500000")),
+        std::optional<QString>(QStringLiteral("物品")));
     QCOMPARE(Captions::itemRowValueName(QStringLiteral("500001")), std::nullopt);
     QVERIFY_THROWS_EXCEPTION(ToolkitError, Captions::itemRowValueName(QStringLiteral("abc")));
     QVERIFY_THROWS_EXCEPTION(ToolkitError, Captions::itemRowValueName(QString()));
@@ -740,9 +761,9 @@ void TestMainWindow::schemeEditorRoundTrip()
     editor->addScheme();
     name->setText(QStringLiteral("my"));
     editor->addScheme();
-    QCOMPARE(m_prompt->texts(), (QStringList{QStringLiteral("对不起！请填写一个新名称"),
-                                             QStringLiteral("对不起！请填写一个新名称"),
-                                             QStringLiteral("对不起，该名称已存在！")}));
+    QCOMPARE(m_prompt->texts(),
+        (QStringList {QStringLiteral("对不起！请填写一个新名称"),
+            QStringLiteral("对不起！请填写一个新名称"), QStringLiteral("对不起，该名称已存在！")}));
     QTest::keyClicks(name, QStringLiteral("a/b*c"));
     QCOMPARE(name->text(), QStringLiteral("myabc"));
     QCOMPARE(list->rowCount(), 2);
@@ -762,7 +783,7 @@ void TestMainWindow::schemeEditorRoundTrip()
     editor->selectRow(0);
     m_prompt->shown.clear();
     editor->deleteChecked();
-    QCOMPARE(m_prompt->texts(), QStringList{QStringLiteral("对不起，无法删除默认内置方案")});
+    QCOMPARE(m_prompt->texts(), QStringList {QStringLiteral("对不起，无法删除默认内置方案")});
     editor->selectRow(1);
     editor->deleteChecked();
     QCOMPARE(list->rowCount(), 1);
@@ -810,8 +831,8 @@ namespace {
 QStringList entriesBelow(const QString &dir)
 {
     QStringList out;
-    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(
+        dir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext())
         out << QDir(dir).relativeFilePath(it.next());
     out.sort();
@@ -822,13 +843,16 @@ QStringList entriesBelow(const QString &dir)
 void TestMainWindow::manualBackupOfTheLoadedDatabase_data()
 {
     QTest::addColumn<QString>("typed"); // what the folder box holds after the server directory
-    QTest::addColumn<QString>("form");  // menu item of the storage form
+    QTest::addColumn<QString>("form"); // menu item of the storage form
     QTest::addColumn<QStringList>("files");
-    QTest::newRow("server directory") << "" << "B1"
-                                      << QStringList({"Magic.DB", "Monster.DB", "StdItems.DB"});
-    QTest::newRow("its Mud2 folder") << "/Mud2" << "B1"
-                                     << QStringList({"Magic.DB", "Monster.DB", "StdItems.DB"});
-    QTest::newRow("the database directory, SQLite") << "/Mud2/DB" << "S3" << QStringList{"GEEM2.DB"};
+    QTest::newRow("server directory")
+        << ""
+        << "B1" << QStringList({"Magic.DB", "Monster.DB", "StdItems.DB"});
+    QTest::newRow("its Mud2 folder")
+        << "/Mud2"
+        << "B1" << QStringList({"Magic.DB", "Monster.DB", "StdItems.DB"});
+    QTest::newRow("the database directory, SQLite") << "/Mud2/DB"
+                                                    << "S3" << QStringList {"GEEM2.DB"};
 }
 
 void TestMainWindow::manualBackupOfTheLoadedDatabase()
@@ -863,10 +887,10 @@ void TestMainWindow::manualBackupOfTheLoadedDatabase()
     }
     QCOMPARE(m_prompt->texts().size(), 2);
     QCOMPARE(m_prompt->texts().value(0),
-             QStringLiteral("备份完成！\r\n")
-                 + QDir::toNativeSeparators(db + QStringLiteral("/Back/") + folders.value(0)));
+        QStringLiteral("备份完成！\r\n")
+            + QDir::toNativeSeparators(db + QStringLiteral("/Back/") + folders.value(0)));
     // Nothing else appeared: no folders below the typed text, no second "Mud2/DB".
-    QStringList expected = before + added + QStringList{"Mud2/DB/Back"};
+    QStringList expected = before + added + QStringList {"Mud2/DB/Back"};
     expected.sort();
     QCOMPARE(entriesBelow(serverPath("s")), expected);
     // A folder typed afterwards that loads nothing is what the box shows: the server loaded
@@ -886,10 +910,10 @@ void TestMainWindow::manualBackupOfTheLoadedDatabase()
         }
     }
     if (form == QLatin1String("S3")) {
-        auto copy = openSqliteFile(db + QStringLiteral("/Back/") + folders.value(0)
-                                   + QStringLiteral("/GEEM2.DB"));
+        auto copy = openSqliteFile(
+            db + QStringLiteral("/Back/") + folders.value(0) + QStringLiteral("/GEEM2.DB"));
         QCOMPARE(Dataset(copy->openTable(QStringLiteral("StdItems"))).fieldText(1),
-                 QStringLiteral("sq-StdItems"));
+            QStringLiteral("sq-StdItems"));
     }
 }
 
@@ -935,14 +959,14 @@ void TestMainWindow::periodicBackup()
     // The tables are gone: the status bar says the backup failed, nothing is written.
     for (const char *table : {"Magic.DB", "Monster.DB", "StdItems.DB"})
         QVERIFY(QFile::rename(serverPath("s") + QStringLiteral("/Mud2/DB/") + QLatin1String(table),
-                              serverPath(table)));
+            serverPath(table)));
     window->backupSchedule()->backupTick();
     QVERIFY(statusPanelOf(*window, 6)->text().startsWith(QStringLiteral("自动备份失败：")));
     QCOMPARE(QDir(back).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
     QVERIFY(m_prompt->shown.isEmpty());
     for (const char *table : {"Magic.DB", "Monster.DB", "StdItems.DB"})
         QVERIFY(QFile::rename(serverPath(table),
-                              serverPath("s") + QStringLiteral("/Mud2/DB/") + QLatin1String(table)));
+            serverPath("s") + QStringLiteral("/Mud2/DB/") + QLatin1String(table)));
     window->backupSchedule()->backupTick();
     QCOMPARE(statusPanelOf(*window, 6)->text(), QString());
     QCOMPARE(QDir(back).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
@@ -1003,8 +1027,7 @@ void TestMainWindow::recordViewFollowsTheForm()
     window->settings().writeInteger(Setting::itemInfoMode, 1);
     partOf<ItemPanelController>(*window, "ItemPanelController")->showItemPanel(true);
     auto *info = partOf<ItemInfoPanel>(*window, "ItemInfoPanel");
-    auto *record
-        = qobject_cast<RecordModel *>(partOf<QTableView>(*info, "DBVertGridEh1")->model());
+    auto *record = qobject_cast<RecordModel *>(partOf<QTableView>(*info, "DBVertGridEh1")->model());
     QVERIFY(record);
     QCOMPARE(record->dataset(), pageOf(*window, TableId::Items)->dataset());
 

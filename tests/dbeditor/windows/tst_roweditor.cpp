@@ -7,10 +7,10 @@
 #include "shell/edithistory.h"
 #include "widgets/datagrid.h"
 #include "widgets/folderedit.h"
+#include "windowparts.h"
 #include "windows/mainwindow.h"
 #include "windows/roweditor.h"
 #include "windows/tablepage.h"
-#include "windowparts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -361,8 +361,8 @@ void TestRowEditor::menusFollowTheRows()
         // Item n of the menu is command n - 1.
         const auto item = [&](RowMenu::Command command) {
             return menu->findChild<QAction *>(QStringLiteral("%1%2")
-                    .arg(QLatin1String(prefixes[int(table)]))
-                    .arg(int(command) + 1));
+                                                  .arg(QLatin1String(prefixes[int(table)]))
+                                                  .arg(int(command) + 1));
         };
         menu->popup(QPoint(0, 0));
         menu->hide();

@@ -6,16 +6,16 @@
 #include "data/datasetmodel.h"
 #include "data/paradox/paradoxtable.h"
 #include "fakeserverwindows.h"
+#include "filebytes.h"
 #include "promptrecorder.h"
 #include "shell/settingnames.h"
 #include "widgets/datagrid.h"
 #include "widgets/folderedit.h"
+#include "windowparts.h"
 #include "windows/droplistpanel.h"
 #include "windows/mainwindow.h"
 #include "windows/tablepage.h"
 #include "windows/versiondialog.h"
-#include "filebytes.h"
-#include "windowparts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -34,28 +34,29 @@
 namespace {
 
 const QList<Field> fields = {{QStringLiteral("Idx"), FieldType::Long, 0, true},
-                             {QStringLiteral("Name"), FieldType::Alpha, 30, false}};
+    {QStringLiteral("Name"), FieldType::Alpha, 30, false}};
 
 /// A server directory whose three tables hold `names`, with a GBK Config.ini naming `gameName`
 /// and, when `dropLists` is set, a MonItems folder holding 鸡.txt.
-void makeServer(const QString &server, const QStringList &names, const QString &gameName,
-                bool dropLists)
+void makeServer(
+    const QString &server, const QStringList &names, const QString &gameName, bool dropLists)
 {
     const QString db = server + QStringLiteral("/Mud2/DB/");
     QDir().mkpath(db);
-    for (const QString &table : {QStringLiteral("StdItems"), QStringLiteral("Monster"), QStringLiteral("Magic")}) {
+    for (const QString &table :
+        {QStringLiteral("StdItems"), QStringLiteral("Monster"), QStringLiteral("Magic")}) {
         const QString path = db + table + QStringLiteral(".DB");
         Paradox::createTable(path, table, fields);
         auto storage = Paradox::openTable(path);
         for (qsizetype i = 0; i < names.size(); ++i) {
-            Row row{{qint64(i + 1), names[i]}, 0};
+            Row row {{qint64(i + 1), names[i]}, 0};
             storage->insertRow(i, row);
         }
     }
     QFile ini(server + QStringLiteral("/Config.ini"));
     if (ini.open(QIODevice::WriteOnly))
         ini.write(*Gbk::encode(QStringLiteral("[GameConf]\r\nGameName=") + gameName
-                               + QStringLiteral("\r\nGameDirectory=D:\\MirServer\\\r\n")));
+            + QStringLiteral("\r\nGameDirectory=D:\\MirServer\\\r\n")));
     if (dropLists) {
         QDir().mkpath(server + QStringLiteral("/Mir200/Envir/MonItems"));
         QFile list(server + QStringLiteral("/Mir200/Envir/MonItems/鸡.txt"));
@@ -171,7 +172,7 @@ void TestServerTools::dropListPanel()
     dropButtonOf(*panel)->click();
     QCOMPARE(bytesOf(deer), *Gbk::encode(QStringLiteral("1/1 肉\r\n1/50 鹿血\r\n")));
     QCOMPARE(bytesOf(server + QStringLiteral("/Mir200/Envir/MonItems/鸡.txt")),
-             *Gbk::encode(QStringLiteral("1/2 鸡肉\r\n1/2 鸡肉\r\n")));
+        *Gbk::encode(QStringLiteral("1/2 鸡肉\r\n1/2 鸡肉\r\n")));
     QVERIFY(m_prompt->shown.isEmpty());
 
     box->click();
@@ -224,7 +225,7 @@ void TestServerTools::dropListRefusals()
 {
     const QString server = serverPath("gee");
     makeServer(server, {QStringLiteral("鸡"), QStringLiteral("../../鸡"), QString()},
-               QStringLiteral("GeeM2"), true);
+        QStringLiteral("GeeM2"), true);
     const QString gom = serverPath("gom");
     makeServer(gom, {QStringLiteral("鸡")}, QStringLiteral("三峡传奇"), false);
     auto window = makeWindow(server);
@@ -251,8 +252,8 @@ void TestServerTools::dropListRefusals()
     folderBoxOf(*window)->setText(gom);
     clickRow(grid, 0);
     QCOMPARE(dropTextOf(*panel)->toPlainText(),
-             QStringLiteral("未找到爆率目录：")
-                 + QDir::toNativeSeparators(gom + QStringLiteral("/Mir200/Envir/MonItems")));
+        QStringLiteral("未找到爆率目录：")
+            + QDir::toNativeSeparators(gom + QStringLiteral("/Mir200/Envir/MonItems")));
     QVERIFY(!dropButtonOf(*panel)->isEnabled());
     QVERIFY(!QFileInfo::exists(gom + QStringLiteral("/Mir200")));
 
@@ -398,7 +399,7 @@ void TestServerTools::versionSwitch()
     QStringList servers;
     for (const char *name : {"s1", "s2", "s3", "s4", "s5"}) {
         makeServer(serverPath(name), {QString::fromLatin1(name) + QStringLiteral("-鸡")},
-                   QString::fromLatin1(name).toUpper(), false);
+            QString::fromLatin1(name).toUpper(), false);
         servers << serverPath(name);
     }
     auto window = makeWindow(servers[0]);
@@ -448,10 +449,11 @@ void TestServerTools::reload()
     // the titles looked for.
     button->click();
     QCOMPARE(m_prompt->texts(),
-             QStringList{QStringLiteral("暂不支持加载该类型引擎，请手动加载\r\n"
-                                        "没有找到正在运行的服务端窗口，已查找的窗口标题：\r\n"
-                                        "“测试服 [无限版]”\r\n“GeeM2引擎控制台-测试服 [D:\\MirServer\\]”\r\n"
-                                        "“测试服 [商业版]”\r\n“GameOfMir引擎控制台 [测试服 D:\\MirServer\\]”")});
+        QStringList {
+            QStringLiteral("暂不支持加载该类型引擎，请手动加载\r\n"
+                           "没有找到正在运行的服务端窗口，已查找的窗口标题：\r\n"
+                           "“测试服 [无限版]”\r\n“GeeM2引擎控制台-测试服 [D:\\MirServer\\]”\r\n"
+                           "“测试服 [商业版]”\r\n“GameOfMir引擎控制台 [测试服 D:\\MirServer\\]”")});
     QVERIFY(button->isEnabled());
 
     auto fake = std::make_unique<FakeServerWindows>();

@@ -7,12 +7,12 @@
 #include "shell/settingnames.h"
 #include "testserver.h"
 #include "widgets/datagrid.h"
+#include "windowparts.h"
 #include "windows/dropdowneditors.h"
 #include "windows/iteminfopanel.h"
 #include "windows/mainwindow.h"
 #include "windows/settingsdialog.h"
 #include "windows/tablepage.h"
-#include "windowparts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -125,8 +125,7 @@ private:
         static const QMap<DropDownEditors::Editor, QByteArray> names = {
             {DropDownEditors::Editor::StdMode, "stdMode"},
             {DropDownEditors::Editor::Anicount, "anicount"},
-            {DropDownEditors::Editor::Colour, "colour"},
-            {DropDownEditors::Editor::Need, "need"}};
+            {DropDownEditors::Editor::Colour, "colour"}, {DropDownEditors::Editor::Need, "need"}};
         return control<QRadioButton>((names.value(editor) + (on ? "On" : "Off")).constData());
     }
 

@@ -38,8 +38,8 @@ inline FolderEdit *folderBoxOf(const QMainWindow &window)
 /// The notebook of the three pages.
 inline QTabWidget *tabsOf(const QMainWindow &window)
 {
-    return window.centralWidget()->findChild<QTabWidget *>(QStringLiteral("PageControl1"),
-                                                          Qt::FindDirectChildrenOnly);
+    return window.centralWidget()->findChild<QTabWidget *>(
+        QStringLiteral("PageControl1"), Qt::FindDirectChildrenOnly);
 }
 
 /// Status bar panel `index`, 0 to 6.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/ui/pickers.h"
 #include "ui/colourpicker.h"
 #include "ui/pinmarkwindow.h"
-#include "common/ui/pickers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -100,12 +100,13 @@ void TestPinmarkWindow::initialState()
     QCOMPARE(m_window->size(), QSize(526, 387));
     QCOMPARE(child<QLineEdit>(QStringLiteral("编辑框_颜色"))->text(), QStringLiteral("$00D8D8"));
     QCOMPARE(child<QLineEdit>(QStringLiteral("编辑框_颜色"))->palette().color(QPalette::Text),
-             QColor(0xD8, 0xD8, 0x00));
+        QColor(0xD8, 0xD8, 0x00));
     QCOMPARE(child<ColourPicker>(QStringLiteral("颜色选择器1"))->colour(), 0x00D8D8u);
     auto *mode = child<QComboBox>(QStringLiteral("组合框1"));
     QCOMPARE(mode->currentText(), QStringLiteral("全景模式"));
     QCOMPARE(mode->itemText(1), QStringLiteral("局部模式"));
-    for (const QString &box : {QStringLiteral("选择框1"), QStringLiteral("选择框2"), QStringLiteral("选择框3")})
+    for (const QString &box :
+        {QStringLiteral("选择框1"), QStringLiteral("选择框2"), QStringLiteral("选择框3")})
         QVERIFY(child<QCheckBox>(box)->isChecked());
     QCOMPARE(child<QCheckBox>(QStringLiteral("选择框1"))->text(), QStringLiteral("生成前清空"));
     QCOMPARE(child<QCheckBox>(QStringLiteral("选择框2"))->text(), QStringLiteral("双模式生成"));
@@ -126,9 +127,10 @@ void TestPinmarkWindow::exampleDual()
     QCOMPARE(child<QLineEdit>(QStringLiteral("编辑框_颜色"))->text(), QStringLiteral("$00FF00"));
     click(QStringLiteral("按钮_生成"));
     click(QStringLiteral("按钮_生成")); // cleared first, so still one block
-    QCOMPARE(log(), comment
-                 + QStringLiteral("盟重省,330,330,安全区,$00FF00,0\r\n"
-                                  "盟重省,330,330,安全区,$00FF00,1\r\n"));
+    QCOMPARE(log(),
+        comment
+            + QStringLiteral("盟重省,330,330,安全区,$00FF00,0\r\n"
+                             "盟重省,330,330,安全区,$00FF00,1\r\n"));
 }
 
 void TestPinmarkWindow::singleModeAndAppend()
@@ -141,7 +143,8 @@ void TestPinmarkWindow::singleModeAndAppend()
     child<QComboBox>(QStringLiteral("组合框1"))->setCurrentIndex(0);
     click(QStringLiteral("按钮_生成"));
     const QString line = QStringLiteral("盟重省,330,330,安全区,$00FF00,");
-    QCOMPARE(log(), comment + line + QStringLiteral("1\r\n") + comment + line + QStringLiteral("0\r\n"));
+    QCOMPARE(
+        log(), comment + line + QStringLiteral("1\r\n") + comment + line + QStringLiteral("0\r\n"));
 }
 
 void TestPinmarkWindow::typedColourText()

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/filewalk.h"
-#include "core/swapwrightheadless.h"
 #include "core/resultrow.h"
+#include "core/swapwrightheadless.h"
 #include "filebytes.h"
 
 #include <QBuffer>
@@ -86,7 +86,8 @@ void TestHeadless::replaceRun()
     QCOMPARE(columns[4], NormalizePath(m_dir->path()).toLower());
     QCOMPARE(columns[5], ResultRow::formatTime(QFileInfo(path("a.txt")).lastModified()));
     QCOMPARE(columns[6], QString());
-    QCOMPARE(r.lines.last(), QStringLiteral("files=3\tsteps=3\trows=1\tdone=1\tfailed=0\tskipped=0"));
+    QCOMPARE(
+        r.lines.last(), QStringLiteral("files=3\tsteps=3\trows=1\tdone=1\tfailed=0\tskipped=0"));
     QCOMPARE(bytesOf(path("a.txt")), QByteArray("one \xD0\xC2\r\n")); // 新 in GBK
     QCOMPARE(bytesOf(path("a.txt.rpk")), QByteArray("one OLD\n"));
     QCOMPARE(bytesOf(path("c.htm")), QByteArray("OLD\n")); // the mask defaults to *.txt
@@ -105,14 +106,16 @@ void TestHeadless::findDefaultsToEveryFile()
     Run r = run({"find", "--dir", m_dir->path()});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.lines.size(), 4); // a.txt, b.txt, c.htm, the count line
-    QCOMPARE(r.lines.last(), QStringLiteral("files=3\tsteps=3\trows=3\tdone=3\tfailed=0\tskipped=0"));
+    QCOMPARE(
+        r.lines.last(), QStringLiteral("files=3\tsteps=3\trows=3\tdone=3\tfailed=0\tskipped=0"));
 
     r = run({"find", "--dir", m_dir->path(), "--find", "old", "--subdirs", "--mask", "*.TXT"});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.lines.size(), 3);
     QVERIFY(r.lines[0].contains(QStringLiteral("\ta.txt\t"))
         || r.lines[1].contains(QStringLiteral("\ta.txt\t")));
-    QCOMPARE(r.lines.last(), QStringLiteral("files=3\tsteps=3\trows=2\tdone=2\tfailed=0\tskipped=0"));
+    QCOMPARE(
+        r.lines.last(), QStringLiteral("files=3\tsteps=3\trows=2\tdone=2\tfailed=0\tskipped=0"));
 
     r = run({"find", "--dir", m_dir->path(), "--find", "old", "--subdirs", "--case"});
     QCOMPARE(r.lines.size(), 2);
@@ -127,7 +130,8 @@ void TestHeadless::restoreWithDeletePrintsFinalRows()
     const Run r = run({"restore", "--dir", m_dir->path(), "--restore", "--delete"});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.lines.size(), 3);
-    QCOMPARE(r.lines.last(), QStringLiteral("files=2\tsteps=2\trows=2\tdone=1\tfailed=1\tskipped=0"));
+    QCOMPARE(
+        r.lines.last(), QStringLiteral("files=2\tsteps=2\trows=2\tdone=1\tfailed=1\tskipped=0"));
     QCOMPARE(bytesOf(path("a.txt")), QByteArray("original"));
     QVERIFY(!QFile::exists(path("a.txt.rpk")));
     QVERIFY(QFile::exists(path("dir.txt.rpk")));
@@ -145,7 +149,8 @@ void TestHeadless::findPrintsMatchingLines()
     QCOMPARE(r.lines.size(), 2);
     QCOMPARE(r.lines[0].split(u'\t').size(), 7);
     QCOMPARE(r.lines[0].split(u'\t')[2], QStringLiteral("g.txt"));
-    QCOMPARE(r.lines.last(), QStringLiteral("files=5\tsteps=5\trows=1\tdone=1\tfailed=0\tskipped=0"));
+    QCOMPARE(
+        r.lines.last(), QStringLiteral("files=5\tsteps=5\trows=1\tdone=1\tfailed=0\tskipped=0"));
 
     r = run({"find", "--dir", m_dir->path(), "--find", "金币", "--matches", "--encoding", "auto"});
     QCOMPARE(r.exitCode, 0);
@@ -166,17 +171,17 @@ void TestHeadless::findPrintsMatchingLines()
         }
     }
     const QString folder = NormalizePath(m_dir->path());
-    QCOMPARE(linesOf.value("g.txt"),
-        QStringList({"1 GBK", folder + "g.txt\t1\t金币"}));
+    QCOMPARE(linesOf.value("g.txt"), QStringList({"1 GBK", folder + "g.txt\t1\t金币"}));
     QCOMPARE(linesOf.value("u.txt"),
-        QStringList({"3 UTF-8", folder + "u.txt\t1\t金币 OLD",
-            folder + "u.txt\t2\t第二行\tTab 金币金币"}));
+        QStringList(
+            {"3 UTF-8", folder + "u.txt\t1\t金币 OLD", folder + "u.txt\t2\t第二行\tTab 金币金币"}));
 
     // Every file GBK, with the extra columns.
     r = run({"find", "--dir", m_dir->path(), "--find", "金币", "--encoding", "gbk"});
     QCOMPARE(r.lines.size(), 2);
-    QCOMPARE(r.lines[0].split(u'\t').mid(2), QStringList({"g.txt", ".txt", folder.toLower(),
-        r.lines[0].split(u'\t')[5], "", "1", "GBK"}));
+    QCOMPARE(r.lines[0].split(u'\t').mid(2),
+        QStringList(
+            {"g.txt", ".txt", folder.toLower(), r.lines[0].split(u'\t')[5], "", "1", "GBK"}));
     QVERIFY(r.lines.last().endsWith(QStringLiteral("\tmatches=1")));
 }
 
@@ -195,8 +200,8 @@ void TestHeadless::encodingOptionOfReplace()
         "--encoding", "auto"});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.lines.size(), 3);
-    QCOMPARE(bytesOf(path("u.txt")),
-        QByteArray("\xEF\xBB\xBF") + QStringLiteral("旧 新\r\n").toUtf8());
+    QCOMPARE(
+        bytesOf(path("u.txt")), QByteArray("\xEF\xBB\xBF") + QStringLiteral("旧 新\r\n").toUtf8());
     QCOMPARE(bytesOf(path("a.txt")), QByteArray("one \xD0\xC2\r\n"));
     QStringList encodings;
     for (const QString &line : r.lines.mid(0, 2))
@@ -257,7 +262,7 @@ void TestHeadless::helpOfEveryMode()
     const Run r = run(args);
     QCOMPARE(r.exitCode, 0);
     QVERIFY2(r.lines.value(0).startsWith(QStringLiteral("usage: Swapwright replace")),
-             qPrintable(r.lines.join(u'\n')));
+        qPrintable(r.lines.join(u'\n')));
     QCOMPARE(r.err, QString());
     QCOMPARE(bytesOf(path("a.txt")), QByteArray("one OLD\n"));
 }

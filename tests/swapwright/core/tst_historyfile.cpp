@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/gbkcodec.h"
-#include "core/historyfile.h"
 #include "common/inifile.h"
 #include "common/wholefilewriterhook.h"
+#include "core/historyfile.h"
+#include "filebytes.h"
 #include "promptrecorder.h"
 #include "refusedpaths.h"
 #include "writefailure.h"
-#include "filebytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,10 +48,16 @@ public:
 #endif
         });
     }
-    ~FirstWriteRefused() { WholeFileWriterHook::install({}); }
+    ~FirstWriteRefused()
+    {
+        WholeFileWriterHook::install({});
+    }
     Q_DISABLE_COPY_MOVE(FirstWriteRefused)
 
-    bool refused() const { return m_refused; }
+    bool refused() const
+    {
+        return m_refused;
+    }
 
 private:
     bool m_refused = false;
@@ -280,10 +286,10 @@ void TestHistoryFile::refusedFile()
 
     QCOMPARE(prompt->texts().size(), 1);
     QVERIFY2(prompt->texts()[0].contains(QDir::toNativeSeparators(windowsFile)),
-             qPrintable(prompt->texts()[0]));
-    QVERIFY2(prompt->texts()[0].contains(userFileWritable ? QStringLiteral("已改为保存到")
-                                                          : QStringLiteral("不会保留")),
-             qPrintable(prompt->texts()[0]));
+        qPrintable(prompt->texts()[0]));
+    QVERIFY2(prompt->texts()[0].contains(
+                 userFileWritable ? QStringLiteral("已改为保存到") : QStringLiteral("不会保留")),
+        qPrintable(prompt->texts()[0]));
     QCOMPARE(history.load(QStringLiteral("FindPath")), (QStringList {"/更新", "/新"}));
     if (held)
         QCOMPARE(bytesOf(windowsFile), before);
@@ -293,12 +299,12 @@ void TestHistoryFile::refusedFile()
     if (userFileWritable) {
         QCOMPARE(next.path(), userFile);
         QCOMPARE(next.load(QStringLiteral("FindPath")), (QStringList {"/更新", "/新"}));
-        QCOMPARE(next.load(QStringLiteral("ReplacePath")),
-                 held ? QStringList {"/旧"} : QStringList {});
+        QCOMPARE(
+            next.load(QStringLiteral("ReplacePath")), held ? QStringList {"/旧"} : QStringList {});
         IniFile ini(userFile);
         QVERIFY(ini.load());
         QCOMPARE(ini.value(QStringLiteral("Quenlo"), QStringLiteral("Software")),
-                 QStringLiteral("Swapwright"));
+            QStringLiteral("Swapwright"));
     } else {
         QVERIFY(next.load(QStringLiteral("FindPath")).isEmpty());
     }
@@ -335,7 +341,7 @@ void TestHistoryFile::failedWriteKeepsTheFile()
     }
     QCOMPARE(prompt->texts().size(), 1);
     QVERIFY2(prompt->texts()[0].contains(InjectedWriteFailure::systemText(failure)),
-             qPrintable(prompt->texts()[0]));
+        qPrintable(prompt->texts()[0]));
     QCOMPARE(bytesOf(iniPath()), before);
     QCOMPARE(HistoryFile(iniPath()).load(QStringLiteral("FindPath")),
         QStringList {QStringLiteral("/旧")});

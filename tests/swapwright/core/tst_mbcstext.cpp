@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/filetext.h"
 #include "common/gbkcodec.h"
+#include "core/filetext.h"
 #include "core/mbcstext.h"
 #include "gbkbytes.h"
 

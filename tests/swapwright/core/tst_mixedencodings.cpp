@@ -2,8 +2,8 @@
 #include "core/findthread.h"
 #include "core/replacethread.h"
 #include "core/restorethread.h"
-#include "workerrun.h"
 #include "filebytes.h"
+#include "workerrun.h"
 
 #include <QDir>
 #include <QFile>

@@ -366,11 +366,9 @@ void TestPendingBatch::leftoversOfEndedRunsGo_data()
     QTest::newRow("an earlier version's") << QStringLiteral(".swapwright-k3x9Q0") << 0 << false;
     QTest::newRow("an earlier version's, days ago")
         << QStringLiteral(".swapwright-k3x9Q0") << 2 << true;
-    QTest::newRow("a mark in capitals")
-        << temp(RunMarks::endedRun().toUpper()) << 2 << false;
-    QTest::newRow("random part too short")
-        << QStringLiteral(".swapwright-") + RunMarks::endedRun() + QStringLiteral("-k3x9Q") << 2
-        << false;
+    QTest::newRow("a mark in capitals") << temp(RunMarks::endedRun().toUpper()) << 2 << false;
+    QTest::newRow("random part too short") << QStringLiteral(".swapwright-") + RunMarks::endedRun()
+            + QStringLiteral("-k3x9Q") << 2 << false;
     QTest::newRow("not a temporary name")
         << QStringLiteral(".swapwright-") + RunMarks::endedRun() + QStringLiteral("-k3x9Q0.bak")
         << 2 << false;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/filewalk.h"
 #include "common/gbkcodec.h"
+#include "core/filewalk.h"
 #include "core/runsetup.h"
 
 #include <QDir>

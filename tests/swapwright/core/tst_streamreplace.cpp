@@ -18,7 +18,8 @@ QByteArray streamed(const QByteArray &raw, const QByteArray &find, const QByteAr
     StreamReplace replace(find, with, caseSensitive);
     QByteArray out;
     for (qsizetype at = 0; at < raw.size(); at += piece)
-        replace.feed(lines.feed(QByteArrayView(raw).sliced(at, qMin(piece, raw.size() - at))), &out);
+        replace.feed(
+            lines.feed(QByteArrayView(raw).sliced(at, qMin(piece, raw.size() - at))), &out);
     replace.feed(lines.finish(), &out);
     replace.finish(&out);
     if (occurrences)
@@ -31,7 +32,8 @@ QByteArray normalizedInPieces(const QByteArray &raw, qsizetype piece)
     LineEndNormalizer lines;
     QByteArray out;
     for (qsizetype at = 0; at < raw.size(); at += piece)
-        out += lines.feed(QByteArrayView(raw).sliced(at, qMin(piece, raw.size() - at))).toByteArray();
+        out += lines.feed(QByteArrayView(raw).sliced(at, qMin(piece, raw.size() - at)))
+                   .toByteArray();
     out += lines.finish().toByteArray();
     return out;
 }
@@ -57,26 +59,29 @@ void TestStreamReplace::sameAsWholeText_data()
 
     // 癮 is F0 61: its second byte is "a". 攻击 is B9 A5 BB F7.
     const QByteArray trap("\xF0\x61\x62\x63 abc \xF0\x61\x61\x62\x63");
-    QTest::newRow("no overlap") << QByteArray("aaaa") << QByteArray("aa") << QByteArray("a") << true;
+    QTest::newRow("no overlap") << QByteArray("aaaa") << QByteArray("aa") << QByteArray("a")
+                                << true;
     QTest::newRow("abab") << QByteArray("abab\n") << QByteArray("ab") << QByteArray("x") << true;
     QTest::newRow("second byte trap") << trap << QByteArray("abc") << QByteArray("X") << true;
-    QTest::newRow("second byte trap, no case") << trap << QByteArray("ABC") << QByteArray("X") << false;
+    QTest::newRow("second byte trap, no case")
+        << trap << QByteArray("ABC") << QByteArray("X") << false;
     QTest::newRow("chinese") << QByteArray("\xB9\xA5\xBB\xF7,\xB9\xA5\xBB\xF7\r\n\xB9\xA5")
                              << QByteArray("\xB9\xA5\xBB\xF7") << QByteArray("\xC4\xA7") << true;
-    QTest::newRow("half a character pattern")
-        << QByteArray("\xB9\xA5\xBB\xF7\xB9\xA5") << QByteArray("\xA5\xBB") << QByteArray("!") << true;
-    QTest::newRow("across a CR LF split") << QByteArray("end\r\nstart\rx\ny\r")
-                                          << QByteArray("d\r\ns") << QByteArray("-") << true;
-    QTest::newRow("lone CR at piece end") << QByteArray("a\r\rb\r") << QByteArray("\r\n\r\n")
-                                          << QByteArray("|") << true;
-    QTest::newRow("longer replacement") << QByteArray("x.x.x") << QByteArray(".")
-                                        << QByteArray("<dot>") << true;
-    QTest::newRow("delete") << QByteArray("OLDaOLDOLD") << QByteArray("OLD") << QByteArray() << true;
-    QTest::newRow("NUL bytes") << QByteArray("a\0OLD\0", 6) << QByteArray("OLD")
-                               << QByteArray("N") << true;
+    QTest::newRow("half a character pattern") << QByteArray("\xB9\xA5\xBB\xF7\xB9\xA5")
+                                              << QByteArray("\xA5\xBB") << QByteArray("!") << true;
+    QTest::newRow("across a CR LF split")
+        << QByteArray("end\r\nstart\rx\ny\r") << QByteArray("d\r\ns") << QByteArray("-") << true;
+    QTest::newRow("lone CR at piece end")
+        << QByteArray("a\r\rb\r") << QByteArray("\r\n\r\n") << QByteArray("|") << true;
+    QTest::newRow("longer replacement")
+        << QByteArray("x.x.x") << QByteArray(".") << QByteArray("<dot>") << true;
+    QTest::newRow("delete") << QByteArray("OLDaOLDOLD") << QByteArray("OLD") << QByteArray()
+                            << true;
+    QTest::newRow("NUL bytes") << QByteArray("a\0OLD\0", 6) << QByteArray("OLD") << QByteArray("N")
+                               << true;
     QTest::newRow("empty text") << QByteArray() << QByteArray("a") << QByteArray("b") << true;
-    QTest::newRow("pattern longer than text") << QByteArray("ab") << QByteArray("abc")
-                                              << QByteArray("x") << true;
+    QTest::newRow("pattern longer than text")
+        << QByteArray("ab") << QByteArray("abc") << QByteArray("x") << true;
 }
 
 void TestStreamReplace::sameAsWholeText()

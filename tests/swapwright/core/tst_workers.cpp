@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/gbkcodec.h"
 #include "core/fileactions.h"
 #include "core/filetext.h"
 #include "core/filewalk.h"
-#include "core/mbcstext.h"
 #include "core/findthread.h"
-#include "common/gbkcodec.h"
+#include "core/mbcstext.h"
 #include "core/replacethread.h"
 #include "core/restorethread.h"
-#include "workerrun.h"
 #include "filebytes.h"
 #include "gbkbytes.h"
+#include "workerrun.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -27,11 +27,11 @@
 
 #ifdef Q_OS_LINUX
 #include <csignal>
-#include <sys/stat.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 #ifdef Q_OS_WIN
@@ -49,9 +49,9 @@ bool makeLink(const QString &target, const QString &name, bool hard)
         && CreateHardLinkW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(name).utf16()),
             reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(target).utf16()), nullptr);
 #else
-    return hard ? ::link(QFile::encodeName(target).constData(), QFile::encodeName(name).constData())
-            == 0
-                : QFile::link(target, name);
+    return hard
+        ? ::link(QFile::encodeName(target).constData(), QFile::encodeName(name).constData()) == 0
+        : QFile::link(target, name);
 #endif
 }
 
@@ -68,7 +68,8 @@ QFileDevice::Permissions keepable(QFileDevice::Permissions mode)
 // The mode bits alone, without the flags that describe the running user's own rights.
 QFileDevice::Permissions modeOf(const QString &path)
 {
-    return keepable(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser));
+    return keepable(
+        QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser));
 }
 
 // Sets a file's time a while back, so a rewrite shows in its last-write time.
@@ -511,7 +512,8 @@ void TestWorkers::findManyFilesInWalkOrder()
             i % 7 == 0 ? "x needle\n" : "x nothing\n");
     }
     for (int i = 0; i < 40; ++i) {
-        const QString target = path(QStringLiteral("d%1/f%2.txt").arg(i % 3).arg(i, 3, 10, QLatin1Char('0')));
+        const QString target
+            = path(QStringLiteral("d%1/f%2.txt").arg(i % 3).arg(i, 3, 10, QLatin1Char('0')));
         if (!QFile::link(target, path(QStringLiteral("d%1/link%2.txt").arg((i + 1) % 3).arg(i))))
             QSKIP("this file system cannot make links");
     }
@@ -774,7 +776,8 @@ void TestWorkers::bigFileStreams()
     QCOMPARE(bytesOf(path("big.txt")),
         MbcsReplace(FileText::normalize(original), gbk(u"攻击 OLD"_qs), gbk(u"魔法"_qs), true));
     QCOMPARE(bytesOf(path("big.txt.rpk")), original);
-    QCOMPARE(modeOf(path("big.txt")), keepable(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    QCOMPARE(
+        modeOf(path("big.txt")), keepable(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
 
     FindThread::Parameters f {root(), gbk(u"行 魔法"_qs), QStringLiteral("*.txt"), true, false, 3};
     QCOMPARE(runWorker(new FindThread(f)).fileNames(), QStringList {"big.txt"});

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "fakepickers.h"
-#include "core/filewalk.h"
 #include "common/gbkcodec.h"
-#include "ui/historybox.h"
-#include "core/historyfile.h"
 #include "common/inifile.h"
-#include "ui/mainform.h"
-#include "promptrecorder.h"
-#include "ui/resultform.h"
+#include "core/filewalk.h"
+#include "core/historyfile.h"
 #include "core/resultmodel.h"
-#include "ui/viewfileform.h"
+#include "fakepickers.h"
 #include "filebytes.h"
 #include "gbkbytes.h"
+#include "promptrecorder.h"
+#include "ui/historybox.h"
+#include "ui/mainform.h"
+#include "ui/resultform.h"
+#include "ui/viewfileform.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -27,9 +27,9 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTest>
 
 namespace {
 
@@ -564,7 +564,8 @@ void TestMainForm::findShowsMatchingLines()
     QCOMPARE(shown[0].text, QStringLiteral("2: 兑换金币"));
     QCOMPARE(shown[1].text, QStringLiteral(" → 兑换元宝"));
     QCOMPARE(shown[1].marked, QStringList {"元宝"});
-    QCOMPARE(bytesOf(tree("g.txt")), gbk(QStringLiteral("第一行\r\n兑换金币\r\n"))); // a preview only
+    QCOMPARE(
+        bytesOf(tree("g.txt")), gbk(QStringLiteral("第一行\r\n兑换金币\r\n"))); // a preview only
 }
 
 void TestMainForm::replaceTickedFilesOnly()
@@ -583,12 +584,14 @@ void TestMainForm::replaceTickedFilesOnly()
     QCOMPARE(model->rowCount(), 3);
     int unticked = -1;
     for (int i = 0; i < model->rowCount(); ++i) {
-        QCOMPARE(model->index(i, ResultRow::Number).data(Qt::CheckStateRole).value<Qt::CheckState>(),
+        QCOMPARE(
+            model->index(i, ResultRow::Number).data(Qt::CheckStateRole).value<Qt::CheckState>(),
             Qt::Checked);
         if (model->row(i).fileName == QLatin1String("u.txt"))
             unticked = i;
     }
-    QVERIFY(model->setData(model->index(unticked, ResultRow::Number), Qt::Unchecked, Qt::CheckStateRole));
+    QVERIFY(model->setData(
+        model->index(unticked, ResultRow::Number), Qt::Unchecked, Qt::CheckStateRole));
 
     child<QLineEdit>("TickedReplacement")->setText(QStringLiteral("元宝"));
     child<QCheckBox>("TickedBackupCheck")->setChecked(true);
@@ -619,7 +622,8 @@ void TestMainForm::replaceTickedFilesOnly()
     QCOMPARE(model->rowCount(), 3); // u.txt and the two backups
     for (int i = 0; i < model->rowCount(); ++i) {
         if (model->row(i).fileName == QLatin1String("u.txt"))
-            QVERIFY(model->setData(model->index(i, ResultRow::Number), Qt::Unchecked, Qt::CheckStateRole));
+            QVERIFY(model->setData(
+                model->index(i, ResultRow::Number), Qt::Unchecked, Qt::CheckStateRole));
     }
     QCOMPARE(model->tickedFiles().size(), 2);
     child<QLineEdit>("TickedReplacement")->setText(QStringLiteral("元宝"));
@@ -731,7 +735,8 @@ void TestMainForm::stopKeepsFilesDone()
     // Files done stay done, each with its row; the rest are untouched.
     QCOMPARE(rewritten, rows.size() - 1);
     QVERIFY(rewritten < files);
-    QVERIFY(QDir(tree(QStringLiteral("many"))).entryList(QDir::Hidden | QDir::Files).size() == files);
+    QVERIFY(
+        QDir(tree(QStringLiteral("many"))).entryList(QDir::Hidden | QDir::Files).size() == files);
     QVERIFY(child<QPushButton>("StartReplaceButton")->isEnabled());
     if (byClosing) {
         QVERIFY(result->isHidden()); // closed once the run had stopped

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "fakepickers.h"
-#include "ui/findreplacedialog.h"
 #include "common/gbkcodec.h"
-#include "promptrecorder.h"
 #include "core/viewerrules.h"
-#include "ui/viewfileform.h"
+#include "fakepickers.h"
 #include "filebytes.h"
+#include "promptrecorder.h"
+#include "ui/findreplacedialog.h"
+#include "ui/viewfileform.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "data/databasefile.h"
 #include "common/toolkiterror.h"
+#include "data/databasefile.h"
 #include "failureof.h"
 #include "filebytes.h"
 
@@ -23,7 +23,6 @@ const QString staleCounterFixture
     = QStringLiteral(TARNEL_FIXTURES_DIR "/access-stale-counter/HeroDB.MDB");
 constexpr int pageSize = 4096; // the fixture is a Jet 4 file
 constexpr int itemsDefinitionPage = 20; // StdItems' table definition in the fixture
-
 
 int fieldIndex(const QList<Field> &fields, const QString &name)
 {
@@ -402,8 +401,8 @@ void TestAccessFile::cutFileIsNeverHalfRead()
     const QString path = m_dir->filePath(QStringLiteral("cut.mdb"));
     writeFile(path, content.left(qsizetype(pages) * pageSize));
 
-    const QList<std::pair<QString, qsizetype>> whole {
-        {QStringLiteral("StdItems"), 735}, {QStringLiteral("Monster"), 510}, {QStringLiteral("Magic"), 56}};
+    const QList<std::pair<QString, qsizetype>> whole {{QStringLiteral("StdItems"), 735},
+        {QStringLiteral("Monster"), 510}, {QStringLiteral("Magic"), 56}};
     int refused = 0;
     for (const auto &[name, count] : whole) {
         try {
@@ -421,7 +420,7 @@ void TestAccessFile::rowCounterOfTheDefinition_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<int>("counter"); // -1 keeps the source's
-    QTest::addColumn<int>("rows");    // -1: refused as damaged
+    QTest::addColumn<int>("rows"); // -1: refused as damaged
     // Access keeps the counter loosely: a lower one is stale, never a reason to refuse.
     QTest::newRow("real file with a stale counter") << staleCounterFixture << -1 << 735;
     QTest::newRow("counter of zero") << heroFixture << 0 << 735;
@@ -441,19 +440,22 @@ void TestAccessFile::rowCounterOfTheDefinition()
         QSKIP("the Access fixtures are not available");
     QByteArray content = bytesOf(source);
     if (counter >= 0)
-        qToLittleEndian<quint32>(quint32(counter),
-                                 content.data() + itemsDefinitionPage * pageSize + 16);
+        qToLittleEndian<quint32>(
+            quint32(counter), content.data() + itemsDefinitionPage * pageSize + 16);
     const QString path = m_dir->filePath(QStringLiteral("counter.mdb"));
     writeFile(path, content);
     if (rows < 0) {
-        QCOMPARE(failureOf([&] { openAccessFile(path)->openTable(QStringLiteral("StdItems"))->readAll(); }),
-                 QStringLiteral("Damaged"));
+        QCOMPARE(failureOf([&] {
+            openAccessFile(path)->openTable(QStringLiteral("StdItems"))->readAll();
+        }),
+            QStringLiteral("Damaged"));
         return;
     }
     const QList<Row> read = openAccessFile(path)->openTable(QStringLiteral("StdItems"))->readAll();
     QCOMPARE(read.size(), qsizetype(rows));
     // The same rows as the file with the right counter.
-    const QList<Row> original = openAccessFile(copyOfHeroFile())->openTable(QStringLiteral("StdItems"))->readAll();
+    const QList<Row> original
+        = openAccessFile(copyOfHeroFile())->openTable(QStringLiteral("StdItems"))->readAll();
     QCOMPARE(read.last().values, original.last().values);
     QCOMPARE(read.first().values, original.first().values);
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/toolkiterror.h"
 #include "data/access/accessdrivers.h"
 #include "data/access/accessodbcfile.h"
-#include "common/toolkiterror.h"
 #include "failureof.h"
 #include "otherconnection.h"
 
@@ -89,12 +89,12 @@ void TestAccessOdbcFile::init()
     m_path = m_dir->filePath(QStringLiteral("HeroDB.db"));
     {
         OtherConnection db(m_path);
-        QCOMPARE(db.exec(QStringLiteral(
-                     "CREATE TABLE StdItems (Idx int, Name varchar(30), HP double);"
-                     "INSERT INTO StdItems VALUES (1, '木剑', 1.5);"
-                     "INSERT INTO StdItems VALUES (2, '屠龙', NULL);"
-                     "INSERT INTO StdItems VALUES (2, '屠龙', NULL);"
-                     "INSERT INTO StdItems VALUES (3, NULL, 2.25);")),
+        QCOMPARE(
+            db.exec(QStringLiteral("CREATE TABLE StdItems (Idx int, Name varchar(30), HP double);"
+                                   "INSERT INTO StdItems VALUES (1, '木剑', 1.5);"
+                                   "INSERT INTO StdItems VALUES (2, '屠龙', NULL);"
+                                   "INSERT INTO StdItems VALUES (2, '屠龙', NULL);"
+                                   "INSERT INTO StdItems VALUES (3, NULL, 2.25);")),
             SQLITE_OK);
     }
     try {
@@ -141,7 +141,8 @@ void TestAccessOdbcFile::duplicatesAreNeverChangedTogether()
     const QString before = db.rows(allRows);
     Row changed = m_rows[1];
     changed.values[0] = qint64(5);
-    QCOMPARE(failureOf([&] { m_table->updateRow(1, m_rows[1], changed); }), QStringLiteral("General"));
+    QCOMPARE(
+        failureOf([&] { m_table->updateRow(1, m_rows[1], changed); }), QStringLiteral("General"));
     QCOMPARE(failureOf([&] { m_table->deleteRow(2, m_rows[2]); }), QStringLiteral("General"));
     QCOMPARE(db.rows(allRows), before);
 }
@@ -153,7 +154,8 @@ void TestAccessOdbcFile::staleRowRefused()
     const QString stored = db.rows(allRows);
     Row changed = m_rows[3];
     changed.values[1] = QStringLiteral("旧的");
-    QCOMPARE(failureOf([&] { m_table->updateRow(3, m_rows[3], changed); }), QStringLiteral("Conflict"));
+    QCOMPARE(
+        failureOf([&] { m_table->updateRow(3, m_rows[3], changed); }), QStringLiteral("Conflict"));
     QCOMPARE(failureOf([&] { m_table->deleteRow(3, m_rows[3]); }), QStringLiteral("Conflict"));
     QCOMPARE(db.rows(allRows), stored);
 }
@@ -170,7 +172,8 @@ void TestAccessOdbcFile::failedGroupRollsBack()
     m_table->updateRow(0, m_rows[0], first);
     Row stale = m_rows[3];
     stale.values[0] = qint64(30);
-    QCOMPARE(failureOf([&] { m_table->updateRow(3, m_rows[3], stale); }), QStringLiteral("Conflict"));
+    QCOMPARE(
+        failureOf([&] { m_table->updateRow(3, m_rows[3], stale); }), QStringLiteral("Conflict"));
     Row later {{qint64(8), QStringLiteral("后来的"), QVariant()}, 0};
     QCOMPARE(failureOf([&] { m_table->insertRow(4, later); }), QStringLiteral("General"));
     m_table->endBulk();

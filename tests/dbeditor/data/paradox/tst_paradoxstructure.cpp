@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/toolkiterror.h"
 #include "data/paradox/paradoxstructure.h"
 #include "data/paradox/paradoxtable.h"
-#include "common/toolkiterror.h"
 #include "filebytes.h"
 
 #include <QDir>
@@ -16,14 +16,14 @@ const QString FixtureFolder = QStringLiteral(TARNEL_FIXTURES_DIR "/gee-server/Mu
 
 /// What a damaged variant must give.
 enum class Expect {
-    Damaged,  ///< refused as Damaged, naming the file
-    Whole,    ///< opened with every row, only the damaged record changed
+    Damaged, ///< refused as Damaged, naming the file
+    Whole, ///< opened with every row, only the damaged record changed
     EitherWay ///< refused as Damaged or Unsupported, naming the file, or opened with every row
 };
 
 /// Where the variants of a corpus are damaged.
 enum class Damage {
-    Cut,         ///< the file cut short at many sizes
+    Cut, ///< the file cut short at many sizes
     BlockHeader, ///< one byte of a data block's links or record count changed
     RecordBytes, ///< bytes changed inside the records of the table
     HeaderBytes, ///< one to three bytes of the table header set at random
@@ -172,9 +172,8 @@ void TestParadoxStructure::damagedCorpus()
 
     QRandomGenerator random(20240611);
     // A byte that differs from the original's.
-    const auto flipped = [&](qsizetype at) {
-        return char(original.at(at) ^ char(1 + random.bounded(255)));
-    };
+    const auto flipped
+        = [&](qsizetype at) { return char(original.at(at) ^ char(1 + random.bounded(255))); };
     QList<Variant> variants;
     switch (damage) {
     case Damage::Cut:
@@ -223,7 +222,8 @@ void TestParadoxStructure::damagedCorpus()
     for (qsizetype i = 0; i < variants.size(); ++i) {
         const Variant &variant = variants.at(i);
         QVERIFY(writeFile(path, variant.bytes));
-        const QString where = QStringLiteral("variant %1 of %2 bytes").arg(i).arg(variant.bytes.size());
+        const QString where
+            = QStringLiteral("variant %1 of %2 bytes").arg(i).arg(variant.bytes.size());
         try {
             auto table = Paradox::openTable(path);
             const QList<Row> read = table->readAll();
@@ -232,7 +232,7 @@ void TestParadoxStructure::damagedCorpus()
             // never lose or invent a row.
             QVERIFY2(expected == Expect::Whole ? sameRows(read, rows, variant.changedRow)
                                                : read.size() == rows.size(),
-                     qPrintable(where + QStringLiteral(": rows lost, added or changed")));
+                qPrintable(where + QStringLiteral(": rows lost, added or changed")));
             ++opened;
             // A file that passes the check must survive being written; every fifth is
             // rewritten, which covers each kind of damage without taking long.
@@ -250,12 +250,11 @@ void TestParadoxStructure::damagedCorpus()
             QCOMPARE(Paradox::openTable(path)->readAll().size(), read.size() + 1);
         } catch (const ToolkitError &e) {
             QVERIFY2(expected != Expect::Whole,
-                     qPrintable(where + QStringLiteral(" refused: ") + e.message()));
+                qPrintable(where + QStringLiteral(" refused: ") + e.message()));
             const bool allowed = e.kind() == ToolkitError::Kind::Damaged
                 || (expected == Expect::EitherWay && e.kind() == ToolkitError::Kind::Unsupported);
             QVERIFY2(allowed, qPrintable(where + QStringLiteral(": ") + e.message()));
-            QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)),
-                     qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)), qPrintable(e.message()));
         }
     }
     qInfo("%lld variants: %d opened", qlonglong(variants.size()), opened);

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/toolkiterror.h"
 #include "data/paradox/paradoxfilelock.h"
 #include "data/paradox/paradoxtable.h"
-#include "common/toolkiterror.h"
 #include "failureof.h"
-#include "writefailure.h"
 #include "filebytes.h"
+#include "writefailure.h"
 
 #include <QDate>
 #include <QDir>
@@ -128,7 +128,8 @@ enum class Write { Update, Insert, Delete };
 
 /// Runs `write` on `table` at row `pos` of `rows` (the rows as that table read them); the
 /// updated or inserted row gets `name`.
-void runWrite(TableStorage &table, const QList<Row> &rows, Write write, int pos, const QString &name)
+void runWrite(
+    TableStorage &table, const QList<Row> &rows, Write write, int pos, const QString &name)
 {
     switch (write) {
     case Write::Update: {
@@ -252,7 +253,7 @@ void TestParadoxTable::fixtureShape()
     QCOMPARE(table->readAll().size(), rows);
     // Plain unkeyed tables: read only at most because the shared files themselves are.
     QVERIFY2(!table->isReadOnly() || table->readOnlyReason().contains(QStringLiteral("只读文件")),
-             qPrintable(table->readOnlyReason()));
+        qPrintable(table->readOnlyReason()));
     const int index = fieldIndex(*table, field);
     QVERIFY(index >= 0);
     QCOMPARE(int(table->fields().at(index).type), type);
@@ -918,7 +919,8 @@ void TestParadoxTable::writerWaitsForNoOneElse()
         // Readers share the lock: one reading does not keep another one out.
         ParadoxFileLock reader(path, ParadoxFileLock::Mode::Shared, 0);
         QCOMPARE(Paradox::openTable(path)->readAll().size(), rows.size());
-        QCOMPARE(failureOf([&] { runWrite(*table, rows, Write(write), 150, QStringLiteral("读时")); }),
+        QCOMPARE(
+            failureOf([&] { runWrite(*table, rows, Write(write), 150, QStringLiteral("读时")); }),
             QStringLiteral("Locked"));
     }
     runWrite(*table, rows, Write(write), 150, QStringLiteral("锁开了"));
@@ -953,8 +955,8 @@ void TestParadoxTable::twoWritersLoseNothing()
 
     runWrite(*a, rowsA, Write(first), 100, QStringLiteral("甲写的"));
     const QByteArray afterFirst = bytesOf(path);
-    const QString verdict = failureOf(
-        [&] { runWrite(*b, rowsB, Write(second), 300, QStringLiteral("乙写的")); });
+    const QString verdict
+        = failureOf([&] { runWrite(*b, rowsB, Write(second), 300, QStringLiteral("乙写的")); });
     QCOMPARE(verdict, secondAccepted ? QStringLiteral("no error") : QStringLiteral("Conflict"));
     if (!secondAccepted)
         QCOMPARE(bytesOf(path), afterFirst);
@@ -991,7 +993,8 @@ void TestParadoxTable::postIntoReplacedFileRefused()
         int count = 0;
         const QDir fds(QStringLiteral("/proc/self/fd"));
         for (const QString &fd : fds.entryList(QDir::Files | QDir::System))
-            count += QFileInfo(fds.filePath(fd)).symLinkTarget() == QFileInfo(path).canonicalFilePath();
+            count += QFileInfo(fds.filePath(fd)).symLinkTarget()
+                == QFileInfo(path).canonicalFilePath();
         return count;
     };
 

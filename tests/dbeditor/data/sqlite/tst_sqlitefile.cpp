@@ -185,8 +185,8 @@ void TestSqliteFile::lockedAtOpen()
         QFAIL("an exclusively locked file opened");
     } catch (const ToolkitError &error) {
         QCOMPARE(error.kind(), ToolkitError::Kind::Locked);
-        QVERIFY2(error.message().contains(QDir::toNativeSeparators(path)),
-                 qPrintable(error.message()));
+        QVERIFY2(
+            error.message().contains(QDir::toNativeSeparators(path)), qPrintable(error.message()));
     }
     QCOMPARE(server.exec("COMMIT"), SQLITE_OK);
     QCOMPARE(openSqliteFile(path)->tableNames(), QStringList {QStringLiteral("t")});

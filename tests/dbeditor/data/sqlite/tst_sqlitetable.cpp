@@ -639,9 +639,9 @@ void TestSqliteTable::staleRowRefused()
 {
     QFETCH(QString, change);
     QFETCH(bool, refused);
-    const QString path = newDatabase(
-        QStringLiteral("CREATE TABLE t (a INTEGER, b TEXT COLLATE NOCASE, c REAL, d INTEGER);"
-                       "INSERT INTO t VALUES (1, 'x', 1.5, NULL); INSERT INTO t VALUES (2, 'x', 2.5, 3);"));
+    const QString path = newDatabase(QStringLiteral(
+        "CREATE TABLE t (a INTEGER, b TEXT COLLATE NOCASE, c REAL, d INTEGER);"
+        "INSERT INTO t VALUES (1, 'x', 1.5, NULL); INSERT INTO t VALUES (2, 'x', 2.5, 3);"));
     auto storage = openSqliteFile(path)->openTable(QStringLiteral("t"));
     const QList<Row> rows = storage->readAll();
     OtherConnection server(path);
@@ -657,7 +657,8 @@ void TestSqliteTable::staleRowRefused()
         QCOMPARE(failureOf([&] { storage->deleteRow(0, rows[0]); }), QStringLiteral("Conflict"));
         QCOMPARE(server.rows(QStringLiteral("SELECT * FROM t ORDER BY rowid")), stored);
     } else {
-        QCOMPARE(server.rows(QStringLiteral("SELECT a FROM t WHERE rowid=1")), QStringLiteral("10"));
+        QCOMPARE(
+            server.rows(QStringLiteral("SELECT a FROM t WHERE rowid=1")), QStringLiteral("10"));
     }
 }
 
@@ -665,9 +666,9 @@ void TestSqliteTable::failedGroupShowsStoredRows()
 {
     // A conflict inside a bulk group rolls the whole group back; the dataset then shows what is
     // stored, not the changes of the group that never reached the file.
-    const QString path = newDatabase(QStringLiteral(
-        "CREATE TABLE t (a INTEGER, b TEXT); INSERT INTO t VALUES (1, 'one');"
-        "INSERT INTO t VALUES (2, 'two'); INSERT INTO t VALUES (3, 'three');"));
+    const QString path = newDatabase(
+        QStringLiteral("CREATE TABLE t (a INTEGER, b TEXT); INSERT INTO t VALUES (1, 'one');"
+                       "INSERT INTO t VALUES (2, 'two'); INSERT INTO t VALUES (3, 'three');"));
     Dataset dataset(openSqliteFile(path)->openTable(QStringLiteral("t")));
     OtherConnection server(path);
     QCOMPARE(server.exec(QStringLiteral("UPDATE t SET b='二' WHERE rowid=2")), SQLITE_OK);
@@ -721,17 +722,17 @@ void TestSqliteTable::narrowedReadKeepsEveryMatch()
     // Whatever the query leaves out, the filter would have rejected: the same rows come through.
     QFETCH(QString, filter);
     QFETCH(bool, narrows);
-    const QString path = newDatabase(QStringLiteral(
-        "CREATE TABLE t (n INTEGER, s TEXT, r REAL, u);"
-        "INSERT INTO t VALUES (5, 'abc', 1.5, 'x');"
-        "INSERT INTO t VALUES (6, '屠龙', 2.0, 7);"
-        "INSERT INTO t VALUES (NULL, NULL, NULL, NULL);"
-        "INSERT INTO t VALUES ('inf', CAST(X'C4E3BAC3' AS TEXT), 3.25, X'00');"
-        "INSERT INTO t VALUES (9007199254740993, 'Z', -0.5, 'zz');"
-        "INSERT INTO t VALUES ('nan', '\U0001F600', 100.0, 1.5);"
-        "INSERT INTO t VALUES (-3, '', 0.0, '');"
-        "INSERT INTO t VALUES (7, '中文', 2.5, '1.5');"
-        "INSERT INTO t VALUES ('abc', 'b', 1e300, 'x');"));
+    const QString path = newDatabase(
+        QStringLiteral("CREATE TABLE t (n INTEGER, s TEXT, r REAL, u);"
+                       "INSERT INTO t VALUES (5, 'abc', 1.5, 'x');"
+                       "INSERT INTO t VALUES (6, '屠龙', 2.0, 7);"
+                       "INSERT INTO t VALUES (NULL, NULL, NULL, NULL);"
+                       "INSERT INTO t VALUES ('inf', CAST(X'C4E3BAC3' AS TEXT), 3.25, X'00');"
+                       "INSERT INTO t VALUES (9007199254740993, 'Z', -0.5, 'zz');"
+                       "INSERT INTO t VALUES ('nan', '\U0001F600', 100.0, 1.5);"
+                       "INSERT INTO t VALUES (-3, '', 0.0, '');"
+                       "INSERT INTO t VALUES (7, '中文', 2.5, '1.5');"
+                       "INSERT INTO t VALUES ('abc', 'b', 1e300, 'x');"));
     auto storage = openSqliteFile(path)->openTable(QStringLiteral("t"));
     const QList<Field> fields = storage->fields();
     const FilterExpression expression = RowFilter::parseExpression(filter, fields);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "data/storage/storageform.h"
 #include "common/toolkiterror.h"
+#include "data/storage/storageform.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,21 +78,21 @@ void TestStorageForm::chooseForm_data()
     const auto A = StorageForm::Access;
     const auto S = StorageForm::Sqlite;
     //                                         wanted  px     access sqlite opens  opened
-    QTest::newRow("paradox, all there")     << P << true  << true  << true  << true  << P;
-    QTest::newRow("paradox, only access")   << P << false << true  << false << true  << A;
-    QTest::newRow("paradox, only sqlite")   << P << false << false << true  << true  << S;
-    QTest::newRow("paradox, both files")    << P << false << true  << true  << true  << A;
-    QTest::newRow("paradox, nothing")       << P << false << false << false << false << P;
-    QTest::newRow("access, all there")      << A << true  << true  << true  << true  << A;
-    QTest::newRow("access, only paradox")   << A << true  << false << false << true  << P;
-    QTest::newRow("access, only sqlite")    << A << false << false << true  << true  << S;
-    QTest::newRow("access, sqlite and px")  << A << true  << false << true  << true  << S;
-    QTest::newRow("access, nothing")        << A << false << false << false << false << P;
-    QTest::newRow("sqlite, all there")      << S << true  << true  << true  << true  << S;
-    QTest::newRow("sqlite, only paradox")   << S << true  << false << false << true  << P;
-    QTest::newRow("sqlite, only access")    << S << false << true  << false << true  << A;
-    QTest::newRow("sqlite, access and px")  << S << true  << true  << false << true  << A;
-    QTest::newRow("sqlite, nothing")        << S << false << false << false << false << P;
+    QTest::newRow("paradox, all there") << P << true << true << true << true << P;
+    QTest::newRow("paradox, only access") << P << false << true << false << true << A;
+    QTest::newRow("paradox, only sqlite") << P << false << false << true << true << S;
+    QTest::newRow("paradox, both files") << P << false << true << true << true << A;
+    QTest::newRow("paradox, nothing") << P << false << false << false << false << P;
+    QTest::newRow("access, all there") << A << true << true << true << true << A;
+    QTest::newRow("access, only paradox") << A << true << false << false << true << P;
+    QTest::newRow("access, only sqlite") << A << false << false << true << true << S;
+    QTest::newRow("access, sqlite and px") << A << true << false << true << true << S;
+    QTest::newRow("access, nothing") << A << false << false << false << false << P;
+    QTest::newRow("sqlite, all there") << S << true << true << true << true << S;
+    QTest::newRow("sqlite, only paradox") << S << true << false << false << true << P;
+    QTest::newRow("sqlite, only access") << S << false << true << false << true << A;
+    QTest::newRow("sqlite, access and px") << S << true << true << false << true << A;
+    QTest::newRow("sqlite, nothing") << S << false << false << false << false << P;
 }
 
 void TestStorageForm::chooseForm()
@@ -114,8 +114,8 @@ void TestStorageForm::findForms()
     QTemporaryDir dir;
     const QString db = dir.filePath(QStringLiteral("db"));
     QVERIFY(QDir().mkpath(db));
-    Present found = StorageForms::findForms(db, QStringLiteral("Herodb.MDB"),
-                                            QStringLiteral("GEEM2.DB"));
+    Present found
+        = StorageForms::findForms(db, QStringLiteral("Herodb.MDB"), QStringLiteral("GEEM2.DB"));
     QVERIFY(!found.paradox);
     QVERIFY(found.accessFile.isEmpty());
     QVERIFY(found.sqliteFile.isEmpty());
@@ -124,8 +124,8 @@ void TestStorageForm::findForms()
     QVERIFY(touch(db + QStringLiteral("/monster.db")));
     QVERIFY(touch(db + QStringLiteral("/HERODB.mdb")));
     QVERIFY(QDir().mkpath(db + QStringLiteral("/GEEM2.DB")));
-    found = StorageForms::findForms(db + u'/', QStringLiteral("Herodb.MDB"),
-                                    QStringLiteral("GEEM2.DB"));
+    found = StorageForms::findForms(
+        db + u'/', QStringLiteral("Herodb.MDB"), QStringLiteral("GEEM2.DB"));
     QVERIFY(found.paradox);
     QCOMPARE(found.accessFile, db + QStringLiteral("/HERODB.mdb"));
     QVERIFY(found.sqliteFile.isEmpty());
@@ -136,7 +136,7 @@ void TestStorageForm::findForms()
     // An empty file name names no file, not the folder itself.
     QVERIFY(StorageForms::findForms(db, QString(), QString()).accessFile.isEmpty());
     QCOMPARE(StorageForms::databaseFile(db, QStringLiteral("herodb.MDB")),
-             db + QStringLiteral("/HERODB.mdb"));
+        db + QStringLiteral("/HERODB.mdb"));
 }
 
 void TestStorageForm::openFallsBackAsTheEditor()
@@ -146,8 +146,8 @@ void TestStorageForm::openFallsBackAsTheEditor()
     QVERIFY(QDir().mkpath(db));
 
     // No form's files: Paradox is opened, and its table is reported missing.
-    const auto nothing = StorageForms::open(StorageForm::Access, db, QStringLiteral("Herodb.MDB"),
-                                            QStringLiteral("GEEM2.DB"));
+    const auto nothing = StorageForms::open(
+        StorageForm::Access, db, QStringLiteral("Herodb.MDB"), QStringLiteral("GEEM2.DB"));
     QCOMPARE(nothing.form, StorageForm::Paradox);
     QVERIFY(!nothing.file);
     try {
@@ -160,12 +160,12 @@ void TestStorageForm::openFallsBackAsTheEditor()
     // Only an SQLite file: Paradox falls back to it.
     openSqliteFile(db + QStringLiteral("GEEM2.DB"), true)
         ->execute(QStringLiteral("Create table Magic(MagName string(12))"));
-    const auto sqlite = StorageForms::open(StorageForm::Paradox, db, QStringLiteral("Herodb.MDB"),
-                                           QStringLiteral("GEEM2.DB"));
+    const auto sqlite = StorageForms::open(
+        StorageForm::Paradox, db, QStringLiteral("Herodb.MDB"), QStringLiteral("GEEM2.DB"));
     QCOMPARE(sqlite.form, StorageForm::Sqlite);
     QVERIFY(sqlite.file);
     QCOMPARE(StorageForms::openTable(sqlite, QStringLiteral("Magic"))->fields().first().name,
-             QStringLiteral("MagName"));
+        QStringLiteral("MagName"));
 }
 
 QTEST_APPLESS_MAIN(TestStorageForm)
