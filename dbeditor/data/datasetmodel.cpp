@@ -114,7 +114,7 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
         m_dataset->setFieldText(index.column(), value.toString());
         return true;
     } catch (const ToolkitError &error) {
-        Q_EMIT editFailed(error.message(), int(error.kind()));
+        Q_EMIT editFailed(error.message(), error.kind());
         return false;
     }
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "common/toolkiterror.h"
+
 #include <QAbstractTableModel>
 #include <QPointer>
 #include <QStringList>
@@ -39,7 +41,7 @@ public:
 
 Q_SIGNALS:
     /// An edit was refused by the dataset or its storage; `kind` is a ToolkitError::Kind.
-    void editFailed(const QString &message, int kind);
+    void editFailed(const QString &message, ToolkitError::Kind kind);
 
 private:
     void reset();

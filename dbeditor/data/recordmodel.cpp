@@ -79,7 +79,7 @@ bool RecordModel::setData(const QModelIndex &index, const QVariant &value, int r
         m_dataset->setFieldText(index.row(), value.toString());
         return true;
     } catch (const ToolkitError &error) {
-        Q_EMIT editFailed(error.message(), int(error.kind()));
+        Q_EMIT editFailed(error.message(), error.kind());
         return false;
     }
 }

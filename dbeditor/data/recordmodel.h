@@ -4,6 +4,7 @@
 #include <QAbstractTableModel>
 #include <QPointer>
 
+#include "common/toolkiterror.h"
 #include "data/dataset.h"
 
 /// The current row of a dataset turned on its side: one row per field, the field names as row
@@ -29,7 +30,7 @@ public:
 
 Q_SIGNALS:
     /// An edit was refused: the message and the ToolkitError kind.
-    void editFailed(const QString &message, int kind);
+    void editFailed(const QString &message, ToolkitError::Kind kind);
 
 private:
     void reset();

@@ -111,13 +111,14 @@ DataGrid::DataGrid(QWidget *parent)
         refreshFrozenColumns();
         updatePositionPanel();
     });
-    connect(m_model, &DatasetModel::editFailed, this, [this](const QString &message, int kind) {
-        // A text typed into the cell editor and refused is kept for the editor to open again.
-        auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-        if (state() == EditingState && line && viewport()->isAncestorOf(line))
-            m_refused = RefusedEdit {QPersistentModelIndex(currentIndex()), line->text()};
-        report(message, ToolkitError::Kind(kind));
-    });
+    connect(m_model, &DatasetModel::editFailed, this,
+        [this](const QString &message, ToolkitError::Kind kind) {
+            // A text typed into the cell editor and refused is kept for the editor to open again.
+            auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            if (state() == EditingState && line && viewport()->isAncestorOf(line))
+                m_refused = RefusedEdit {QPersistentModelIndex(currentIndex()), line->text()};
+            report(message, kind);
+        });
     // Titles change with the captions and the rows in view with scrolling: the columns follow.
     connect(
         m_model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation orientation) {

@@ -37,9 +37,8 @@ ItemInfoPanel::ItemInfoPanel(QWidget *parent)
     m_record->hide();
     layout->addWidget(m_text);
     layout->addWidget(m_record);
-    connect(m_model, &RecordModel::editFailed, this, [](const QString &message, int kind) {
-        ErrorGuard::report(message, ToolkitError::Kind(kind));
-    });
+    connect(m_model, &RecordModel::editFailed, this,
+        [](const QString &message, ToolkitError::Kind kind) { ErrorGuard::report(message, kind); });
 }
 
 void ItemInfoPanel::setMode(int mode, Dataset *dataset)
