@@ -44,6 +44,12 @@ bool GridCellWriter::write(const QList<GridCellText> &cells, LastRow lastRow)
         qsizetype end = first;
         while (end < cells.size() && cells[end].row == cells[first].row)
             ++end;
+        // The untouched new row went when the paste left it: its cells now fall below the
+        // last row, and are dropped as any cells there are.
+        if (pending >= 0 && cells[first].row == pending && dataset.recordCount() == count - 1) {
+            first = end;
+            continue;
+        }
         int row = rowNow(cells[first].row);
         if (row >= 0 && row != dataset.recNo() - 1) {
             ok = ErrorGuard::run([&] { moveCursor(dataset, row); }, m_report);

@@ -115,12 +115,12 @@ void TestGridCellWriter::paste_data()
         << "insert at 1"
         << "x2\nx3" << 2 << 1 << true << with({{1, "2|x2|200|1.5"}, {2, "3|x3|300|1.5"}})
         << QStringList {"update 1", "update 2"} << none << browse;
-    // The new row went when the paste left it, so its cells have no row: the paste stops,
-    // the row before it written but not stored.
-    QTest::newRow("over an untouched new row it stops there")
+    // The new row went when the paste left it, so its cells fall below the last row and are
+    // dropped; the rows above are stored as in any paste.
+    QTest::newRow("over an untouched new row its cells are dropped")
         << "append"
-        << "a\nb" << 3 << 1 << false << with({{3, "4|a|400|1.5"}}) << QStringList {} << none
-        << int(Dataset::State::Edit);
+        << "a\nb" << 3 << 1 << true << with({{3, "4|a|400|1.5"}}) << QStringList {"update 3"}
+        << none << browse;
     QTest::newRow("refused cell: the row as before")
         << ""
         << "55\tabc" << 2 << 2 << false << untouched << QStringList {} << refused << browse;
