@@ -6,6 +6,7 @@
 #include "clirun.h"
 #include "common/gbkcodec.h"
 #include "data/dataset.h"
+#include "fixturecopy.h"
 #include "memorystorage.h"
 
 #include <QDir>
@@ -17,7 +18,6 @@
 
 namespace {
 
-const QString fixturesDir = QStringLiteral(TARNEL_FIXTURES_DIR);
 const QStringList Tables {
     QStringLiteral("StdItems"), QStringLiteral("Monster"), QStringLiteral("Magic")};
 
@@ -66,16 +66,11 @@ private:
 void TestBackupManagement::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    const QString source = fixturesDir + QStringLiteral("/gee-server/Mud2/DB");
+    const QString source = FixtureCopy::geeDatabase();
     if (!QDir(source).exists())
         QSKIP("the GEE fixture is not there");
     m_server = m_dir->filePath(QStringLiteral("server"));
-    const QString db = m_server + QStringLiteral("/Mud2/DB");
-    QDir().mkpath(db);
-    for (const QString &file : QDir(source).entryList(QDir::Files)) {
-        QVERIFY(QFile::copy(QDir(source).filePath(file), QDir(db).filePath(file)));
-        QFile::setPermissions(QDir(db).filePath(file), QFile::ReadOwner | QFile::WriteOwner);
-    }
+    QVERIFY(FixtureCopy::copyWritable(source, m_server + QStringLiteral("/Mud2/DB")));
 }
 
 QString TestBackupManagement::dump(const QString &form, const QString &table)

@@ -2,6 +2,7 @@
 #include "clirun.h"
 #include "common/gbkcodec.h"
 #include "filebytes.h"
+#include "fixturecopy.h"
 #include "gbkbytes.h"
 #include "writefailure.h"
 
@@ -11,11 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
-
-namespace {
-const QString fixturesDir = QStringLiteral(TARNEL_FIXTURES_DIR);
-
-} // namespace
 
 class TestExchangeCommands : public QObject
 {
@@ -47,16 +43,11 @@ private:
 void TestExchangeCommands::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    const QString source = fixturesDir + QStringLiteral("/gee-server/Mud2/DB");
+    const QString source = FixtureCopy::geeDatabase();
     if (!QDir(source).exists())
         QSKIP("the GEE fixture is not there");
     m_server = m_dir->filePath(QStringLiteral("server"));
-    const QString db = m_server + QStringLiteral("/Mud2/DB");
-    QDir().mkpath(db);
-    for (const QString &file : QDir(source).entryList(QDir::Files)) {
-        QVERIFY(QFile::copy(QDir(source).filePath(file), QDir(db).filePath(file)));
-        QFile::setPermissions(QDir(db).filePath(file), QFile::ReadOwner | QFile::WriteOwner);
-    }
+    QVERIFY(FixtureCopy::copyWritable(source, m_server + QStringLiteral("/Mud2/DB")));
 }
 
 QString TestExchangeCommands::dump(const QString &form, const QString &table)

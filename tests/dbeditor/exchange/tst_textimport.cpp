@@ -7,6 +7,7 @@
 #include "exchange/importerrorlist.h"
 #include "exchange/textexport.h"
 #include "exchangefixtures.h"
+#include "fixturecopy.h"
 #include "writefailure.h"
 
 #include <QDir>
@@ -544,15 +545,11 @@ void TestTextImport::fixtureRoundTrip()
     QFETCH(QString, form);
     QFETCH(QString, table);
     QFETCH(int, format);
-    const QString source = fixturesDir + QStringLiteral("/gee-server/Mud2/DB");
+    const QString source = FixtureCopy::geeDatabase();
     if (!QDir(source).exists())
         QSKIP("the GEE fixture is not there");
     const QString db = m_dir->filePath(QStringLiteral("DB"));
-    QDir().mkpath(db);
-    for (const QString &file : QDir(source).entryList(QDir::Files))
-        QVERIFY(QFile::copy(QDir(source).filePath(file), QDir(db).filePath(file)));
-    for (const QString &file : QDir(db).entryList(QDir::Files))
-        QFile::setPermissions(QDir(db).filePath(file), QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(FixtureCopy::copyWritable(source, db));
 
     const auto storageForm = *StorageForms::fromName(form);
     const auto database = StorageForms::open(

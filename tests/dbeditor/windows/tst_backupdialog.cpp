@@ -4,6 +4,7 @@
 #include "backups/backupcatalog.h"
 #include "data/dataset.h"
 #include "data/storage/storageform.h"
+#include "fixturecopy.h"
 #include "shell/databasebackup.h"
 #include "windowparts.h"
 #include "windows/backupdialog.h"
@@ -16,10 +17,6 @@
 #include <QTreeWidget>
 
 #include <memory>
-
-namespace {
-const QString fixturesDir = QStringLiteral(TARNEL_FIXTURES_DIR);
-}
 
 class TestBackupDialog : public QObject
 {
@@ -46,15 +43,11 @@ private:
 void TestBackupDialog::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    const QString source = fixturesDir + QStringLiteral("/gee-server/Mud2/DB");
+    const QString source = FixtureCopy::geeDatabase();
     if (!QDir(source).exists())
         QSKIP("the GEE fixture is not there");
     const QString db = m_dir->filePath(QStringLiteral("Mud2/DB"));
-    QDir().mkpath(db);
-    for (const QString &file : QDir(source).entryList(QDir::Files)) {
-        QVERIFY(QFile::copy(QDir(source).filePath(file), QDir(db).filePath(file)));
-        QFile::setPermissions(QDir(db).filePath(file), QFile::ReadOwner | QFile::WriteOwner);
-    }
+    QVERIFY(FixtureCopy::copyWritable(source, db));
     m_source = {StorageForm::Sqlite, db, db + QStringLiteral("/GEEM2.db")};
     m_file = StorageForms::openFile(StorageForm::Sqlite, m_source.file);
     m_open.clear();
